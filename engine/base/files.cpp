@@ -1,0 +1,68 @@
+#include "engine/base/files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Files& Files::shared() {
+  static Files instance;
+  return instance;
+}
+
+void Files::setSearchPaths(std::vector<std::string> folders) { searchPaths_ = std::move(folders); }
+
+void Files::setWritablePath(std::string folder) { writablePath_ = std::move(folder); }
+
+std::string Files::defaultDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    return (fs::path(xdg) / "zeffolo").string();
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return (fs::path(home) / ".local" / "share" / "zeffolo").string();
+  }
+  return (fs::temp_directory_path() / "zeffolo").string();
+}
+
+const std::string& Files::writablePath() {
+  if (writablePath_.empty()) writablePath_ = defaultDataFolder();
+  std::error_code ec;
+  fs::create_directories(writablePath_, ec);
+  return writablePath_;
+}
+
+std::string Files::fullPathFor(const std::string& name) const {
+  if (name.empty()) return {};
+  std::error_code ec;
+  fs::path p(name);
+  if (p.is_absolute()) return fs::is_regular_file(p, ec) ? name : std::string();
+  for (const auto& folder : searchPaths_) {
+    fs::path candidate = fs::path(folder) / p;
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  if (searchPaths_.empty() && fs::is_regular_file(p, ec)) return name;
+  return {};
+}
+
+std::optional<std::vector<std::uint8_t>> Files::readBytes(const std::string& name) const {
+  std::string path = fullPathFor(name);
+  if (path.empty()) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+std::optional<std::string> Files::readText(const std::string& name) const {
+  auto bytes = readBytes(name);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/base/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::mutex& sinkMutex() {
+  static std::mutex m;
+  return m;
+}
+
+LogSink& currentSink() {
+  static LogSink sink;
+  return sink;
+}
+
+std::string vformat(const char* fmt, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  if (n <= 0) return {};
+  std::vector<char> buf(static_cast<size_t>(n) + 1);
+  std::vsnprintf(buf.data(), buf.size(), fmt, args);
+  return std::string(buf.data(), static_cast<size_t>(n));
+}
+
+}  // namespace
+
+std::string format(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string s = vformat(fmt, args);
+  va_end(args);
+  return s;
+}
+
+void logLine(std::string_view line) {
+  // Worker threads (HTTP, the Java side) log too, so the sink is guarded.
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  if (currentSink()) {
+    currentSink()(line);
+  } else {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  }
+}
+
+void log(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string s = vformat(fmt, args);
+  va_end(args);
+  logLine(s);
+}
+
+LogSink setLogSink(LogSink sink) {
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  LogSink old = std::move(currentSink());
+  currentSink() = std::move(sink);
+  return old;
+}
+
+}  // namespace engine

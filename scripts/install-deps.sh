@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, playing and testing Zeffolo
+# needs. Safe to run again: apt-get skips what is already there.
+# Pass --generator to add the tools that regenerate the assets as well.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libtinyxml2-dev zlib1g-dev
+  openjdk-17-jdk-headless
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth
+)
+if [ "${1:-}" = "--generator" ]; then
+  packages+=(librsvg2-bin imagemagick espeak-ng sox libsox-fmt-all lame ffmpeg
+             fluidsynth fluid-soundfont-gm fonts-comfortaa fonts-dejavu-core python3)
+fi
+
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}"
