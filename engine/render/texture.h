@@ -1,0 +1,70 @@
+// A decoded picture. Pixels are kept on the CPU (so sizes are known and tests
+// run without any drawing device) and uploaded lazily by the back end that
+// draws them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+
+namespace engine {
+
+class Texture {
+ public:
+  // RGBA8, straight alpha, rows top to bottom.
+  Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Size size() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+  const std::string& name() const { return name_; }
+  const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+  // True for the stand-in made when a picture could not be read.
+  bool isPlaceholder() const { return placeholder_; }
+  void markPlaceholder() { placeholder_ = true; }
+
+  // Decodes PNG/JPEG bytes; nothing when they are not a picture.
+  static std::shared_ptr<Texture> fromEncoded(const std::uint8_t* data, std::size_t size,
+                                              const std::string& name);
+
+  // Back-end data (for instance an SDL_Texture per renderer); opaque here.
+  struct BackendData {
+    virtual ~BackendData() = default;
+  };
+  BackendData* backendData(const void* owner) const;
+  void setBackendData(const void* owner, std::unique_ptr<BackendData> data) const;
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint8_t> rgba_;
+  std::string name_;
+  bool placeholder_ = false;
+  mutable const void* backendOwner_ = nullptr;
+  mutable std::unique_ptr<BackendData> backend_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+// The process's texture cache: a file is decoded once. A missing or broken
+// picture is logged with its name and stands in as a plain placeholder, so a
+// caller always gets a texture.
+class TextureCache {
+ public:
+  static TextureCache& shared();
+
+  TexturePtr addImage(const std::string& fileName);
+  // Registers an already decoded texture under a key (particle data, render targets).
+  void add(const std::string& key, TexturePtr texture);
+  TexturePtr find(const std::string& key) const;
+  void removeAll();
+  std::size_t count() const;
+};
+
+}  // namespace engine
