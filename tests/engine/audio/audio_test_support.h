@@ -33,7 +33,10 @@ inline std::vector<std::uint8_t> wavBytes(double seconds, int rate = 8000, int c
   auto put = [&out](std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
-  auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+  out.reserve(44 + dataSize);
+  auto tag = [&out](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+  };
   tag("RIFF");
   put(36 + dataSize, 4);
   tag("WAVE");
