@@ -82,7 +82,7 @@ Color4F varied(Color4F base, Color4F var) {
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(clamp01(v) * 255.0f + 0.5f); }
 
 TexturePtr makePlaceholder(const std::string& name) {
   constexpr int kSide = 8;
@@ -450,8 +450,12 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
     // The emission point in today's node space, then the particle's offset.
     Vec2 center = fromParent.apply(p.origin) + p.pos;
     float spin = -degreesToRadians(lerp(p.spin, p.spinEnd, t));  // clockwise on screen
-    float cs = std::cos(spin) * half;
-    float sn = std::sin(spin) * half;
+    float cs = half;
+    float sn = 0.0f;
+    if (spin != 0.0f) {
+      cs = std::cos(spin) * half;
+      sn = std::sin(spin) * half;
+    }
     Color4B col{toByte(lerp(p.color.r, p.colorEnd.r, t) * tint[0]),
                 toByte(lerp(p.color.g, p.colorEnd.g, t) * tint[1]),
                 toByte(lerp(p.color.b, p.colorEnd.b, t) * tint[2]),
