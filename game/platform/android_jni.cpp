@@ -8,7 +8,7 @@
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/platform/main_thread.h"
-#include "game/platform/message_box.h"
+#include "engine/scene/message_box.h"
 
 namespace zeffolo {
 namespace {
@@ -17,7 +17,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 void storeAdAvailable(bool available, const char* message) {
   postToMainThread([available, message] {
-    showMessageBox(message, message);
+    engine::showMessageBox(message, message);
     auto& store = engine::SettingsStore::shared();
     store.setBoolForKey(keys::isAdColonyAdAvailable.name, available);
     store.flush();

@@ -92,7 +92,7 @@ TEST_F(AndroidJNITest, AdCallbacksFromAnotherThreadWriteTheStoreOnTheMainThreadN
 
   zeffolo::runMainThreadTasks();
   EXPECT_TRUE(engine::SettingsStore::shared().getBoolForKey("isAdColonyAdAvailable"));
-  EXPECT_EQ(logs_, std::vector<std::string>{"Message box \"AdColony ad Available\": AdColony ad Available"});
+  EXPECT_EQ(logs_, std::vector<std::string>{"MessageBox: AdColony ad Available: AdColony ad Available"});
 
   std::thread java2([] { AndroidJNI::AdColonyVideoShown(); });
   java2.join();
@@ -101,7 +101,7 @@ TEST_F(AndroidJNITest, AdCallbacksFromAnotherThreadWriteTheStoreOnTheMainThreadN
 
   ASSERT_EQ(writers.size(), 4u);  // two writes, two flushes
   for (auto id : writers) EXPECT_EQ(id, mainThread);
-  EXPECT_EQ(logs_.back(), "Message box \"AdColony Video Compelte\": AdColony Video Compelte");
+  EXPECT_EQ(logs_.back(), "MessageBox: AdColony Video Compelte: AdColony Video Compelte");
   // Flushed: a restart reads the last value.
   engine::SettingsStore::shared().reload();
   EXPECT_TRUE(engine::SettingsStore::shared().hasKey("isAdColonyAdAvailable"));
