@@ -1,0 +1,288 @@
+#include "engine/audio/detail/sound_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/mem.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace engine::detail {
+namespace {
+
+// Only audio containers may be probed: a demuxer such as hls or concat would
+// otherwise follow names inside the file to other files or URLs.
+constexpr const char* kAudioFormats = "mp3,wav,ogg,mov,mp4,m4a,3gp,3g2,mj2,aac,flac";
+constexpr int kIoBufferSize = 16 * 1024;
+// Below this the probe only guessed (FFmpeg itself calls such a match a
+// possible misdetection): random bytes can look like an mp3 frame or two.
+constexpr int kMinProbeScore = AVPROBE_SCORE_RETRY;
+
+std::string avError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+// The file's bytes, read by FFmpeg through our own I/O so that no name is
+// ever handed to FFmpeg's protocol layer.
+struct MemoryReader {
+  std::span<const std::uint8_t> bytes;
+  std::size_t position = 0;
+
+  static int read(void* opaque, std::uint8_t* buffer, int size) {
+    auto* self = static_cast<MemoryReader*>(opaque);
+    std::size_t left = self->bytes.size() - self->position;
+    if (left == 0) return AVERROR_EOF;
+    std::size_t count = std::min(left, static_cast<std::size_t>(size));
+    std::memcpy(buffer, self->bytes.data() + self->position, count);
+    self->position += count;
+    return static_cast<int>(count);
+  }
+
+  static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+    auto* self = static_cast<MemoryReader*>(opaque);
+    auto size = static_cast<std::int64_t>(self->bytes.size());
+    std::int64_t target = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+      case AVSEEK_SIZE: return size;
+      case SEEK_SET: target = offset; break;
+      case SEEK_CUR: target = static_cast<std::int64_t>(self->position) + offset; break;
+      case SEEK_END: target = size + offset; break;
+      default: return AVERROR(EINVAL);
+    }
+    if (target < 0 || target > size) return AVERROR(EINVAL);
+    self->position = static_cast<std::size_t>(target);
+    return target;
+  }
+};
+
+struct IoContextDeleter {
+  void operator()(AVIOContext* io) const {
+    if (!io) return;
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+};
+struct FormatDeleter {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecDeleter {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct SwrDeleter {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct PacketDeleter {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameDeleter {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+
+class Decoder {
+ public:
+  Decoder(std::span<const std::uint8_t> bytes, PcmFormat out) : reader_{bytes, 0}, out_(out) {}
+
+  std::optional<DecodedSound> run(std::string& error) {
+    if (!open(error) || !decodeAll(error)) return std::nullopt;
+    if (result_.samples.empty()) {
+      error = "no audio in it could be decoded";
+      return std::nullopt;
+    }
+    return std::move(result_);
+  }
+
+ private:
+  bool open(std::string& error) {
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+    if (!buffer) {
+      error = "out of memory";
+      return false;
+    }
+    io_.reset(avio_alloc_context(buffer, kIoBufferSize, 0, &reader_, &MemoryReader::read, nullptr,
+                                 &MemoryReader::seek));
+    if (!io_) {
+      av_free(buffer);
+      error = "out of memory";
+      return false;
+    }
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format) {
+      error = "out of memory";
+      return false;
+    }
+    format->pb = io_.get();
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", kAudioFormats, 0);
+    int rc = avformat_open_input(&format, nullptr, nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0) {  // avformat_open_input has freed `format`
+      error = "not a sound file (" + avError(rc) + ")";
+      return false;
+    }
+    format_.reset(format);
+    if (format->probe_score < kMinProbeScore) {
+      error = "not a sound file (its format could only be guessed)";
+      return false;
+    }
+    if ((rc = avformat_find_stream_info(format, nullptr)) < 0) {
+      error = "cannot read its streams (" + avError(rc) + ")";
+      return false;
+    }
+    const AVCodec* codec = nullptr;
+    stream_ = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (stream_ < 0 || !codec) {
+      error = "it holds no audio stream that can be decoded";
+      return false;
+    }
+    codec_.reset(avcodec_alloc_context3(codec));
+    if (!codec_) {
+      error = "out of memory";
+      return false;
+    }
+    if ((rc = avcodec_parameters_to_context(codec_.get(), format->streams[stream_]->codecpar)) < 0 ||
+        (rc = avcodec_open2(codec_.get(), codec, nullptr)) < 0) {
+      error = std::string("cannot open its ") + codec->name + " decoder (" + avError(rc) + ")";
+      return false;
+    }
+    if (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0) {
+      error = "its audio has no sample rate or no channels";
+      return false;
+    }
+    return openResampler(error);
+  }
+
+  bool openResampler(std::string& error) {
+    AVChannelLayout in{};
+    if (codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+      av_channel_layout_default(&in, codec_->ch_layout.nb_channels);
+    } else if (av_channel_layout_copy(&in, &codec_->ch_layout) < 0) {
+      error = "out of memory";
+      return false;
+    }
+    AVChannelLayout outLayout{};
+    av_channel_layout_default(&outLayout, out_.channels);
+    SwrContext* swr = nullptr;
+    int rc = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, out_.rate, &in,
+                                 codec_->sample_fmt, codec_->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    av_channel_layout_uninit(&outLayout);
+    swr_.reset(swr);
+    if (rc < 0 || (rc = swr_init(swr)) < 0) {
+      error = "cannot convert its samples (" + avError(rc) + ")";
+      return false;
+    }
+    result_.format = out_;
+    maxFrames_ = static_cast<std::size_t>(kMaxDecodedSeconds * out_.rate);
+    return true;
+  }
+
+  bool decodeAll(std::string& error) {
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    frame_.reset(av_frame_alloc());
+    if (!packet || !frame_) {
+      error = "out of memory";
+      return false;
+    }
+    while (av_read_frame(format_.get(), packet.get()) >= 0) {
+      bool ours = packet->stream_index == stream_;
+      // A damaged packet costs that packet only: the rest of the sound plays.
+      if (ours && avcodec_send_packet(codec_.get(), packet.get()) >= 0 && !drainFrames(error)) {
+        return false;
+      }
+      av_packet_unref(packet.get());
+    }
+    avcodec_send_packet(codec_.get(), nullptr);
+    if (!drainFrames(error)) return false;
+    return convert(nullptr, 0, error);  // what the resampler still holds
+  }
+
+  bool drainFrames(std::string& error) {
+    while (avcodec_receive_frame(codec_.get(), frame_.get()) >= 0) {
+      bool ok = convert(const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples, error);
+      av_frame_unref(frame_.get());
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  bool convert(const std::uint8_t** in, int inFrames, std::string& error) {
+    int room = swr_get_out_samples(swr_.get(), inFrames);
+    if (room <= 0) return true;
+    std::size_t have = result_.samples.size();
+    auto channels = static_cast<std::size_t>(out_.channels);
+    result_.samples.resize(have + static_cast<std::size_t>(room) * channels);
+    auto* outPtr = reinterpret_cast<std::uint8_t*>(result_.samples.data() + have);
+    int made = swr_convert(swr_.get(), &outPtr, room, in, inFrames);
+    if (made < 0) {
+      error = "cannot convert its samples (" + avError(made) + ")";
+      return false;
+    }
+    result_.samples.resize(have + static_cast<std::size_t>(made) * channels);
+    if (result_.frames() > maxFrames_) {
+      error = engine::format("longer than %.0f s", kMaxDecodedSeconds);
+      return false;
+    }
+    return true;
+  }
+
+  MemoryReader reader_;
+  PcmFormat out_;
+  std::unique_ptr<AVIOContext, IoContextDeleter> io_;
+  // Declared after io_ so that it is closed first: it reads through io_.
+  std::unique_ptr<AVFormatContext, FormatDeleter> format_;
+  std::unique_ptr<AVCodecContext, CodecDeleter> codec_;
+  std::unique_ptr<SwrContext, SwrDeleter> swr_;
+  std::unique_ptr<AVFrame, FrameDeleter> frame_;
+  int stream_ = -1;
+  std::size_t maxFrames_ = 0;
+  DecodedSound result_;
+};
+
+}  // namespace
+
+std::optional<DecodedSound> decodeSound(std::span<const std::uint8_t> bytes, PcmFormat out,
+                                        std::string& error) {
+  if (bytes.empty()) {
+    error = "the file is empty";
+    return std::nullopt;
+  }
+  if (out.rate <= 0 || out.channels <= 0 || out.channels > 8) {
+    error = "unsupported output format";
+    return std::nullopt;
+  }
+  // Our own log line says what failed; FFmpeg's chatter about damaged
+  // frames would only repeat it on stderr.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+  Decoder decoder(bytes, out);
+  return decoder.run(error);
+}
+
+std::optional<DecodedSound> loadSound(const std::string& file, PcmFormat out, std::string& error) {
+  auto bytes = Files::shared().readBytes(file);
+  if (!bytes) {
+    error = "no such file";
+    return std::nullopt;
+  }
+  return decodeSound(*bytes, out, error);
+}
+
+void logCannotPlay(const std::string& file, const std::string& why) {
+  engine::log("audio: cannot play \"%s\": %s", file.c_str(), why.c_str());
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,169 @@
+#include "engine/audio/recording_audio.h"
+
+#include "engine/audio/detail/audio_events.h"
+#include "engine/audio/detail/sound_decoder.h"
+#include "engine/base/events.h"
+#include "engine/base/files.h"
+
+namespace engine {
+namespace {
+
+// Only the length matters here; mono keeps the one decode per file small.
+constexpr detail::PcmFormat kMeasureFormat{44100, 1};
+
+}  // namespace
+
+RecordingAudio::RecordingAudio(Clock clock) : clock_(std::move(clock)) {}
+
+double RecordingAudio::now() const { return clock_ ? clock_() : eventClockNow(); }
+
+void RecordingAudio::record(AudioCall call) {
+  call.time = now();
+  calls_.push_back(std::move(call));
+}
+
+std::optional<double> RecordingAudio::lengthOf(const std::string& file) {
+  std::string path = Files::shared().fullPathFor(file);
+  if (auto it = lengths_.find(path); !path.empty() && it != lengths_.end()) return it->second;
+  std::string error;
+  auto sound = detail::loadSound(file, kMeasureFormat, error);
+  if (!sound) {
+    detail::logCannotPlay(file, error);
+    return std::nullopt;
+  }
+  double seconds = sound->seconds();
+  lengths_[path] = seconds;
+  return seconds;
+}
+
+unsigned RecordingAudio::playEffect(const std::string& file, bool loop) {
+  unsigned id = 0;
+  if (auto length = lengthOf(file)) {
+    id = nextId_++;
+    voices_.push_back(EffectVoice{id, file, loop, now(), *length, EffectVoice::kNever});
+  }
+  record({0, "playEffect", file, loop, id, 0});
+  detail::emitEffect(file, id, loop);
+  return id;
+}
+
+EffectVoice* RecordingAudio::voiceOf(unsigned id) {
+  // Voices are kept in the order of their ids.
+  auto it = std::lower_bound(voices_.begin(), voices_.end(), id,
+                             [](const EffectVoice& v, unsigned wanted) { return v.id < wanted; });
+  return it != voices_.end() && it->id == id ? &*it : nullptr;
+}
+
+const EffectVoice* RecordingAudio::effect(unsigned id) const {
+  return const_cast<RecordingAudio*>(this)->voiceOf(id);
+}
+
+void RecordingAudio::stopEffect(unsigned id) {
+  double t = now();
+  if (EffectVoice* voice = voiceOf(id); voice && voice->soundsAt(t)) {
+    voice->stoppedAt = t;
+  }
+  record({0, "stopEffect", {}, false, id, 0});
+  detail::emitEffectStop(id);
+}
+
+void RecordingAudio::stopAllEffects() {
+  double t = now();
+  for (auto& voice : voices_) {
+    if (voice.soundsAt(t)) voice.stoppedAt = t;
+  }
+  record({0, "stopAllEffects", {}, false, 0, 0});
+  detail::emitEffectStopAll();
+}
+
+bool RecordingAudio::isEffectPlaying(unsigned id) const {
+  const EffectVoice* voice = effect(id);
+  return voice && voice->soundsAt(now());
+}
+
+void RecordingAudio::setEffectsVolume(float volume) {
+  effectsVolume_ = detail::clampVolume(volume);
+  effectsVolumeHistory_.emplace_back(now(), effectsVolume_);
+  record({0, "setEffectsVolume", {}, false, 0, volume});
+  detail::emitVolume("effects", effectsVolume_);
+}
+
+float RecordingAudio::effectsVolumeAt(double t) const {
+  float volume = 1.0f;
+  for (const auto& [when, value] : effectsVolumeHistory_) {
+    if (when > t) break;
+    volume = value;
+  }
+  return volume;
+}
+
+bool RecordingAudio::preloadEffect(const std::string& file) {
+  bool ok = lengthOf(file).has_value();
+  record({0, "preloadEffect", file, false, 0, 0});
+  return ok;
+}
+
+std::vector<EffectVoice> RecordingAudio::audibleEffectsAt(double t) const {
+  std::vector<EffectVoice> heard;
+  if (effectsVolumeAt(t) <= 0.0f) return heard;
+  for (const auto& voice : voices_) {
+    if (voice.soundsAt(t)) heard.push_back(voice);
+  }
+  return heard;
+}
+
+void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
+  music_ = Music{};
+  if (auto length = lengthOf(file)) {
+    music_ = Music{true, file, loop, *length, 0, now(), false};
+  }
+  record({0, "playBackgroundMusic", file, loop, 0, 0});
+  detail::emitMusic("play", file, loop);
+}
+
+void RecordingAudio::stopBackgroundMusic() {
+  music_ = Music{};
+  record({0, "stopBackgroundMusic", {}, false, 0, 0});
+  detail::emitMusic("stop", {}, false);
+}
+
+void RecordingAudio::pauseBackgroundMusic() {
+  if (music_.active && !music_.paused) {
+    music_.playedBefore = musicPlayedAt(now());
+    music_.paused = true;
+  }
+  record({0, "pauseBackgroundMusic", {}, false, 0, 0});
+  detail::emitMusic("pause", {}, false);
+}
+
+void RecordingAudio::resumeBackgroundMusic() {
+  if (music_.active && music_.paused) {
+    music_.resumedAt = now();
+    music_.paused = false;
+  }
+  record({0, "resumeBackgroundMusic", {}, false, 0, 0});
+  detail::emitMusic("resume", {}, false);
+}
+
+void RecordingAudio::setBackgroundMusicVolume(float volume) {
+  musicVolume_ = detail::clampVolume(volume);
+  record({0, "setBackgroundMusicVolume", {}, false, 0, volume});
+  detail::emitVolume("music", musicVolume_);
+}
+
+double RecordingAudio::musicPlayedAt(double t) const {
+  if (music_.paused) return music_.playedBefore;
+  return music_.playedBefore + (t - music_.resumedAt);
+}
+
+bool RecordingAudio::isBackgroundMusicPlaying() const {
+  if (!music_.active) return false;
+  return music_.loop || musicPlayedAt(now()) < music_.length;
+}
+
+std::optional<std::string> RecordingAudio::audibleMusic() const {
+  if (!isBackgroundMusicPlaying() || music_.paused || musicVolume_ <= 0.0f) return std::nullopt;
+  return music_.file;
+}
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#include "engine/render/sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+namespace detail {
+
+// A picture uploaded to one SDL renderer.
+struct SdlTextureData final : Texture::BackendData {
+  SdlTextureData(SDL_Texture* t, std::weak_ptr<int> owner) : texture(t), rendererAlive(std::move(owner)) {}
+  ~SdlTextureData() override {
+    if (texture != nullptr && !rendererAlive.expired()) SDL_DestroyTexture(texture);
+  }
+  SdlTextureData(const SdlTextureData&) = delete;
+  SdlTextureData& operator=(const SdlTextureData&) = delete;
+  SDL_Texture* texture;
+  std::weak_ptr<int> rendererAlive;
+};
+
+SDL_BlendMode toSdl(BlendMode blend) {
+  return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace detail
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize)
+    : renderer_(renderer), surface_(surface), designSize_(designSize), alive_(std::make_shared<int>(0)) {
+  updateOutputSize();
+}
+
+SdlRenderer::~SdlRenderer() {
+  alive_.reset();
+  SDL_DestroyRenderer(renderer_);
+  if (surface_ != nullptr) SDL_FreeSurface(surface_);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int width, int height, Size designSize) {
+  if (width <= 0 || height <= 0) {
+    log("SdlRenderer: bad picture size %d x %d", width, height);
+    return nullptr;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    log("SdlRenderer: cannot make a %d x %d picture: %s", width, height, SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (renderer == nullptr) {
+    log("SdlRenderer: no software renderer: %s", SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, designSize));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, Size designSize, bool vsync) {
+  if (window == nullptr) return nullptr;
+  Uint32 flags = SDL_RENDERER_ACCELERATED;
+  if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+  if (renderer == nullptr) {
+    log("SdlRenderer: no accelerated renderer (%s), drawing in software", SDL_GetError());
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer == nullptr) {
+    log("SdlRenderer: no renderer for the window: %s", SDL_GetError());
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, designSize));
+}
+
+int SdlRenderer::pixelWidth() const { return outW_; }
+int SdlRenderer::pixelHeight() const { return outH_; }
+
+std::string SdlRenderer::driverName() const {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr) return "unknown";
+  return info.name;
+}
+
+void SdlRenderer::updateOutputSize() {
+  if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0) {
+    outW_ = surface_ ? surface_->w : 0;
+    outH_ = surface_ ? surface_->h : 0;
+  }
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+  updateOutputSize();
+  clips_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+  if (surface_ == nullptr) {
+    SDL_RenderPresent(renderer_);
+  } else {
+    SDL_RenderFlush(renderer_);
+  }
+}
+
+Image SdlRenderer::readPixels() const {
+  Image image;
+  SDL_RenderFlush(renderer_);
+  image.width = outW_;
+  image.height = outH_;
+  image.rgba.assign(static_cast<std::size_t>(outW_) * static_cast<std::size_t>(outH_) * 4u, 0);
+  if (outW_ <= 0 || outH_ <= 0) return image;
+  if (surface_ != nullptr) {
+    SDL_LockSurface(surface_);
+    const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
+    const std::size_t row = static_cast<std::size_t>(outW_) * 4u;
+    for (int y = 0; y < outH_; ++y) {
+      std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * row,
+                  src + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch), row);
+    }
+    SDL_UnlockSurface(surface_);
+  } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), outW_ * 4) != 0) {
+    log("SdlRenderer: cannot read the frame back: %s", SDL_GetError());
+  }
+  return image;
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
+  auto* data = dynamic_cast<detail::SdlTextureData*>(texture.backendData(this));
+  if (data != nullptr && !data->rendererAlive.expired() && data->rendererAlive.lock() == alive_) {
+    return data->texture;
+  }
+  if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
+  SDL_Texture* uploaded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                            texture.width(), texture.height());
+  if (uploaded == nullptr) {
+    log("SdlRenderer: cannot upload \"%s\" (%d x %d): %s", texture.name().c_str(), texture.width(),
+        texture.height(), SDL_GetError());
+    // Remember the failure as an empty entry so the log is not flooded each frame.
+    texture.setBackendData(this, std::make_unique<detail::SdlTextureData>(nullptr, alive_));
+    return nullptr;
+  }
+  SDL_UpdateTexture(uploaded, nullptr, texture.pixels().data(), texture.width() * 4);
+  SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
+  texture.setBackendData(this, std::make_unique<detail::SdlTextureData>(uploaded, alive_));
+  return uploaded;
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
+                                const int* indices, int indexCount, BlendMode blend) {
+  if (vertices == nullptr || vertexCount <= 0) return;
+  if (!clips_.empty() && clips_.back().isEmpty()) return;
+  SDL_Texture* sdlTexture = nullptr;
+  if (texture != nullptr) {
+    sdlTexture = textureFor(*texture);
+    if (sdlTexture == nullptr) return;
+    SDL_SetTextureBlendMode(sdlTexture, detail::toSdl(blend));
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, detail::toSdl(blend));
+  }
+
+  const float sx = designSize_.width > 0.0f ? static_cast<float>(outW_) / designSize_.width : 1.0f;
+  const float sy = designSize_.height > 0.0f ? static_cast<float>(outH_) / designSize_.height : 1.0f;
+  const float top = designSize_.height;
+  scratch_.resize(sizeof(SDL_Vertex) * static_cast<std::size_t>(vertexCount));
+  auto* out = reinterpret_cast<SDL_Vertex*>(scratch_.data());
+  for (int i = 0; i < vertexCount; ++i) {
+    const Vertex& v = vertices[i];
+    out[i].position = SDL_FPoint{v.position.x * sx, (top - v.position.y) * sy};
+    out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+    out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+  }
+  SDL_RenderGeometry(renderer_, sdlTexture, out, vertexCount, indices, indices ? indexCount : 0);
+}
+
+void SdlRenderer::pushClip(const Rect& designRect) {
+  clips_.push_back(clips_.empty() ? designRect : clips_.back().intersection(designRect));
+  applyClip();
+}
+
+void SdlRenderer::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  applyClip();
+}
+
+void SdlRenderer::applyClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const Rect& r = clips_.back();
+  if (r.isEmpty()) return;  // drawTriangles draws nothing while the clip is empty
+  const float sx = designSize_.width > 0.0f ? static_cast<float>(outW_) / designSize_.width : 1.0f;
+  const float sy = designSize_.height > 0.0f ? static_cast<float>(outH_) / designSize_.height : 1.0f;
+  const int x0 = static_cast<int>(std::lround(r.minX() * sx));
+  const int x1 = static_cast<int>(std::lround(r.maxX() * sx));
+  const int y0 = static_cast<int>(std::lround((designSize_.height - r.maxY()) * sy));
+  const int y1 = static_cast<int>(std::lround((designSize_.height - r.minY()) * sy));
+  SDL_Rect pixels{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  SDL_RenderSetClipRect(renderer_, &pixels);
+}
+
+}  // namespace engine

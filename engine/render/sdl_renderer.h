@@ -1,0 +1,73 @@
+// The SDL2 drawing back end: an accelerated renderer for a window, or SDL's
+// software rasteriser drawing into a picture in memory (headless host,
+// tests, render targets). Design space (origin bottom left) is stretched
+// over the pixels with exact fit and y flipped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+class SdlRenderer final : public Renderer {
+ public:
+  // An off-screen picture of width x height pixels; nothing when SDL cannot
+  // make one.
+  static std::unique_ptr<SdlRenderer> createSoftware(int width, int height, Size designSize);
+  // Draws into `window` (which must outlive the renderer) with an
+  // accelerated renderer, or SDL's software one when no accelerated driver works.
+  static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, Size designSize, bool vsync);
+
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void setDesignSize(Size designSize) { designSize_ = designSize; }
+  Size designSize() const { return designSize_; }
+  // Output size in pixels (a window's can change between frames).
+  int pixelWidth() const;
+  int pixelHeight() const;
+  bool isSoftware() const { return surface_ != nullptr; }
+  std::string driverName() const;
+
+  // Clears to `clear` and forgets any clip left over.
+  void beginFrame(Color4B clear);
+  // Shows the frame in the window; nothing for an off-screen picture.
+  void endFrame();
+  // What has been drawn so far.
+  Image readPixels() const;
+
+  void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                     int indexCount, BlendMode blend) override;
+  void pushClip(const Rect& designRect) override;
+  void popClip() override;
+
+ private:
+  SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize);
+  SDL_Texture* textureFor(const Texture& texture);
+  void applyClip();
+  void updateOutputSize();
+
+  SDL_Renderer* renderer_;
+  SDL_Surface* surface_;  // owned; only for the software renderer
+  Size designSize_;
+  int outW_ = 0;
+  int outH_ = 0;
+  std::vector<Rect> clips_;  // intersected, design space
+  // Uploaded textures check this before destroying their SDL_Texture, which
+  // SDL frees by itself together with the renderer.
+  std::shared_ptr<int> alive_;
+  std::vector<std::uint8_t> scratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// A line (or a box) of TrueType text. The text is drawn white and tinted by
+// the node's colour; the content size follows the text, or is the given
+// dimensions when they are set (the text then wraps at their width).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/scene/sprite.h"
+
+namespace engine {
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+class Label : public Sprite {
+ public:
+  // `fontName` goes through fontFileFor; `fontSize` is in design units. A
+  // font that cannot be found is logged once and the label stays empty.
+  static std::shared_ptr<Label> create(const std::string& text, const std::string& fontName, float fontSize,
+                                       Size dimensions = Size(), TextHAlignment hAlign = TextHAlignment::Center,
+                                       TextVAlignment vAlign = TextVAlignment::Top);
+
+  void setString(const std::string& text);
+  const std::string& string() const { return text_; }
+  void setFontName(const std::string& fontName);
+  const std::string& fontName() const { return fontName_; }
+  void setFontSize(float size);
+  float fontSize() const { return fontSize_; }
+  // (0, 0) for none; a zero height lets the box grow with the wrapped text.
+  void setDimensions(Size dimensions);
+  Size dimensions() const { return dimensions_; }
+  void setHorizontalAlignment(TextHAlignment a);
+  void setVerticalAlignment(TextVAlignment a);
+
+ private:
+  void render();
+
+  std::string text_;
+  std::string fontName_;
+  float fontSize_ = 12.0f;
+  Size dimensions_;
+  TextHAlignment hAlign_ = TextHAlignment::Center;
+  TextVAlignment vAlign_ = TextVAlignment::Top;
+};
+
+using LabelPtr = std::shared_ptr<Label>;
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// The game's process-wide state. Plain variables live for the whole process
+// and are read and written on the main thread only; the two that the Java
+// side writes from its own thread are atomics (no lock, as before: one float
+// and one flag).
+//
+// The companion pointers of the running scene do not own what they point at
+// (the scene's node tree does): they are weak, so a companion that has left
+// the tree can never be reached through them.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "engine/base/geometry.h"
+
+namespace zeffolo {
+
+class ParticleSetup;
+class HintAnimation;
+class SettingPanel;
+class LanguagePopup;
+
+// Design size of every scene; 1024 x 768 after launch.
+extern engine::Size My_ScreenSize;
+
+// Device classes (set once at launch, never cleared).
+extern bool isIphone;
+extern bool isIphone5;
+extern int I5_Width;   // horizontal inset in design units on wide landscape phones
+extern int I5_Height;  // vertical inset in design units on tall portrait phones
+
+extern int LanguageID;
+
+// Mirrors of the stored settings and the values the play scene derives.
+extern int Speed;
+extern int Size1;
+extern int Contrast;
+extern float Speed_Ballon;  // time factor of one balloon flight, seconds
+extern float Size_Ballon;   // multiplies the scale of every balloon and bird
+
+extern bool isBackground_SoundOn;  // music switch; never stored
+extern bool isEffect_SoundOn;      // sound-effect switch; never stored
+
+extern int Which_Level;      // 1 free play, 2 numbers, 3 alphabet
+extern bool Go_123_Manage;   // the next play scene runs its hint and countdown
+
+extern bool isMainScreen;
+extern bool isMultiLanguagePopupOpen;
+extern bool isSettingScreenOpen;
+
+// Vertical scale of the screens in percent, sent by the Java side from its
+// own thread; negative anchors at the bottom.
+extern std::atomic<float> ScalePixels;
+extern std::atomic<bool> IsScaleWithAnimation;
+
+// Companions of the running screens.
+extern std::weak_ptr<ParticleSetup> parOBJ;
+extern std::weak_ptr<ParticleSetup> parLevel;
+extern std::weak_ptr<LanguagePopup> language;
+extern std::weak_ptr<LanguagePopup> lvl_language;
+extern std::weak_ptr<ParticleSetup> prtclNormal;
+extern std::weak_ptr<HintAnimation> hintNormal;
+extern std::weak_ptr<SettingPanel> SettingNormal;
+extern std::weak_ptr<ParticleSetup> partObj;
+extern std::weak_ptr<HintAnimation> hintNumber;
+extern std::weak_ptr<SettingPanel> SettingNumber;
+extern std::weak_ptr<ParticleSetup> partAtoZ;
+extern std::weak_ptr<HintAnimation> hintAtoZ;
+extern std::weak_ptr<SettingPanel> SettingAtoZ;
+
+// Puts every global back to its initial value: a new process, for tests.
+void resetGlobals();
+
+// Layout factors of the design space: fx, fy and fm from My_ScreenSize.
+struct DesignFactors {
+  float fx = 1.0f;
+  float fy = 1.0f;
+  float fm = 1.0f;
+};
+DesignFactors designFactors();
+
+}  // namespace zeffolo

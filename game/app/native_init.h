@@ -1,0 +1,13 @@
+// What the Java side's renderer drives: the surface callback and the frame.
+// The JNI entry points (jni_entry.cpp) and the desktop host call these on the
+// main (drawing) thread.
+#pragma once
+
+namespace zeffolo {
+
+// Each time a drawing surface has been created, with its size in pixels.
+void onSurfaceCreated(int width, int height);
+// Once per frame; dt in seconds since the previous frame.
+void onFrame(float dt);
+
+}  // namespace zeffolo

@@ -1,0 +1,58 @@
+// Every key the game keeps in the settings store, with its type, in one
+// place. The Java side reads the same preferences, so the spellings are part
+// of the file format: never spell a key anywhere else.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zeffolo {
+
+template <typename T>
+struct StoreKey {
+  const char* name;
+};
+
+namespace keys {
+
+// The first-run defaults below have been stored.
+inline constexpr StoreKey<bool> isFirstTime{"isFirstTime"};
+// Balloon speed, size and contrast steps (their scales are the settings
+// screen's); a key never written reads 0.
+inline constexpr StoreKey<int> Speed{"Speed"};
+inline constexpr StoreKey<int> Size1{"Size1"};
+inline constexpr StoreKey<int> Contrast{"Contrast"};
+// The player chose a language in the game, and which.
+inline constexpr StoreKey<bool> IsLocalAppLanguage{"IsLocalAppLanguage"};
+inline constexpr StoreKey<int> MyMultiLanguageID{"MyMultiLanguageID"};
+// Read by the Java side only.
+inline constexpr StoreKey<float> AdScaleRatio{"AdScaleRatio"};
+inline constexpr StoreKey<bool> Ad_Gravity_Bottom{"Ad_Gravity_Bottom"};
+inline constexpr StoreKey<bool> isAdColonyAdAvailable{"isAdColonyAdAvailable"};
+// Vertical scale given to every scene that is pushed or replaces another.
+inline constexpr StoreKey<float> Scale_Ratio{"Scale_Ratio"};
+// Skeleton-data cache bookkeeping.
+inline constexpr StoreKey<int> SpineResetData{"SpineResetData"};
+inline constexpr StoreKey<int> SpineIndex{"SpineIndex"};
+inline constexpr StoreKey<bool> IsAppOpenFirsTime_Spine{"IsAppOpenFirsTime_Spine"};
+
+// Per atlas file: its parsed data is in the table, and in which slot.
+inline std::string SpineDataFlag(std::string_view atlasFile) {
+  return "SpineDataFlag_" + std::string(atlasFile);
+}
+inline std::string SpineDataIndexNumber(std::string_view atlasFile) {
+  return "SpineDataIndexNumber_" + std::string(atlasFile);
+}
+// Cache record n (1000, 1001, ...) holds an atlas file name.
+inline std::string SpineRecord(int recordNumber) { return std::to_string(recordNumber); }
+
+}  // namespace keys
+
+// What a first run stores.
+inline constexpr int kFirstRunSpeed = 4;
+inline constexpr int kFirstRunSize1 = 3;
+inline constexpr int kFirstRunContrast = 3;
+// Cache records start at this number.
+inline constexpr int kFirstSpineRecord = 1000;
+
+}  // namespace zeffolo

@@ -1,0 +1,60 @@
+#include "game/platform/android_jni.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/globals.h"
+#include "game/app/settings_keys.h"
+#include "game/platform/main_thread.h"
+#include "engine/scene/message_box.h"
+
+namespace zeffolo {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+void storeAdAvailable(bool available, const char* message) {
+  postToMainThread([available, message] {
+    engine::showMessageBox(message, message);
+    auto& store = engine::SettingsStore::shared();
+    store.setBoolForKey(keys::isAdColonyAdAvailable.name, available);
+    store.flush();
+  });
+}
+
+}  // namespace
+
+std::optional<int> AndroidJNI::parseWholeNumber(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  // from_chars takes a minus but no plus.
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+void AndroidJNI::ScaleMyView(std::string_view text) {
+  auto n = parseWholeNumber(text);
+  if (!n) {
+    // Reading such text as 0 would shrink every screen to 1 % of its height.
+    engine::log("ScaleMyView: \"%.*s\" is not a whole number; the scale stays at %g", static_cast<int>(text.size()),
+                text.data(), static_cast<double>(ScalePixels.load()));
+    return;
+  }
+  // The value first, then the flag: a screen that sees the flag sees the value.
+  ScalePixels.store(static_cast<float>(*n) + 1.0f);
+  IsScaleWithAnimation.store(true);
+  engine::log("%d View Scale", *n);
+}
+
+void AndroidJNI::isAdColonyAdAvailable() { storeAdAvailable(true, "AdColony ad Available"); }
+
+void AndroidJNI::AdColonyVideoShown() { storeAdAvailable(false, "AdColony Video Compelte"); }
+
+void AndroidJNI::saveShareCallback() { engine::log("Sharing Done"); }
+
+}  // namespace zeffolo

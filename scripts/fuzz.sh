@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for SECONDS (default
+# 20) on a copy of its seed corpus. A crash fails the script.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+
+if [ ! -f tests/fuzz/CMakeLists.txt ]; then
+  echo "no fuzz targets"
+  exit 0
+fi
+
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+found=0
+for target in build/fuzz/tests/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  found=1
+  name=$(basename "$target")
+  corpus="$work/$name"
+  mkdir -p "$corpus"
+  if [ -d "tests/fuzz/corpus/${name#fuzz_}" ]; then
+    cp -r "tests/fuzz/corpus/${name#fuzz_}/." "$corpus/"
+  fi
+  echo "-- $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+    -artifact_prefix="$work/" "$corpus" 2>&1 | tail -n 3
+done
+[ "$found" = 1 ] || echo "no fuzz targets built"

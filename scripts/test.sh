@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what Zeffolo needs, builds it and runs every test: the normal
+# build with warnings as errors, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short bounded run of each fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== build and test (warnings are errors)"
+cmake --preset ci
+cmake --build --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs"
+
+echo "== the same tests under ASan + UBSan"
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+echo "== fuzz targets, a short bounded run each"
+bash scripts/fuzz.sh 20

@@ -1,0 +1,312 @@
+#include "engine/audio/recording_audio.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "audio_test_support.h"
+
+namespace {
+
+using audio_test::AssetFolder;
+using engine::AudioCall;
+using engine::EffectVoice;
+using engine::RecordingAudio;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr double kTick = 1.0 / 60.0;
+
+// A device on a fixed frame clock that the test advances.
+struct FrameClock {
+  long frame = 0;
+  double now() const { return static_cast<double>(frame) * kTick; }
+  void advance(double seconds) { frame += std::lround(seconds / kTick); }
+};
+
+class RecordingAudioTest : public ::testing::Test {
+ protected:
+  RecordingAudioTest() : device([this] { return clock.now(); }) {
+    assets.addWav("three seconds.wav", 3.0);
+    assets.addWav("half second.wav", 0.5);
+  }
+
+  std::vector<unsigned> audibleIds(double t) const {
+    std::vector<unsigned> ids;
+    for (const auto& v : device.audibleEffectsAt(t)) ids.push_back(v.id);
+    return ids;
+  }
+
+  AssetFolder assets;
+  FrameClock clock;
+  RecordingAudio device;
+};
+
+TEST_F(RecordingAudioTest, RecordsEveryCallInOrderWithItsTimeAndEmitsItsEvent) {
+  audio_test::EventCapture capture;
+  unsigned a = device.playEffect("three seconds.wav");
+  clock.advance(0.5);
+  unsigned b = device.playEffect("half second.wav", true);
+  device.setEffectsVolume(0.3f);
+  clock.advance(0.5);
+  device.stopEffect(a);
+  device.playBackgroundMusic("three seconds.wav", true);
+  device.setBackgroundMusicVolume(0.0f);
+  clock.advance(1.0);
+  device.pauseBackgroundMusic();
+  device.resumeBackgroundMusic();
+  device.stopAllEffects();
+  device.stopBackgroundMusic();
+
+  EXPECT_EQ(a, 1u);
+  EXPECT_EQ(b, 2u);
+  EXPECT_THAT(device.calls(),
+              ElementsAre(AudioCall{0.0, "playEffect", "three seconds.wav", false, 1, 0},
+                          AudioCall{0.5, "playEffect", "half second.wav", true, 2, 0},
+                          AudioCall{0.5, "setEffectsVolume", "", false, 0, 0.3f},
+                          AudioCall{1.0, "stopEffect", "", false, 1, 0},
+                          AudioCall{1.0, "playBackgroundMusic", "three seconds.wav", true, 0, 0},
+                          AudioCall{1.0, "setBackgroundMusicVolume", "", false, 0, 0.0f},
+                          AudioCall{2.0, "pauseBackgroundMusic", "", false, 0, 0},
+                          AudioCall{2.0, "resumeBackgroundMusic", "", false, 0, 0},
+                          AudioCall{2.0, "stopAllEffects", "", false, 0, 0},
+                          AudioCall{2.0, "stopBackgroundMusic", "", false, 0, 0}));
+
+  std::vector<std::string> lines;
+  for (const auto& e : capture.events) lines.push_back(e.kind + " " + e.details.dump());
+  EXPECT_THAT(lines, ElementsAre(R"(effect {"file":"three seconds.wav","id":1,"loop":false})",
+                                 R"(effect {"file":"half second.wav","id":2,"loop":true})",
+                                 R"(volume {"value":0.3,"what":"effects"})",
+                                 R"(effect-stop {"id":1})",
+                                 R"(music {"action":"play","file":"three seconds.wav","loop":true})",
+                                 R"(volume {"value":0.0,"what":"music"})",
+                                 R"(music {"action":"pause"})",
+                                 R"(music {"action":"resume"})",
+                                 R"(effect-stop {"all":true})",
+                                 R"(music {"action":"stop"})"));
+}
+
+TEST_F(RecordingAudioTest, UsesTheEventClockWhenGivenNoClock) {
+  double t = 4.25;
+  engine::setEventClock([&t] { return t; });
+  RecordingAudio onEventClock;
+  onEventClock.playEffect("half second.wav");
+  engine::setEventClock({});
+  ASSERT_EQ(onEventClock.calls().size(), 1u);
+  EXPECT_EQ(onEventClock.calls()[0].time, 4.25);
+}
+
+TEST_F(RecordingAudioTest, KnowsEachFilesLengthFromDecodingIt) {
+  struct Case {
+    const char* file;
+    double seconds;
+    double tolerance;
+  };
+  // Lossy encoders pad their first and last frames; WAV is exact.
+  const Case cases[] = {{"three seconds.wav", 3.0, 0.001},
+                        {"half second.wav", 0.5, 0.001},
+                        {"short tone.mp3", 0.55, 0.06},
+                        {"short tone.ogg", 0.5, 0.03},
+                        {"tone 8.m4a", 0.5, 0.03}};
+  for (const auto& c : cases) {
+    auto length = device.lengthOf(c.file);
+    ASSERT_TRUE(length.has_value()) << c.file;
+    EXPECT_NEAR(*length, c.seconds, c.tolerance) << c.file;
+  }
+}
+
+TEST_F(RecordingAudioTest, AStoppedSoundIsHeardOnlyUntilItsStop) {
+  unsigned id = device.playEffect("three seconds.wav");
+  clock.advance(1.0);
+  device.stopEffect(id);
+
+  EXPECT_THAT(audibleIds(0.0), ElementsAre(id));
+  EXPECT_THAT(audibleIds(1.0 - kTick), ElementsAre(id));
+  EXPECT_THAT(audibleIds(1.0), IsEmpty());
+  EXPECT_THAT(audibleIds(2.5), IsEmpty());
+  EXPECT_DOUBLE_EQ(device.effect(id)->endsAt(), 1.0);
+  EXPECT_FALSE(device.isEffectPlaying(id));
+}
+
+TEST_F(RecordingAudioTest, ASoundNobodyStopsEndsWithItsFile) {
+  unsigned id = device.playEffect("three seconds.wav");
+  EXPECT_THAT(audibleIds(3.0 - kTick), ElementsAre(id));
+  EXPECT_THAT(audibleIds(3.0), IsEmpty());
+  clock.advance(3.0);
+  EXPECT_FALSE(device.isEffectPlaying(id));
+  // Stopping it afterwards changes nothing about when it ended.
+  clock.advance(1.0);
+  device.stopEffect(id);
+  EXPECT_DOUBLE_EQ(device.effect(id)->endsAt(), 3.0);
+}
+
+TEST_F(RecordingAudioTest, StoppingOneIdLeavesTheOtherVoicesPlaying) {
+  // Two 1.0 s cuts of a 3 s file started 0.55 s apart overlap for 0.45 s.
+  unsigned first = device.playEffect("three seconds.wav");
+  clock.advance(0.55);
+  unsigned second = device.playEffect("three seconds.wav");
+  ASSERT_NE(first, second);
+  EXPECT_THAT(audibleIds(clock.now()), ElementsAre(first, second));
+  clock.advance(0.45);
+  device.stopEffect(first);
+  EXPECT_TRUE(device.isEffectPlaying(second));
+  EXPECT_THAT(audibleIds(clock.now()), ElementsAre(second));
+  clock.advance(0.55);
+  device.stopEffect(second);
+
+  EXPECT_THAT(audibleIds(0.5), ElementsAre(first));
+  EXPECT_THAT(audibleIds(0.8), ElementsAre(first, second));
+  EXPECT_THAT(audibleIds(1.2), ElementsAre(second));
+  EXPECT_THAT(audibleIds(1.55), IsEmpty());
+}
+
+TEST_F(RecordingAudioTest, UnknownAndFailedIdsStopNothing) {
+  unsigned id = device.playEffect("three seconds.wav", true);
+  for (unsigned stale : {0u, id + 1, 9999u}) device.stopEffect(stale);
+  EXPECT_TRUE(device.isEffectPlaying(id));
+}
+
+TEST_F(RecordingAudioTest, ALoopSoundsUntilStoppedAndStopAllSilencesEverything) {
+  unsigned loop = device.playEffect("half second.wav", true);
+  unsigned once = device.playEffect("three seconds.wav");
+  clock.advance(2.0);
+  EXPECT_THAT(audibleIds(clock.now()), ElementsAre(loop, once));
+  clock.advance(100.0);
+  EXPECT_THAT(audibleIds(clock.now()), ElementsAre(loop));
+  unsigned late = device.playEffect("three seconds.wav");
+  device.stopAllEffects();
+  EXPECT_THAT(device.audibleEffects(), IsEmpty());
+  EXPECT_FALSE(device.isEffectPlaying(loop));
+  EXPECT_FALSE(device.isEffectPlaying(late));
+  // New sounds play again after a stop of all.
+  unsigned after = device.playEffect("half second.wav");
+  EXPECT_THAT(audibleIds(clock.now()), ElementsAre(after));
+}
+
+TEST_F(RecordingAudioTest, EffectsVolumeZeroSilencesWithoutStopping) {
+  unsigned loop = device.playEffect("half second.wav", true);
+  clock.advance(0.5);
+  device.setEffectsVolume(0.0f);
+  unsigned muted = device.playEffect("three seconds.wav");
+  EXPECT_NE(muted, 0u);
+  EXPECT_THAT(device.audibleEffects(), IsEmpty());
+  EXPECT_TRUE(device.isEffectPlaying(loop));
+  EXPECT_TRUE(device.isEffectPlaying(muted));
+  clock.advance(1.0);
+  device.setEffectsVolume(1.0f);
+  EXPECT_THAT(audibleIds(clock.now()), ElementsAre(loop, muted));
+  // Earlier moments keep the volume they had.
+  EXPECT_THAT(audibleIds(0.25), ElementsAre(loop));
+  EXPECT_THAT(audibleIds(1.0), IsEmpty());
+}
+
+TEST_F(RecordingAudioTest, VolumesAreClampedToZeroToOne) {
+  struct Case {
+    float asked;
+    float kept;
+  };
+  const Case cases[] = {{0.5f, 0.5f}, {-1.0f, 0.0f}, {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+  for (const auto& c : cases) {
+    device.setEffectsVolume(c.asked);
+    device.setBackgroundMusicVolume(c.asked);
+    EXPECT_EQ(device.effectsVolume(), c.kept) << c.asked;
+    EXPECT_EQ(device.backgroundMusicVolume(), c.kept) << c.asked;
+  }
+}
+
+TEST_F(RecordingAudioTest, MusicVolumeZeroMutesWithoutStoppingAndPauseHolds) {
+  device.playBackgroundMusic("three seconds.wav", true);
+  EXPECT_EQ(device.audibleMusic(), "three seconds.wav");
+  device.setBackgroundMusicVolume(0.0f);
+  EXPECT_EQ(device.audibleMusic(), std::nullopt);
+  EXPECT_TRUE(device.isBackgroundMusicPlaying());
+  device.setBackgroundMusicVolume(1.0f);
+  EXPECT_EQ(device.audibleMusic(), "three seconds.wav");
+
+  device.pauseBackgroundMusic();
+  EXPECT_TRUE(device.isMusicPaused());
+  EXPECT_EQ(device.audibleMusic(), std::nullopt);
+  clock.advance(10.0);
+  device.resumeBackgroundMusic();
+  EXPECT_EQ(device.audibleMusic(), "three seconds.wav");
+
+  device.stopBackgroundMusic();
+  EXPECT_FALSE(device.isBackgroundMusicPlaying());
+  EXPECT_EQ(device.audibleMusic(), std::nullopt);
+  device.resumeBackgroundMusic();
+  EXPECT_FALSE(device.isBackgroundMusicPlaying());
+}
+
+TEST_F(RecordingAudioTest, MusicWithoutLoopRunsOutAfterItsLengthNotCountingPauses) {
+  device.playBackgroundMusic("three seconds.wav", false);
+  clock.advance(1.0);
+  device.pauseBackgroundMusic();
+  clock.advance(5.0);
+  device.resumeBackgroundMusic();
+  clock.advance(2.0 - kTick);
+  EXPECT_TRUE(device.isBackgroundMusicPlaying());
+  clock.advance(kTick);
+  EXPECT_FALSE(device.isBackgroundMusicPlaying());
+  EXPECT_EQ(device.audibleMusic(), std::nullopt);
+}
+
+TEST_F(RecordingAudioTest, MusicThatCannotPlayStopsTheOldTrack) {
+  audio_test::LogCapture log;
+  device.playBackgroundMusic("three seconds.wav", true);
+  device.playBackgroundMusic("no such music.mp3", true);
+  EXPECT_FALSE(device.isBackgroundMusicPlaying());
+  EXPECT_THAT(log.lines, ElementsAre(HasSubstr("\"no such music.mp3\"")));
+}
+
+TEST_F(RecordingAudioTest, BadFilesLogOneLineNamingThemAndGiveIdZero) {
+  for (const auto& bad : audio_test::badFiles()) {
+    if (bad.create) assets.add(bad.name, bad.bytes);
+    audio_test::LogCapture log;
+    audio_test::EventCapture events;
+    EXPECT_EQ(device.playEffect(bad.name), 0u) << bad.label;
+    EXPECT_FALSE(device.preloadEffect(bad.name)) << bad.label;
+    ASSERT_EQ(log.lines.size(), 2u) << bad.label;  // one per call
+    EXPECT_THAT(log.lines[0], HasSubstr("audio: cannot play \"" + bad.name + "\"")) << bad.label;
+    ASSERT_EQ(events.events.size(), 1u);
+    EXPECT_EQ(events.events[0].details["id"], 0) << bad.label;
+  }
+  EXPECT_THAT(device.effects(), IsEmpty());
+  // The game goes on: the next good file plays with the next id.
+  EXPECT_EQ(device.playEffect("half second.wav"), 1u);
+}
+
+TEST_F(RecordingAudioTest, AudioInsideAFileNamedForAnotherFormatStillPlays) {
+  // Decoders go by what the bytes are, the real device's too: a WAV saved
+  // as .mp3 plays in both, so tests see what players would hear.
+  assets.add("really a wave.mp3", audio_test::wavBytes(0.25));
+  EXPECT_NE(device.playEffect("really a wave.mp3"), 0u);
+  EXPECT_NEAR(device.effect(1)->length, 0.25, 0.001);
+}
+
+TEST_F(RecordingAudioTest, DecodesEachFileOnce) {
+  assets.addWav("once.wav", 0.5);
+  ASSERT_TRUE(device.preloadEffect("once.wav"));
+  // Replace it with garbage: the cached decode still answers.
+  assets.add("once.wav", std::string("garbage now"));
+  EXPECT_NE(device.playEffect("once.wav"), 0u);
+}
+
+TEST(SharedAudio, DefaultsToARecordingDeviceAndCanBeReplaced) {
+  auto previous = engine::AudioEngine::setShared(nullptr);
+  EXPECT_NE(dynamic_cast<RecordingAudio*>(&engine::audio()), nullptr);
+
+  auto mine = std::make_shared<RecordingAudio>([] { return 7.0; });
+  engine::AudioEngine::setShared(mine);
+  EXPECT_EQ(&engine::audio(), mine.get());
+  EXPECT_EQ(&engine::AudioEngine::shared(), mine.get());
+  engine::audio().stopAllEffects();
+  ASSERT_EQ(mine->calls().size(), 1u);
+  EXPECT_EQ(mine->calls()[0].time, 7.0);
+
+  EXPECT_EQ(engine::AudioEngine::setShared(previous), mine);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+#include "engine/storage/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/base/events.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/storage/detail/settings_file.h"
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+  return engine::Files::shared().readText(p.string()).value_or("");
+}
+
+void writeFile(const fs::path& p, const std::string& data) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << data;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("zeffolo-store-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    previousSink_ = engine::setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
+  }
+  void TearDown() override {
+    engine::setLogSink(previousSink_);
+    engine::detail::setSettingsRenameForTesting({});
+    fs::remove_all(folder_);
+  }
+
+  fs::path file() const { return folder_ / SettingsStore::kFileName; }
+  bool logged(const std::string& part) const {
+    for (const auto& line : logs_)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> folderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path folder_;
+  engine::LogSink previousSink_;
+  std::vector<std::string> logs_;
+};
+
+TEST_F(SettingsStoreTest, EveryTypeSurvivesARestart) {
+  {
+    SettingsStore store;
+    store.useFolder(folder_.string());
+    store.setBoolForKey("isFirstTime", true);
+    store.setBoolForKey("Ad_Gravity_Bottom", false);
+    store.setIntegerForKey("Speed", 4);
+    store.setIntegerForKey("min", std::numeric_limits<int>::min());
+    store.setIntegerForKey("max", std::numeric_limits<int>::max());
+    store.setFloatForKey("Scale_Ratio", 0.1f);
+    store.setFloatForKey("big", 3.4e38f);
+    store.setFloatForKey("inf", -std::numeric_limits<float>::infinity());
+    store.setFloatForKey("nan", std::numeric_limits<float>::quiet_NaN());
+    store.setStringForKey("1000", "Normal_1.atlas");
+    store.setStringForKey("odd", "quote \" back\\slash\nnewline é");
+    store.setStringForKey("empty", "");
+    ASSERT_TRUE(store.flush());
+    // Not flushed: a restart must not see it.
+    store.setIntegerForKey("unflushed", 9);
+  }
+  SettingsStore store;
+  store.useFolder(folder_.string());
+  EXPECT_TRUE(store.getBoolForKey("isFirstTime"));
+  EXPECT_FALSE(store.getBoolForKey("Ad_Gravity_Bottom", true));  // stored false, not the default
+  EXPECT_EQ(store.getIntegerForKey("Speed"), 4);
+  EXPECT_EQ(store.getIntegerForKey("min"), std::numeric_limits<int>::min());
+  EXPECT_EQ(store.getIntegerForKey("max"), std::numeric_limits<int>::max());
+  EXPECT_EQ(store.getFloatForKey("Scale_Ratio"), 0.1f);
+  EXPECT_EQ(store.getFloatForKey("big"), 3.4e38f);
+  EXPECT_EQ(store.getFloatForKey("inf"), -std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isnan(store.getFloatForKey("nan")));
+  EXPECT_EQ(store.getStringForKey("1000"), "Normal_1.atlas");
+  EXPECT_EQ(store.getStringForKey("odd"), "quote \" back\\slash\nnewline é");
+  EXPECT_TRUE(store.hasKey("empty"));
+  EXPECT_FALSE(store.hasKey("unflushed"));
+  EXPECT_EQ(store.size(), 12u);
+}
+
+TEST_F(SettingsStoreTest, UnwrittenKeysAndWrongTypesReadTheDefault) {
+  SettingsStore store;
+  store.useFolder(folder_.string());
+  store.setBoolForKey("b", true);
+  store.setIntegerForKey("i", 7);
+  store.setFloatForKey("f", 2.5f);
+  store.setStringForKey("s", "1");
+  ASSERT_TRUE(store.flush());
+  store.reload();  // the types must come back from the file too
+
+  struct Case {
+    const char* key;
+    bool asBool;
+    int asInt;
+    float asFloat;
+    std::string asString;
+  };
+  const Case cases[] = {
+      {"never", false, 0, 0.0f, ""},
+      {"b", true, 0, 0.0f, ""},
+      {"i", false, 7, 0.0f, ""},
+      {"f", false, 0, 2.5f, ""},
+      {"s", false, 0, 0.0f, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(store.getBoolForKey(c.key), c.asBool);
+    EXPECT_EQ(store.getIntegerForKey(c.key), c.asInt);
+    EXPECT_EQ(store.getFloatForKey(c.key), c.asFloat);
+    EXPECT_EQ(store.getStringForKey(c.key), c.asString);
+  }
+  // Writing another type replaces the key's type.
+  store.setStringForKey("i", "text");
+  EXPECT_EQ(store.getIntegerForKey("i"), 0);
+  EXPECT_EQ(store.getStringForKey("i"), "text");
+}
+
+TEST_F(SettingsStoreTest, AMissingFileIsAnEmptyStoreAndFlushCreatesTheFolder) {
+  fs::path nested = folder_ / "not" / "yet";
+  SettingsStore store;
+  store.useFolder(nested.string());
+  EXPECT_EQ(store.size(), 0u);
+  EXPECT_TRUE(logged("no file"));
+  store.setIntegerForKey("Speed", 2);
+  ASSERT_TRUE(store.flush());
+  EXPECT_TRUE(fs::exists(nested / SettingsStore::kFileName));
+}
+
+TEST_F(SettingsStoreTest, ABadFileIsMovedAsideNeverDeletedAndReadsEmpty) {
+  std::string good;
+  {
+    SettingsStore store;
+    store.useFolder(folder_.string());
+    store.setIntegerForKey("Speed", 4);
+    store.setStringForKey("name", "a fairly long value so that half of the file is cut");
+    ASSERT_TRUE(store.flush());
+    good = readFile(file());
+  }
+  struct Case {
+    const char* name;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)},
+      {"empty", ""},
+      {"other JSON", R"({"Speed": 4})"},
+      {"wrong type inside", R"({"format":"zeffolo-settings","version":1,"values":{"Speed":{"type":"int","value":"4"}}})"},
+      {"int out of range", R"({"format":"zeffolo-settings","version":1,"values":{"Speed":{"type":"int","value":4294967296}}})"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++n;
+    writeFile(file(), c.contents);
+    logs_.clear();
+    SettingsStore store;
+    store.useFolder(folder_.string());
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_EQ(store.getIntegerForKey("Speed"), 0);
+    fs::path aside = folder_ / (std::string(SettingsStore::kFileName) + ".bad-" + std::to_string(n));
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(readFile(aside), c.contents);
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_TRUE(logged("moved it aside to " + aside.string()));
+  }
+  // Every earlier bad file is still there, each under its own name.
+  EXPECT_EQ(folderEntries().size(), std::size(cases));
+}
+
+TEST_F(SettingsStoreTest, AStaleTemporaryFileFromAnInterruptedWriteIsIgnored) {
+  {
+    SettingsStore store;
+    store.useFolder(folder_.string());
+    store.setIntegerForKey("Speed", 4);
+    ASSERT_TRUE(store.flush());
+  }
+  // A crash after writing half of the temporary file, before the rename.
+  writeFile(folder_ / (std::string(SettingsStore::kFileName) + ".tmp"), R"({"format":"zeffolo-set)");
+  SettingsStore store;
+  store.useFolder(folder_.string());
+  EXPECT_EQ(store.getIntegerForKey("Speed"), 4);
+  store.setIntegerForKey("Speed", 1);
+  ASSERT_TRUE(store.flush());
+  store.reload();
+  EXPECT_EQ(store.getIntegerForKey("Speed"), 1);
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{SettingsStore::kFileName});
+}
+
+TEST_F(SettingsStoreTest, AFailedRenameLeavesTheOldFileWhole) {
+  SettingsStore store;
+  store.useFolder(folder_.string());
+  store.setIntegerForKey("Speed", 4);
+  store.setBoolForKey("isFirstTime", true);
+  ASSERT_TRUE(store.flush());
+  const std::string before = readFile(file());
+
+  engine::detail::setSettingsRenameForTesting([](const char*, const char*) {
+    errno = EIO;
+    return -1;
+  });
+  store.setIntegerForKey("Speed", 1);
+  EXPECT_FALSE(store.flush());
+  engine::detail::setSettingsRenameForTesting({});
+
+  EXPECT_EQ(readFile(file()), before);
+  EXPECT_TRUE(logged("cannot replace"));
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{SettingsStore::kFileName});
+  store.reload();
+  EXPECT_EQ(store.getIntegerForKey("Speed"), 4);
+  EXPECT_TRUE(store.getBoolForKey("isFirstTime"));
+}
+
+TEST_F(SettingsStoreTest, WritesAndFlushesAreRecordedAsStoreEvents) {
+  std::vector<nlohmann::json> events;
+  auto previous = engine::setEventSink([&](double, std::string_view kind, const nlohmann::json& details) {
+    if (kind == "store") events.push_back(details);
+  });
+  SettingsStore store;
+  store.useFolder(folder_.string());
+  store.setBoolForKey("isAdColonyAdAvailable", true);
+  store.setIntegerForKey("Speed", 4);
+  store.setFloatForKey("AdScaleRatio", 1.0f);
+  store.setStringForKey("1000", "face.atlas");
+  store.flush();
+  engine::setEventSink(previous);
+
+  const std::vector<nlohmann::json> expected = {
+      {{"key", "isAdColonyAdAvailable"}, {"type", "bool"}, {"value", true}},
+      {{"key", "Speed"}, {"type", "int"}, {"value", 4}},
+      {{"key", "AdScaleRatio"}, {"type", "float"}, {"value", 1.0}},
+      {{"key", "1000"}, {"type", "string"}, {"value", "face.atlas"}},
+      {{"type", "flush"}},
+  };
+  EXPECT_EQ(events, expected);
+}
+
+TEST_F(SettingsStoreTest, SharedStoreCanBePointedAtAFolderAndReloaded) {
+  SettingsStore& shared = SettingsStore::shared();
+  shared.useFolder(folder_.string());
+  shared.setIntegerForKey("Contrast", 3);
+  ASSERT_TRUE(shared.flush());
+  shared.setIntegerForKey("Contrast", 1);
+  shared.reload();
+  EXPECT_EQ(SettingsStore::shared().getIntegerForKey("Contrast"), 3);
+  EXPECT_EQ(shared.filePath(), file().string());
+}
+
+}  // namespace

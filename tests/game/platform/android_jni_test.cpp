@@ -1,0 +1,116 @@
+// What the Java side's callbacks do to the game: the screen scale globals,
+// and store writes that only ever happen on the main thread.
+#include "game/platform/android_jni.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/events.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/globals.h"
+#include "game/platform/main_thread.h"
+
+namespace fs = std::filesystem;
+using zeffolo::AndroidJNI;
+
+namespace {
+
+class AndroidJNITest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zeffolo::ScalePixels = 100.0f;
+    zeffolo::IsScaleWithAnimation = false;
+    folder_ = fs::temp_directory_path() /
+              ("zeffolo-jni-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    engine::SettingsStore::shared().useFolder(folder_.string());
+    previousLog_ = engine::setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
+  }
+  void TearDown() override {
+    engine::setLogSink(previousLog_);
+    zeffolo::runMainThreadTasks();
+    fs::remove_all(folder_);
+  }
+
+  fs::path folder_;
+  engine::LogSink previousLog_;
+  std::vector<std::string> logs_;
+};
+
+TEST_F(AndroidJNITest, ScaleMyViewAcceptsOnlyWholeNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<float> pixels;  // nothing: the scale stays as it was
+    const char* log;
+  };
+  const Case cases[] = {
+      {"89", 90.0f, "89 View Scale"},
+      {"-101", -100.0f, "-101 View Scale"},
+      {"  +7\n", 8.0f, "7 View Scale"},
+      {"0", 1.0f, "0 View Scale"},
+      {"abc", std::nullopt, "ScaleMyView: \"abc\" is not a whole number; the scale stays at 100"},
+      {"", std::nullopt, "ScaleMyView: \"\" is not a whole number; the scale stays at 100"},
+      {"12abc", std::nullopt, "ScaleMyView: \"12abc\" is not a whole number; the scale stays at 100"},
+      {"1.5", std::nullopt, "ScaleMyView: \"1.5\" is not a whole number; the scale stays at 100"},
+      {"+-3", std::nullopt, "ScaleMyView: \"+-3\" is not a whole number; the scale stays at 100"},
+      {"99999999999", std::nullopt, "ScaleMyView: \"99999999999\" is not a whole number; the scale stays at 100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    zeffolo::ScalePixels = 100.0f;
+    zeffolo::IsScaleWithAnimation = false;
+    logs_.clear();
+    AndroidJNI::ScaleMyView(c.text);
+    EXPECT_EQ(zeffolo::ScalePixels.load(), c.pixels.value_or(100.0f));
+    EXPECT_EQ(zeffolo::IsScaleWithAnimation.load(), c.pixels.has_value());
+    EXPECT_EQ(logs_, std::vector<std::string>{c.log});
+  }
+}
+
+TEST_F(AndroidJNITest, AdCallbacksFromAnotherThreadWriteTheStoreOnTheMainThreadNextFrame) {
+  const auto mainThread = std::this_thread::get_id();
+  std::vector<std::thread::id> writers;
+  auto previousEvents = engine::setEventSink([&](double, std::string_view kind, const nlohmann::json&) {
+    if (kind == "store") writers.push_back(std::this_thread::get_id());
+  });
+
+  std::thread java([] { AndroidJNI::isAdColonyAdAvailable(); });
+  java.join();
+  // Nothing has happened yet: the work waits for the main thread.
+  EXPECT_TRUE(writers.empty());
+  EXPECT_FALSE(engine::SettingsStore::shared().hasKey("isAdColonyAdAvailable"));
+  EXPECT_TRUE(logs_.empty());
+
+  zeffolo::runMainThreadTasks();
+  EXPECT_TRUE(engine::SettingsStore::shared().getBoolForKey("isAdColonyAdAvailable"));
+  EXPECT_EQ(logs_, std::vector<std::string>{"MessageBox: AdColony ad Available: AdColony ad Available"});
+
+  std::thread java2([] { AndroidJNI::AdColonyVideoShown(); });
+  java2.join();
+  zeffolo::runMainThreadTasks();
+  engine::setEventSink(previousEvents);
+
+  ASSERT_EQ(writers.size(), 4u);  // two writes, two flushes
+  for (auto id : writers) EXPECT_EQ(id, mainThread);
+  EXPECT_EQ(logs_.back(), "MessageBox: AdColony Video Compelte: AdColony Video Compelte");
+  // Flushed: a restart reads the last value.
+  engine::SettingsStore::shared().reload();
+  EXPECT_TRUE(engine::SettingsStore::shared().hasKey("isAdColonyAdAvailable"));
+  EXPECT_FALSE(engine::SettingsStore::shared().getBoolForKey("isAdColonyAdAvailable", true));
+}
+
+TEST_F(AndroidJNITest, SaveShareCallbackLogsSharingDone) {
+  AndroidJNI::saveShareCallback();
+  EXPECT_EQ(logs_, std::vector<std::string>{"Sharing Done"});
+}
+
+}  // namespace

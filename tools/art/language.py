@@ -1,0 +1,4 @@
+def pictures():
+    return []
+def write_plist(d):
+    pass

@@ -1,0 +1,4 @@
+def textures():
+    return []
+def write_all(p, i):
+    pass
