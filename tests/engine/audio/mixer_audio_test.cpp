@@ -218,6 +218,7 @@ struct DiskCase {
   const char* file;
   bool music;
   float volume = 1.0f;  // effects or music volume, set before the play
+  bool afterPause = false;  // music: another track was playing and paused
 };
 
 std::string diskCaseName(const ::testing::TestParamInfo<DiskCase>& param) {
@@ -244,6 +245,13 @@ TEST_P(DiskOutputTest, DecodedSoundReachesTheOutput) {
     device = openReal();
   }
   ASSERT_TRUE(device) << "SDL's disk audio driver did not open";
+  if (c.afterPause) {
+    // A pause must not carry over to the next track (on the same path:
+    // streamed, or on the music channel).
+    ASSERT_TRUE(c.music);
+    device->playBackgroundMusic(c.file, true);
+    device->pauseBackgroundMusic();
+  }
   if (c.music) {
     device->setBackgroundMusicVolume(c.volume);
     device->playBackgroundMusic(c.file, false);
@@ -284,6 +292,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DiskOutputTest,
                                            DiskCase{"wav effect", "long.wav", false},
                                            DiskCase{"mp3 music", "short tone.mp3", true},
                                            DiskCase{"m4a music", "tone 8.m4a", true},
+                                           DiskCase{"mp3 music after a pause", "short tone.mp3", true, 1.0f, true},
+                                           DiskCase{"m4a music after a pause", "tone 8.m4a", true, 1.0f, true},
                                            DiskCase{"muted effect", "tone 8.m4a", false, 0.0f},
                                            DiskCase{"muted music", "short tone.mp3", true, 0.0f},
                                            DiskCase{"muted m4a music", "tone 8.m4a", true, 0.0f}),

@@ -310,3 +310,30 @@ TEST(SharedAudio, DefaultsToARecordingDeviceAndCanBeReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every sound the game ships must play; the generator writes them into
+// assets/game/sounds.
+TEST(ShippedSounds, EveryShippedSoundDecodes) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(ZEFFOLO_SOURCE_DIR) / "assets" / "game" / "sounds";
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) GTEST_SKIP() << "no shipped sounds yet in " << folder;
+  auto saved = engine::Files::shared().searchPaths();
+  engine::Files::shared().setSearchPaths({folder.string()});
+  RecordingAudio device([] { return 0.0; });
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    std::string ext = entry.path().extension().string();
+    if (ext != ".mp3" && ext != ".wav" && ext != ".ogg" && ext != ".m4a") continue;
+    auto length = device.lengthOf(name);
+    EXPECT_TRUE(length && *length > 0.0) << name;
+    ++count;
+  }
+  engine::Files::shared().setSearchPaths(saved);
+  EXPECT_GT(count, 0);
+}
+
+}  // namespace
