@@ -42,11 +42,13 @@ std::optional<MeasuredFile> stampOf(const std::string& path) {
   return stamp;
 }
 
-std::optional<double> measuredBefore(const std::string& path, const std::optional<MeasuredFile>& stamp) {
+std::optional<double> measuredBefore(const std::string& path,
+                                     const std::optional<MeasuredFile>& stamp) {
   if (!stamp) return std::nullopt;
   std::lock_guard<std::mutex> lock(measuredMutex());
   auto it = measured().find(path);
-  if (it == measured().end() || it->second.size != stamp->size || it->second.modified != stamp->modified) {
+  if (it == measured().end() || it->second.size != stamp->size ||
+      it->second.modified != stamp->modified) {
     return std::nullopt;
   }
   return it->second.seconds;
@@ -63,7 +65,9 @@ void rememberMeasured(const std::string& path, std::optional<MeasuredFile> stamp
 
 RecordingAudio::RecordingAudio(Clock clock) : clock_(std::move(clock)) {}
 
-double RecordingAudio::now() const { return clock_ ? clock_() : eventClockNow(); }
+double RecordingAudio::now() const {
+  return clock_ ? clock_() : eventClockNow();
+}
 
 void RecordingAudio::record(AudioCall call) {
   call.time = now();

@@ -77,16 +77,14 @@ TEST_F(RecordingAudioTest, RecordsEveryCallInOrderWithItsTimeAndEmitsItsEvent) {
 
   std::vector<std::string> lines;
   for (const auto& e : capture.events) lines.push_back(e.kind + " " + e.details.dump());
-  EXPECT_THAT(lines, ElementsAre(R"(effect {"file":"three seconds.wav","id":1,"loop":false})",
-                                 R"(effect {"file":"half second.wav","id":2,"loop":true})",
-                                 R"(volume {"value":0.3,"what":"effects"})",
-                                 R"(effect-stop {"id":1})",
-                                 R"(music {"action":"play","file":"three seconds.wav","loop":true})",
-                                 R"(volume {"value":0.0,"what":"music"})",
-                                 R"(music {"action":"pause"})",
-                                 R"(music {"action":"resume"})",
-                                 R"(effect-stop {"all":true})",
-                                 R"(music {"action":"stop"})"));
+  EXPECT_THAT(lines,
+              ElementsAre(R"(effect {"file":"three seconds.wav","id":1,"loop":false})",
+                          R"(effect {"file":"half second.wav","id":2,"loop":true})",
+                          R"(volume {"value":0.3,"what":"effects"})", R"(effect-stop {"id":1})",
+                          R"(music {"action":"play","file":"three seconds.wav","loop":true})",
+                          R"(volume {"value":0.0,"what":"music"})", R"(music {"action":"pause"})",
+                          R"(music {"action":"resume"})", R"(effect-stop {"all":true})",
+                          R"(music {"action":"stop"})"));
 }
 
 TEST_F(RecordingAudioTest, UsesTheEventClockWhenGivenNoClock) {
@@ -208,7 +206,8 @@ TEST_F(RecordingAudioTest, VolumesAreClampedToZeroToOne) {
     float asked;
     float kept;
   };
-  const Case cases[] = {{0.5f, 0.5f}, {-1.0f, 0.0f}, {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+  const Case cases[] = {
+      {0.5f, 0.5f}, {-1.0f, 0.0f}, {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
   for (const auto& c : cases) {
     device.setEffectsVolume(c.asked);
     device.setBackgroundMusicVolume(c.asked);
