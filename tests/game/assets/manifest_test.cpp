@@ -162,21 +162,28 @@ TEST(AssetManifest, EveryAssetNameInTheGameCodeIsShipped) {
   for (const auto& e : shippedManifest()) {
     if (e.to != 0) patterns[e.pattern] = e;
   }
-  // Written at run time, never shipped.
-  const std::set<std::string> produced = {"Image_Save.png"};
+  if (!fs::exists(kRoot / "game")) GTEST_SKIP() << "no game code";
+  std::vector<std::pair<fs::path, std::string>> sources;
+  for (const auto& f : fs::recursive_directory_iterator(kRoot / "game")) {
+    const auto ext = f.path().extension();
+    if (f.is_regular_file() && (ext == ".cpp" || ext == ".h")) sources.emplace_back(f.path(), readFile(f.path()));
+  }
+  // Made at run time, never shipped: the shared picture, and pictures the code
+  // draws itself and puts into the texture cache.
+  std::set<std::string> produced = {"Image_Save.png"};
+  static const std::regex cached(R"re(TextureCache::shared\(\)\.add\("([^"]+)")re");
+  for (const auto& [path, text] : sources) {
+    for (std::sregex_iterator it(text.begin(), text.end(), cached), end; it != end; ++it) produced.insert((*it)[1]);
+  }
   static const std::regex literal(R"re("([^"\\\n]*\.(png|json|atlas|plist|mp3|m4a|wav|ogg|fnt|ttf))")re");
   static const std::regex soundExt(R"(\.(mp3|m4a|wav|ogg)$)");
   const bool sounds = soundsLanded();
   std::vector<std::string> problems;
-  if (!fs::exists(kRoot / "game")) GTEST_SKIP() << "no game code";
-  for (const auto& f : fs::recursive_directory_iterator(kRoot / "game")) {
-    const auto ext = f.path().extension();
-    if (!f.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-    const std::string text = readFile(f.path());
+  for (const auto& [path, text] : sources) {
     for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
       const std::string name = (*it)[1];
       if (produced.count(name) || (!sounds && std::regex_search(name, soundExt))) continue;
-      const std::string where = fs::relative(f.path(), kRoot).string() + ": \"" + name + "\"";
+      const std::string where = fs::relative(path, kRoot).string() + ": \"" + name + "\"";
       if (name.find('%') != std::string::npos) {
         const auto p = patterns.find(name);
         if (p == patterns.end()) {
