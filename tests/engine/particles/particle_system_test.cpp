@@ -12,6 +12,8 @@
 #include "engine/particles/plist.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/scene/scene.h"
+#include "support/harness.h"
 
 namespace engine {
 namespace {
@@ -37,36 +39,48 @@ class RecordingRenderer : public Renderer {
   std::vector<Call> calls;
 };
 
-class Particles : public ::testing::Test {
+// Systems live in a running scene and move on the director's 1/60 s ticks.
+class Particles : public testing_support::EngineHarness {
  protected:
   void SetUp() override {
+    EngineHarness::SetUp();
     Files::shared().setSearchPaths({std::string(ZEFFOLO_SOURCE_DIR) + "/tests/engine/particles/data"});
-    Random::shared().seed(1234);
     ParticleSystem::purgeCache();
     TextureCache::shared().removeAll();
-    previousSink_ = setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
+    scene_ = Scene::create();
+    run(scene_);
   }
   void TearDown() override {
-    setLogSink(previousSink_);
+    EngineHarness::TearDown();
+    scene_.reset();
     Files::shared().setSearchPaths({});
     ParticleSystem::purgeCache();
     TextureCache::shared().removeAll();
   }
 
-  static void run(ParticleSystem& system, int frames) {
-    for (int i = 0; i < frames; ++i) system.update(kFrame);
+  // A plain node in the running scene to hold systems.
+  NodePtr addHolder() {
+    auto holder = Node::create();
+    scene_->addChild(holder);
+    return holder;
   }
+
+  // A system from `file` in the running scene.
+  ParticleSystemPtr addSystem(const std::string& file) {
+    auto system = ParticleSystem::create(file);
+    scene_->addChild(system);
+    return system;
+  }
+
+  void frames(int n) { advanceFrames(static_cast<std::uint64_t>(n)); }
 
   std::size_t linesContaining(const std::string& part) const {
     std::size_t n = 0;
-    for (const auto& l : logLines) n += l.find(part) != std::string::npos ? 1 : 0;
+    for (const auto& l : logs()) n += l.find(part) != std::string::npos ? 1 : 0;
     return n;
   }
 
-  std::vector<std::string> logLines;
-
- private:
-  LogSink previousSink_;
+  ScenePtr scene_;
 };
 
 TEST_F(Particles, ReadsTheDesignerKeys) {
@@ -86,75 +100,75 @@ TEST_F(Particles, ReadsTheDesignerKeys) {
   EXPECT_EQ(system->duration(), 0.1f);
   ASSERT_TRUE(system->texture());
   EXPECT_EQ(system->texture()->width(), 4);
-  EXPECT_TRUE(logLines.empty()) << logLines.front();
+  EXPECT_TRUE(logs().empty()) << logs().front();
 }
 
 TEST_F(Particles, BurstEmitsFinishesAndLeavesTheTree) {
-  auto parent = Node::create();
+  auto parent = addHolder();
   auto system = ParticleSystem::create("burst.plist");
   parent->addChild(system);
   system->resetSystem();
   ASSERT_TRUE(system->isActive());
 
   // 60 particles a second for 0.1 s: one a frame for six frames.
-  run(*system, 6);
+  frames(6);
   EXPECT_TRUE(system->isActive());
   EXPECT_EQ(system->particleCount(), 6u);
-  run(*system, 1);
+  frames(1);
   EXPECT_FALSE(system->isActive());
   std::size_t emitted = system->particleCount();
   EXPECT_GE(emitted, 6u);
   EXPECT_LE(emitted, 7u);
-  run(*system, 20);
+  frames(20);
   EXPECT_EQ(system->particleCount(), emitted) << "no emission after the duration";
   EXPECT_EQ(parent->childCount(), 1u);
 
   // Every particle lives 0.5 s: all gone by 0.1 + 0.5 s, and the system with them.
-  run(*system, 14);
+  frames(14);
   EXPECT_TRUE(system->isFinished());
   EXPECT_EQ(parent->childCount(), 0u);
   EXPECT_EQ(system->parent(), nullptr);
 }
 
 TEST_F(Particles, FinishedSystemStaysWhenAutoRemoveIsOffAndRestarts) {
-  auto parent = Node::create();
+  auto parent = addHolder();
   auto system = ParticleSystem::create("burst.plist");
   system->setAutoRemoveOnFinish(false);
   parent->addChild(system);
-  run(*system, 60);
+  frames(60);
   EXPECT_TRUE(system->isFinished());
   EXPECT_EQ(parent->childCount(), 1u);
 
   system->resetSystem();
   EXPECT_TRUE(system->isActive());
-  run(*system, 3);
+  frames(3);
   EXPECT_EQ(system->particleCount(), 3u);
 }
 
 TEST_F(Particles, ResetClearsParticlesInTheAirAndStopLetsThemLiveOut) {
-  auto system = ParticleSystem::create("snow.plist");
-  run(*system, 30);
+  auto system = addSystem("snow.plist");
+  frames(30);
   ASSERT_GT(system->particleCount(), 0u);
   system->resetSystem();
   EXPECT_EQ(system->particleCount(), 0u);
-  run(*system, 30);
+  frames(30);
   std::size_t before = system->particleCount();
   system->stopSystem();
   EXPECT_FALSE(system->isActive());
-  run(*system, 1);
+  frames(1);
   EXPECT_LE(system->particleCount(), before);
-  run(*system, 200);
+  frames(200);
   EXPECT_EQ(system->particleCount(), 0u);
 }
 
 TEST_F(Particles, EndlessSystemNeverFinishesAndStaysBounded) {
-  auto parent = Node::create();
+  auto parent = addHolder();
   auto system = ParticleSystem::create("snow.plist");
   parent->addChild(system);
   EXPECT_EQ(system->duration(), ParticleConfig::kEndless);
   EXPECT_EQ(system->blendMode(), BlendMode::Additive);
   for (int second = 0; second < 60; ++second) {
-    run(*system, 60);
+    frames(60);
     ASSERT_TRUE(system->isActive());
     ASSERT_LE(system->particleCount(), 40u);
   }
@@ -163,11 +177,11 @@ TEST_F(Particles, EndlessSystemNeverFinishesAndStaysBounded) {
 }
 
 TEST_F(Particles, GravityPullsAParticleDown) {
-  auto parent = Node::create();
+  auto parent = addHolder();
   auto system = ParticleSystem::create("gravity.plist");
   parent->addChild(system);
   system->setPosition(300.0f, 400.0f);
-  run(*system, 60);
+  frames(60);
   ASSERT_EQ(system->particleCount(), 1u);
   Vec2 p = system->particlePositionInParent(0);
   // Emitted at rest in the first frame; each frame adds g·dt to the speed,
@@ -175,30 +189,30 @@ TEST_F(Particles, GravityPullsAParticleDown) {
   float expectedDrop = 100.0f * kFrame * kFrame * 60.0f * 61.0f / 2.0f;
   EXPECT_NEAR(p.x, 300.0f, 1e-3f);
   EXPECT_NEAR(p.y, 400.0f - expectedDrop, 1e-2f);
-  run(*system, 60);
+  frames(60);
   EXPECT_LT(system->particlePositionInParent(0).y, p.y - expectedDrop) << "falls faster and faster";
 }
 
 TEST_F(Particles, ScaleStretchesThePathFromTheEmissionPoint) {
-  auto parent = Node::create();
+  auto parent = addHolder();
   auto system = ParticleSystem::create("gravity.plist");
   parent->addChild(system);
   system->setPosition(300.0f, 400.0f);
   system->setScale(2.0f);
-  run(*system, 60);
+  frames(60);
   float expectedDrop = 2.0f * 100.0f * kFrame * kFrame * 60.0f * 61.0f / 2.0f;
   EXPECT_NEAR(system->particlePositionInParent(0).y, 400.0f - expectedDrop, 2e-2f);
 }
 
 TEST_F(Particles, EmittedParticlesStayWhereTheyWereWhenTheSystemMoves) {
-  auto parent = Node::create();
+  auto parent = addHolder();
   auto system = ParticleSystem::create("gravity.plist");
   parent->addChild(system);
   system->setPosition(100.0f, 500.0f);
-  run(*system, 1);
+  frames(1);
   Vec2 before = system->particlePositionInParent(0);
   system->setPosition(700.0f, 100.0f);
-  run(*system, 1);
+  frames(1);
   Vec2 after = system->particlePositionInParent(0);
   EXPECT_NEAR(after.x, before.x, 1e-3f);
   EXPECT_LT(after.y, before.y);
@@ -215,7 +229,7 @@ TEST_F(Particles, EmittedParticlesStayWhereTheyWereWhenTheSystemMoves) {
 }
 
 TEST_F(Particles, RadiusModeCirclesAroundTheSource) {
-  auto parent = Node::create();
+  auto parent = addHolder();
   auto system = ParticleSystem::create("radius.plist");
   parent->addChild(system);
   system->setPosition(512.0f, 384.0f);
@@ -225,7 +239,7 @@ TEST_F(Particles, RadiusModeCirclesAroundTheSource) {
   const Vec2 expected[] = {{512.0f, 484.0f}, {412.0f, 384.0f}, {512.0f, 284.0f}};
   for (const Vec2& where : expected) {
     for (int i = 0; i < 60; ++i) {
-      system->update(kFrame);
+      frames(1);
       Vec2 p = system->particlePositionInParent(0);
       ASSERT_NEAR((p - Vec2(512.0f, 384.0f)).length(), 100.0f, 1e-2f);
     }
@@ -236,8 +250,8 @@ TEST_F(Particles, RadiusModeCirclesAroundTheSource) {
 }
 
 TEST_F(Particles, RadiusModeMovesFromMaxToMinRadiusOverTheLife) {
-  auto system = ParticleSystem::create("spiral.plist");
-  run(*system, 60);
+  auto system = addSystem("spiral.plist");
+  frames(60);
   ASSERT_EQ(system->particleCount(), 1u);
   // Half of the 2 s life: half way from 100 to 0, and half a turn round.
   Vec2 p = system->particlePositionInParent(0);
@@ -246,13 +260,16 @@ TEST_F(Particles, RadiusModeMovesFromMaxToMinRadiusOverTheLife) {
 }
 
 TEST_F(Particles, DrawsEveryParticleInOneCallWithItsTexture) {
-  auto system = ParticleSystem::create("snow.plist");
+  auto system = addSystem("snow.plist");
   system->setPosition(200.0f, 700.0f);
-  run(*system, 30);
+  frames(30);
   std::size_t n = system->particleCount();
   ASSERT_GT(n, 1u);
+  // Drawn by the director's frame, through the scene.
   RecordingRenderer renderer;
-  system->draw(renderer, AffineTransform::identity());
+  director().setRenderer(&renderer);
+  frames(1);
+  n = system->particleCount();
   ASSERT_EQ(renderer.calls.size(), 1u);
   EXPECT_EQ(renderer.calls[0].vertices.size(), 4 * n);
   EXPECT_EQ(renderer.calls[0].indices.size(), 6 * n);
@@ -262,14 +279,16 @@ TEST_F(Particles, DrawsEveryParticleInOneCallWithItsTexture) {
   // The caller's picture replaces the designer's, for particles in the air too.
   auto balloon = std::make_shared<Texture>(2, 2, std::vector<std::uint8_t>(16, 200), "balloon piece");
   system->setTexture(balloon);
-  system->draw(renderer, AffineTransform::identity());
+  frames(1);
   ASSERT_EQ(renderer.calls.size(), 2u);
   EXPECT_EQ(renderer.calls[1].texture, balloon.get());
 
   // The node's opacity fades its own drawing.
   system->setOpacity(0);
-  system->draw(renderer, AffineTransform::identity());
+  frames(1);
+  ASSERT_EQ(renderer.calls.size(), 3u);
   for (const Vertex& v : renderer.calls[2].vertices) ASSERT_EQ(v.color.a, 0);
+  director().setRenderer(nullptr);
 }
 
 TEST_F(Particles, SizeAndColourGoFromStartToFinish) {
@@ -278,9 +297,10 @@ TEST_F(Particles, SizeAndColourGoFromStartToFinish) {
   config.startColor = Color4F{1, 0, 0, 1};
   config.endColor = Color4F{0, 0, 1, 0};
   auto system = ParticleSystem::createWithConfig(config, "inline");
-  run(*system, 1);
+  scene_->addChild(system);
+  frames(1);
   ASSERT_EQ(system->particleCount(), 1u);
-  run(*system, 14);  // age 0.25 s of 0.5 s
+  frames(14);  // age 0.25 s of 0.5 s
   EXPECT_NEAR(system->particleSize(0), 12.0f, 1e-3f);
   Color4F c = system->particleColor(0);
   EXPECT_NEAR(c.r, 0.5f, 1e-3f);
@@ -289,10 +309,11 @@ TEST_F(Particles, SizeAndColourGoFromStartToFinish) {
 }
 
 TEST_F(Particles, FixedSeedReplaysTheSameSystem) {
-  auto positions = []() {
+  auto positions = [this]() {
     Random::shared().seed(99);
-    auto system = ParticleSystem::create("burst.plist");
-    run(*system, 20);
+    auto system = addSystem("burst.plist");
+    system->setAutoRemoveOnFinish(false);
+    frames(20);
     std::vector<float> out;
     for (std::size_t i = 0; i < system->particleCount(); ++i) {
       Vec2 p = system->particlePositionInParent(i);
@@ -341,7 +362,7 @@ TEST_P(ParticleEmbedded, DecodesTheEmbeddedPicture) {
   EXPECT_EQ(px[0], 255);
   EXPECT_EQ(px[1], 128);
   EXPECT_EQ(px[2], 0);
-  EXPECT_TRUE(logLines.empty()) << logLines.front();
+  EXPECT_TRUE(logs().empty()) << logs().front();
   // A second system of the same file shares the decoded picture.
   EXPECT_EQ(ParticleSystem::create(GetParam().file)->texture(), system->texture());
 }
@@ -360,12 +381,12 @@ class ParticleBadInput : public Particles, public ::testing::WithParamInterface<
 
 TEST_P(ParticleBadInput, LogsOnceAndGoesOn) {
   const BadCase& c = GetParam();
-  auto parent = Node::create();
+  auto parent = addHolder();
   auto system = ParticleSystem::create(c.file);
   ASSERT_TRUE(system) << "a bad file still gives a system";
   parent->addChild(system);
-  EXPECT_EQ(linesContaining(c.logPart), 1u) << (logLines.empty() ? "no log" : logLines.front());
-  run(*system, 30);
+  EXPECT_EQ(linesContaining(c.logPart), 1u) << (logs().empty() ? "no log" : logs().front());
+  frames(30);
   if (c.emits) {
     EXPECT_GT(system->particleCount(), 0u);
     ASSERT_TRUE(system->texture());
@@ -413,6 +434,48 @@ TEST_F(Particles, OutOfRangeValuesAreClamped) {
   EXPECT_EQ(linesContaining("wild.plist: maxParticles"), 1u);
   EXPECT_EQ(linesContaining("wild.plist: emitterType 7"), 1u);
 }
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+struct ShippedCase {
+  const char* file;
+  bool endless;
+};
+
+class ShippedParticles : public Particles, public ::testing::WithParamInterface<ShippedCase> {};
+
+TEST_P(ShippedParticles, LoadCleanlyEmitAndFinishUnlessEndless) {
+  const std::string assets = std::string(ZEFFOLO_SOURCE_DIR) + "/assets/game/";
+  Files::shared().setSearchPaths({assets + "particles", assets + "images"});
+  auto parent = addHolder();
+  auto system = ParticleSystem::create(GetParam().file);
+  parent->addChild(system);
+  system->resetSystem();
+  EXPECT_TRUE(logs().empty()) << logs().front();
+  ASSERT_TRUE(system->texture());
+  EXPECT_FALSE(system->texture()->isPlaceholder());
+  // The slowest (snow) emits its first flake within half a second.
+  frames(30);
+  EXPECT_GT(system->particleCount(), 0u);
+  frames(600);
+  if (GetParam().endless) {
+    EXPECT_TRUE(system->isActive());
+    EXPECT_EQ(parent->childCount(), 1u);
+  } else {
+    EXPECT_EQ(parent->childCount(), 0u) << "a burst is gone after ten seconds";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, ShippedParticles,
+                         ::testing::Values(ShippedCase{"ToolCompleteParticle.plist", false},
+                                           ShippedCase{"PhaseCompleteParticle.plist", false},
+                                           ShippedCase{"Bubble_pop_particle.plist", false},
+                                           ShippedCase{"Bubble_pop_particle_object.plist", false},
+                                           ShippedCase{"New_Snow_Falling.plist", true}));
 
 }  // namespace
 }  // namespace engine
