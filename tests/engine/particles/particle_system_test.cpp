@@ -18,7 +18,7 @@
 namespace engine {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kDt = 1.0f / 60.0f;
 
 // Remembers every drawTriangles call.
 class RecordingRenderer : public Renderer {
@@ -186,7 +186,7 @@ TEST_F(Particles, GravityPullsAParticleDown) {
   Vec2 p = system->particlePositionInParent(0);
   // Emitted at rest in the first frame; each frame adds g·dt to the speed,
   // then moves by it: after n frames y falls by g·dt²·n(n+1)/2.
-  float expectedDrop = 100.0f * kFrame * kFrame * 60.0f * 61.0f / 2.0f;
+  float expectedDrop = 100.0f * kDt * kDt * 60.0f * 61.0f / 2.0f;
   EXPECT_NEAR(p.x, 300.0f, 1e-3f);
   EXPECT_NEAR(p.y, 400.0f - expectedDrop, 1e-2f);
   frames(60);
@@ -200,7 +200,7 @@ TEST_F(Particles, ScaleStretchesThePathFromTheEmissionPoint) {
   system->setPosition(300.0f, 400.0f);
   system->setScale(2.0f);
   frames(60);
-  float expectedDrop = 2.0f * 100.0f * kFrame * kFrame * 60.0f * 61.0f / 2.0f;
+  float expectedDrop = 2.0f * 100.0f * kDt * kDt * 60.0f * 61.0f / 2.0f;
   EXPECT_NEAR(system->particlePositionInParent(0).y, 400.0f - expectedDrop, 2e-2f);
 }
 
