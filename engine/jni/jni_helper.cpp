@@ -163,7 +163,7 @@ std::optional<std::string> stringCall(const char* classPath, const char* methodN
     if (result) info.env->DeleteLocalRef(result);
   });
   if (!ok) return std::nullopt;
-  return out;
+  return out.value_or(std::string());
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ class JniHelper {
   static bool callStaticVoidMethod(const char* classPath, const char* methodName, const char* signature,
                                    const std::string& argument);
   static bool callStaticObjectMethod(const char* classPath, const char* methodName, const char* signature);
-  // For methods returning java.lang.String; nothing on failure or null.
+  // For methods returning java.lang.String: nothing when the call failed,
+  // empty for a null result.
   static std::optional<std::string> callStaticStringMethod(const char* classPath, const char* methodName,
                                                            const char* signature);
   static std::optional<std::string> callStaticStringMethod(const char* classPath, const char* methodName,

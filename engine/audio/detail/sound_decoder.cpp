@@ -56,11 +56,19 @@ struct MemoryReader {
     auto size = static_cast<std::int64_t>(self->bytes.size());
     std::int64_t target = 0;
     switch (whence & ~AVSEEK_FORCE) {
-      case AVSEEK_SIZE: return size;
-      case SEEK_SET: target = offset; break;
-      case SEEK_CUR: target = static_cast<std::int64_t>(self->position) + offset; break;
-      case SEEK_END: target = size + offset; break;
-      default: return AVERROR(EINVAL);
+      case AVSEEK_SIZE:
+        return size;
+      case SEEK_SET:
+        target = offset;
+        break;
+      case SEEK_CUR:
+        target = static_cast<std::int64_t>(self->position) + offset;
+        break;
+      case SEEK_END:
+        target = size + offset;
+        break;
+      default:
+        return AVERROR(EINVAL);
     }
     if (target < 0 || target > size) return AVERROR(EINVAL);
     self->position = static_cast<std::size_t>(target);
@@ -153,7 +161,8 @@ class Decoder {
       error = "out of memory";
       return false;
     }
-    if ((rc = avcodec_parameters_to_context(codec_.get(), format->streams[stream_]->codecpar)) < 0 ||
+    if ((rc = avcodec_parameters_to_context(codec_.get(), format->streams[stream_]->codecpar)) <
+            0 ||
         (rc = avcodec_open2(codec_.get(), codec, nullptr)) < 0) {
       error = std::string("cannot open its ") + codec->name + " decoder (" + avError(rc) + ")";
       return false;
@@ -212,7 +221,8 @@ class Decoder {
 
   bool drainFrames(std::string& error) {
     while (avcodec_receive_frame(codec_.get(), frame_.get()) >= 0) {
-      bool ok = convert(const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples, error);
+      bool ok = convert(const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples,
+                        error);
       av_frame_unref(frame_.get());
       if (!ok) return false;
     }

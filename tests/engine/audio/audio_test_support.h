@@ -22,7 +22,9 @@ namespace audio_test {
 
 namespace fs = std::filesystem;
 
-inline std::string fixturesDir() { return std::string(ZEFFOLO_SOURCE_DIR) + "/tests/engine/audio/fixtures"; }
+inline std::string fixturesDir() {
+  return std::string(ZEFFOLO_SOURCE_DIR) + "/tests/engine/audio/fixtures";
+}
 
 // A 16-bit PCM WAV of a sine tone.
 inline std::vector<std::uint8_t> wavBytes(double seconds, int rate = 8000, int channels = 1,
@@ -60,7 +62,8 @@ inline std::vector<std::uint8_t> wavBytes(double seconds, int rate = 8000, int c
 
 inline void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline void writeFile(const fs::path& path, const std::string& text) {
@@ -87,7 +90,9 @@ class AssetFolder {
   AssetFolder& operator=(const AssetFolder&) = delete;
 
   const fs::path& dir() const { return dir_; }
-  void add(const std::string& name, const std::vector<std::uint8_t>& bytes) const { writeFile(dir_ / name, bytes); }
+  void add(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    writeFile(dir_ / name, bytes);
+  }
   void add(const std::string& name, const std::string& text) const { writeFile(dir_ / name, text); }
   void addWav(const std::string& name, double seconds) const { add(name, wavBytes(seconds)); }
 
@@ -120,9 +125,10 @@ struct Event {
 class EventCapture {
  public:
   EventCapture() {
-    previous_ = engine::setEventSink([this](double time, std::string_view kind, const nlohmann::json& details) {
-      if (kind != "log") events.push_back({time, std::string(kind), details});
-    });
+    previous_ = engine::setEventSink(
+        [this](double time, std::string_view kind, const nlohmann::json& details) {
+          if (kind != "log") events.push_back({time, std::string(kind), details});
+        });
   }
   ~EventCapture() { engine::setEventSink(previous_); }
   EventCapture(const EventCapture&) = delete;
@@ -152,8 +158,9 @@ inline std::vector<BadFile> badFiles() {
     b = static_cast<std::uint8_t>(x >> 24);
   }
   // The first bytes of a PNG picture, saved under a sound's name.
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0,    0,   0,   1,   0,    0,    0,    1,    8, 6, 0, 0,  0};
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0,
+                                   0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 1,
+                                   0,    0,   0,   1,   8,    6,    0,    0,    0};
   png.resize(600, 0);
   std::vector<std::uint8_t> cutWav = wavBytes(0.5);
   cutWav.resize(30);

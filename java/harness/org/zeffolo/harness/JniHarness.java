@@ -129,6 +129,8 @@ public final class JniHarness {
     private static void checkLanguageQuery() {
         ZeffoloHelper.setCurrentLanguage("de");
         check("de".equals(Probe.currentLanguage()), "the device language comes from getCurrentLanguage");
+        ZeffoloHelper.setCurrentLanguage(null);
+        check("".equals(Probe.currentLanguage()), "a null language code reads as empty");
         ZeffoloHelper.setCurrentLanguage("fr");
     }
 

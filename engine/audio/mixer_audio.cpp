@@ -1,0 +1,345 @@
+// The real device on SDL2_mixer (see audio_device.h).
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/detail/audio_events.h"
+#include "engine/audio/detail/sound_decoder.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+// Channel 0 is kept back from effects for music that SDL2_mixer cannot
+// stream itself; effects use channels 1 and up.
+constexpr int kMusicChannel = 0;
+
+int mixerVolume(float volume) {
+  return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+// A chunk that owns its samples: Mix_FreeChunk releases both with SDL_free.
+Mix_Chunk* makeChunk(const detail::DecodedSound& sound) {
+  std::size_t bytes = sound.samples.size() * sizeof(std::int16_t);
+  auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+  auto* buffer = static_cast<Uint8*>(SDL_malloc(bytes));
+  if (!chunk || !buffer) {
+    SDL_free(chunk);
+    SDL_free(buffer);
+    return nullptr;
+  }
+  std::memcpy(buffer, sound.samples.data(), bytes);
+  chunk->allocated = 1;
+  chunk->abuf = buffer;
+  chunk->alen = static_cast<Uint32>(bytes);
+  chunk->volume = MIX_MAX_VOLUME;
+  return chunk;
+}
+
+bool deviceOpen = false;  // SDL2_mixer holds one device per process
+
+class MixerAudio final : public AudioEngine {
+ public:
+  static std::shared_ptr<MixerAudio> open(const AudioDeviceOptions& options, std::string& error);
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  unsigned playEffect(const std::string& file, bool loop = false) override;
+  void stopEffect(unsigned id) override;
+  void stopAllEffects() override;
+  bool isEffectPlaying(unsigned id) const override;
+  void setEffectsVolume(float volume) override;
+  float effectsVolume() const override { return effectsVolume_; }
+  bool preloadEffect(const std::string& file) override;
+
+  void playBackgroundMusic(const std::string& file, bool loop) override;
+  void stopBackgroundMusic() override;
+  void pauseBackgroundMusic() override;
+  void resumeBackgroundMusic() override;
+  void setBackgroundMusicVolume(float volume) override;
+  float backgroundMusicVolume() const override { return musicVolume_; }
+  bool isBackgroundMusicPlaying() const override;
+
+ private:
+  // Which sound a channel plays: its generation grows with every sound
+  // started on it, so an id kept from an earlier sound no longer matches.
+  struct Slot {
+    int channel = -1;
+    unsigned generation = 0;
+  };
+
+  MixerAudio(detail::PcmFormat format, int channels)
+      : format_(format), generations_(static_cast<std::size_t>(channels), 0) {}
+
+  Mix_Chunk* chunkFor(const std::string& file);
+  int startOnFreeChannel(Mix_Chunk* chunk, bool loop);
+  bool grantChannels();
+  void applyVolumes();
+  void startMusic(const std::string& file, bool loop);
+  void haltMusic();
+  const Slot* liveSlot(unsigned id) const;
+
+  detail::PcmFormat format_;
+  std::vector<unsigned> generations_;         // by channel; [0] is the music channel's
+  std::unordered_map<unsigned, Slot> slots_;  // id -> where it plays; at most one per channel
+  std::vector<unsigned> idOnChannel_;
+  std::map<std::string, Mix_Chunk*> chunks_;  // decoded effects by resolved path
+  unsigned nextId_ = 1;
+  float effectsVolume_ = 1.0f;
+  float musicVolume_ = 1.0f;
+
+  // The current track: streamed (music_, reading musicBytes_) or decoded
+  // whole onto the music channel (musicChunk_).
+  Mix_Music* music_ = nullptr;
+  std::vector<std::uint8_t> musicBytes_;
+  Mix_Chunk* musicChunk_ = nullptr;
+};
+
+std::shared_ptr<MixerAudio> MixerAudio::open(const AudioDeviceOptions& options,
+                                             std::string& error) {
+  if (deviceOpen) {
+    error = "a sound device is already open";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  // The format stays 16-bit (the decoder's); rate and channels may follow
+  // the device.
+  if (Mix_OpenAudioDevice(
+          options.frequency, AUDIO_S16SYS, options.channels, options.bufferFrames, nullptr,
+          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+    error = Mix_GetError();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  int rate = 0;
+  int channels = 0;
+  Uint16 sampleFormat = 0;
+  Mix_QuerySpec(&rate, &sampleFormat, &channels);
+  if (sampleFormat != AUDIO_S16SYS || rate <= 0 || channels <= 0 || channels > 8) {
+    error = engine::format("the device offers no 16-bit output (format 0x%x, %d Hz, %d channels)",
+                           sampleFormat, rate, channels);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  int mixChannels = std::clamp(options.effectChannels, 1, kMaxEffectChannels) + 1;
+  Mix_AllocateChannels(mixChannels);
+  Mix_ReserveChannels(1);
+  deviceOpen = true;
+  std::shared_ptr<MixerAudio> device(new MixerAudio({rate, channels}, mixChannels));
+  device->idOnChannel_.assign(static_cast<std::size_t>(mixChannels), 0);
+  device->applyVolumes();
+  return device;
+}
+
+MixerAudio::~MixerAudio() {
+  Mix_HaltChannel(-1);
+  haltMusic();
+  for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  deviceOpen = false;
+}
+
+Mix_Chunk* MixerAudio::chunkFor(const std::string& file) {
+  std::string path = Files::shared().fullPathFor(file);
+  if (auto it = chunks_.find(path); !path.empty() && it != chunks_.end()) return it->second;
+  std::string error;
+  auto sound = detail::loadSound(file, format_, error);
+  Mix_Chunk* chunk = sound ? makeChunk(*sound) : nullptr;
+  if (!chunk) {
+    detail::logCannotPlay(file, sound ? "out of memory" : error);
+    return nullptr;
+  }
+  chunks_[path] = chunk;
+  return chunk;
+}
+
+void MixerAudio::applyVolumes() {
+  for (int channel = 1; channel < static_cast<int>(generations_.size()); ++channel) {
+    Mix_Volume(channel, mixerVolume(effectsVolume_));
+  }
+  Mix_Volume(kMusicChannel, mixerVolume(musicVolume_));
+  Mix_VolumeMusic(mixerVolume(musicVolume_));
+}
+
+bool MixerAudio::grantChannels() {
+  int have = static_cast<int>(generations_.size());
+  if (have - 1 >= kMaxEffectChannels) return false;
+  int want = std::min(have * 2, kMaxEffectChannels + 1);
+  Mix_AllocateChannels(want);
+  generations_.resize(static_cast<std::size_t>(want), 0);
+  idOnChannel_.resize(static_cast<std::size_t>(want), 0);
+  applyVolumes();
+  return true;
+}
+
+int MixerAudio::startOnFreeChannel(Mix_Chunk* chunk, bool loop) {
+  for (;;) {
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel >= 0) return channel;
+    if (!grantChannels()) return -1;
+  }
+}
+
+unsigned MixerAudio::playEffect(const std::string& file, bool loop) {
+  unsigned id = 0;
+  if (Mix_Chunk* chunk = chunkFor(file)) {
+    int channel = startOnFreeChannel(chunk, loop);
+    if (channel < 0) {
+      detail::logCannotPlay(file,
+                            engine::format("all %d effect channels are busy", kMaxEffectChannels));
+    } else {
+      auto c = static_cast<std::size_t>(channel);
+      slots_.erase(idOnChannel_[c]);  // that sound has ended or been cut: its id is stale now
+      id = nextId_++;
+      slots_[id] = Slot{channel, ++generations_[c]};
+      idOnChannel_[c] = id;
+    }
+  }
+  detail::emitEffect(file, id, loop);
+  return id;
+}
+
+const MixerAudio::Slot* MixerAudio::liveSlot(unsigned id) const {
+  auto it = slots_.find(id);
+  if (it == slots_.end()) return nullptr;
+  const Slot& slot = it->second;
+  return generations_[static_cast<std::size_t>(slot.channel)] == slot.generation ? &slot : nullptr;
+}
+
+void MixerAudio::stopEffect(unsigned id) {
+  if (const Slot* slot = liveSlot(id)) Mix_HaltChannel(slot->channel);
+  detail::emitEffectStop(id);
+}
+
+void MixerAudio::stopAllEffects() {
+  // Channel by channel: halting all (-1) would also cut music on channel 0.
+  for (int channel = 1; channel < static_cast<int>(generations_.size()); ++channel)
+    Mix_HaltChannel(channel);
+  detail::emitEffectStopAll();
+}
+
+bool MixerAudio::isEffectPlaying(unsigned id) const {
+  const Slot* slot = liveSlot(id);
+  return slot && Mix_Playing(slot->channel) != 0;
+}
+
+void MixerAudio::setEffectsVolume(float volume) {
+  effectsVolume_ = detail::clampVolume(volume);
+  applyVolumes();
+  detail::emitVolume("effects", effectsVolume_);
+}
+
+bool MixerAudio::preloadEffect(const std::string& file) {
+  return chunkFor(file) != nullptr;
+}
+
+void MixerAudio::haltMusic() {
+  if (music_) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+  }
+  musicBytes_.clear();
+  if (musicChunk_) {
+    Mix_HaltChannel(kMusicChannel);
+    Mix_FreeChunk(musicChunk_);
+    musicChunk_ = nullptr;
+  }
+}
+
+void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
+  haltMusic();
+  startMusic(file, loop);
+  detail::emitMusic("play", file, loop);
+}
+
+void MixerAudio::startMusic(const std::string& file, bool loop) {
+  auto bytes = Files::shared().readBytes(file);
+  if (!bytes || bytes->empty()) {
+    detail::logCannotPlay(file, bytes ? "the file is empty" : "no such file");
+    return;
+  }
+  musicBytes_ = std::move(*bytes);
+  // Mix_Music streams from the bytes, which stay in musicBytes_ until it is freed.
+  SDL_RWops* source = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
+  music_ = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
+  if (music_) {
+    // Mix_PlayMusic counts plays: -1 is for ever, 1 is once.
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) == 0) return;
+    detail::logCannotPlay(file, Mix_GetError());
+    haltMusic();
+    return;
+  }
+  musicBytes_.clear();
+  // Not a format SDL2_mixer streams (AAC in m4a): decode it whole instead.
+  std::string error;
+  auto sound = detail::loadSound(file, format_, error);
+  musicChunk_ = sound ? makeChunk(*sound) : nullptr;
+  if (!musicChunk_) {
+    detail::logCannotPlay(file, sound ? "out of memory" : error);
+    return;
+  }
+  if (Mix_PlayChannel(kMusicChannel, musicChunk_, loop ? -1 : 0) < 0) {
+    detail::logCannotPlay(file, Mix_GetError());
+    haltMusic();
+  }
+}
+
+void MixerAudio::stopBackgroundMusic() {
+  haltMusic();
+  detail::emitMusic("stop", {}, false);
+}
+
+void MixerAudio::pauseBackgroundMusic() {
+  if (music_) Mix_PauseMusic();
+  if (musicChunk_) Mix_Pause(kMusicChannel);
+  detail::emitMusic("pause", {}, false);
+}
+
+void MixerAudio::resumeBackgroundMusic() {
+  if (music_) Mix_ResumeMusic();
+  if (musicChunk_) Mix_Resume(kMusicChannel);
+  detail::emitMusic("resume", {}, false);
+}
+
+void MixerAudio::setBackgroundMusicVolume(float volume) {
+  musicVolume_ = detail::clampVolume(volume);
+  applyVolumes();
+  detail::emitVolume("music", musicVolume_);
+}
+
+bool MixerAudio::isBackgroundMusicPlaying() const {
+  if (music_) return Mix_PlayingMusic() != 0;
+  if (musicChunk_) return Mix_Playing(kMusicChannel) != 0;
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioEngine> openAudioDevice(const AudioDeviceOptions& options,
+                                             RecordingAudio::Clock fallbackClock) {
+  std::string error;
+  if (auto device = MixerAudio::open(options, error)) return device;
+  engine::log("audio: no sound device (%s); sounds are recorded, not played", error.c_str());
+  return std::make_shared<RecordingAudio>(std::move(fallbackClock));
+}
+
+}  // namespace engine
