@@ -43,10 +43,13 @@ void TransitionScene::releaseScenes() {
 
 void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentWorld) {
   if (!isVisible()) return;
+  // Both scenes are drawn inside the transition, so its own scale (the
+  // screen's vertical scale, given to every incoming scene) applies to them.
+  const AffineTransform world = parentWorld * nodeToParentTransform();
   Scene* first = incomingDrawnFirst() ? incoming_.get() : outgoing_.get();
   Scene* second = incomingDrawnFirst() ? outgoing_.get() : incoming_.get();
-  if (first) first->visit(renderer, parentWorld);
-  if (second) second->visit(renderer, parentWorld);
+  if (first) first->visit(renderer, world);
+  if (second) second->visit(renderer, world);
   Scene::visit(renderer, parentWorld);
 }
 
