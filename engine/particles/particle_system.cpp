@@ -33,6 +33,7 @@ const std::set<std::string, std::less<>>& knownKeys() {
       "tangentialAccelVariance", "maxRadius", "maxRadiusVariance", "minRadius",
       "minRadiusVariance", "rotatePerSecond", "rotatePerSecondVariance", "startParticleSize",
       "startParticleSizeVariance", "finishParticleSize", "finishParticleSizeVariance",
+      "FinishParticleSizeVariance",
       "rotationStart", "rotationStartVariance", "rotationEnd", "rotationEndVariance",
       "startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",
       "startColorVarianceRed", "startColorVarianceGreen", "startColorVarianceBlue",
@@ -216,7 +217,8 @@ ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string
   c.startSize = number(dict, "startParticleSize", 0.0f);
   c.startSizeVar = number(dict, "startParticleSizeVariance", 0.0f);
   c.endSize = number(dict, "finishParticleSize", ParticleConfig::kSameAsStart);
-  c.endSizeVar = number(dict, "finishParticleSizeVariance", 0.0f);
+  // Particle Designer writes this one key with a capital F; accept both.
+  c.endSizeVar = number(dict, "FinishParticleSizeVariance", number(dict, "finishParticleSizeVariance", 0.0f));
   c.startSpin = number(dict, "rotationStart", 0.0f);
   c.startSpinVar = number(dict, "rotationStartVariance", 0.0f);
   c.endSpin = number(dict, "rotationEnd", 0.0f);
