@@ -25,6 +25,9 @@ namespace {
 // otherwise follow names inside the file to other files or URLs.
 constexpr const char* kAudioFormats = "mp3,wav,ogg,mov,mp4,m4a,3gp,3g2,mj2,aac,flac";
 constexpr int kIoBufferSize = 16 * 1024;
+constexpr int kMinInputRate = 1000;    // frames per second
+constexpr int kMaxInputRate = 768000;  // frames per second
+constexpr int kMaxInputChannels = 32;
 // Below this the probe only guessed (FFmpeg itself calls such a match a
 // possible misdetection): random bytes can look like an mp3 frame or two.
 constexpr int kMinProbeScore = AVPROBE_SCORE_RETRY;
@@ -167,8 +170,12 @@ class Decoder {
       error = std::string("cannot open its ") + codec->name + " decoder (" + avError(rc) + ")";
       return false;
     }
-    if (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0) {
-      error = "its audio has no sample rate or no channels";
+    // A header may claim any rate; resampling from an absurd one would
+    // build filters of absurd size.
+    if (codec_->sample_rate < kMinInputRate || codec_->sample_rate > kMaxInputRate ||
+        codec_->ch_layout.nb_channels <= 0 || codec_->ch_layout.nb_channels > kMaxInputChannels) {
+      error = engine::format("its audio has an unplayable layout (%d Hz, %d channels)",
+                             codec_->sample_rate, codec_->ch_layout.nb_channels);
       return false;
     }
     return openResampler(error);

@@ -3,7 +3,9 @@
 // events.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +149,9 @@ struct BadFile {
   std::string name;
   std::vector<std::uint8_t> bytes;
   bool create;  // false: the file is missing
+  // Part of the reason the log line must give, where the reason matters:
+  // refused up front rather than after seconds of work and gigabytes.
+  std::string reason = {};
 };
 
 inline std::vector<BadFile> badFiles() {
@@ -164,6 +169,11 @@ inline std::vector<BadFile> badFiles() {
   png.resize(600, 0);
   std::vector<std::uint8_t> cutWav = wavBytes(0.5);
   cutWav.resize(30);
+  // A header claiming a billion frames per second: resampling from it would
+  // take gigabytes.
+  std::vector<std::uint8_t> absurdRate = wavBytes(0.1);
+  const std::uint8_t billion[] = {0x40, 0x1f, 0x01, 0x3e};
+  std::copy(std::begin(billion), std::end(billion), absurdRate.begin() + 24);
   return {
       {"missing", "not here.mp3", {}, false},
       {"empty", "empty sound.mp3", {}, true},
@@ -171,6 +181,7 @@ inline std::vector<BadFile> badFiles() {
       {"picture named mp3", "picture.mp3", png, true},
       {"text named m4a", "words.m4a", text("this is not a sound, only some words\n"), true},
       {"truncated wav header", "cut.wav", cutWav, true},
+      {"absurd sample rate", "too fast.wav", absurdRate, true, "1040260928 Hz"},
   };
 }
 

@@ -19,6 +19,7 @@ namespace {
 using audio_test::AssetFolder;
 using engine::AudioEngine;
 using engine::RecordingAudio;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -173,7 +174,8 @@ TEST_F(MixerAudioTest, BadFilesLogOneLineNamingThemAndGiveIdZero) {
     if (bad.create) assets.add(bad.name, bad.bytes);
     audio_test::LogCapture log;
     EXPECT_EQ(device->playEffect(bad.name), 0u) << bad.label;
-    EXPECT_THAT(log.lines, ElementsAre(HasSubstr("audio: cannot play \"" + bad.name + "\"")))
+    EXPECT_THAT(log.lines, ElementsAre(AllOf(HasSubstr("audio: cannot play \"" + bad.name + "\""),
+                                             HasSubstr(bad.reason))))
         << bad.label;
     log.lines.clear();
     device->playBackgroundMusic(bad.name, true);

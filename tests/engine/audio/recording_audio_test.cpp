@@ -269,6 +269,7 @@ TEST_F(RecordingAudioTest, BadFilesLogOneLineNamingThemAndGiveIdZero) {
     EXPECT_FALSE(device.preloadEffect(bad.name)) << bad.label;
     ASSERT_EQ(log.lines.size(), 2u) << bad.label;  // one per call
     EXPECT_THAT(log.lines[0], HasSubstr("audio: cannot play \"" + bad.name + "\"")) << bad.label;
+    EXPECT_THAT(log.lines[0], HasSubstr(bad.reason)) << bad.label;
     ASSERT_EQ(events.events.size(), 1u);
     EXPECT_EQ(events.events[0].details["id"], 0) << bad.label;
   }
