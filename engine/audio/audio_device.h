@@ -11,8 +11,8 @@
 namespace engine {
 
 struct AudioDeviceOptions {
-  int frequency = 44100;  // frames per second asked of the device; it may give another
-  int channels = 2;       // output channels asked of the device
+  int frequency = 44100;    // frames per second asked of the device; it may give another
+  int channels = 2;         // output channels asked of the device
   int bufferFrames = 1024;  // frames per mixer callback
   // Effects that can sound at once to begin with; more are added as needed,
   // up to kMaxEffectChannels.

@@ -64,6 +64,8 @@ class AudioEngine {
 };
 
 // Shorthand for AudioEngine::shared().
-inline AudioEngine& audio() { return AudioEngine::shared(); }
+inline AudioEngine& audio() {
+  return AudioEngine::shared();
+}
 
 }  // namespace engine

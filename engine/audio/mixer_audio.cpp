@@ -22,7 +22,9 @@ namespace {
 // stream itself; effects use channels 1 and up.
 constexpr int kMusicChannel = 0;
 
-int mixerVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+int mixerVolume(float volume) {
+  return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
 
 // A chunk that owns its samples: Mix_FreeChunk releases both with SDL_free.
 Mix_Chunk* makeChunk(const detail::DecodedSound& sound) {
@@ -75,7 +77,8 @@ class MixerAudio final : public AudioEngine {
     unsigned generation = 0;
   };
 
-  MixerAudio(detail::PcmFormat format, int channels) : format_(format), generations_(static_cast<std::size_t>(channels), 0) {}
+  MixerAudio(detail::PcmFormat format, int channels)
+      : format_(format), generations_(static_cast<std::size_t>(channels), 0) {}
 
   Mix_Chunk* chunkFor(const std::string& file);
   int startOnFreeChannel(Mix_Chunk* chunk, bool loop);
@@ -86,7 +89,7 @@ class MixerAudio final : public AudioEngine {
   const Slot* liveSlot(unsigned id) const;
 
   detail::PcmFormat format_;
-  std::vector<unsigned> generations_;  // by channel; [0] is the music channel's
+  std::vector<unsigned> generations_;         // by channel; [0] is the music channel's
   std::unordered_map<unsigned, Slot> slots_;  // id -> where it plays; at most one per channel
   std::vector<unsigned> idOnChannel_;
   std::map<std::string, Mix_Chunk*> chunks_;  // decoded effects by resolved path
@@ -101,7 +104,8 @@ class MixerAudio final : public AudioEngine {
   Mix_Chunk* musicChunk_ = nullptr;
 };
 
-std::shared_ptr<MixerAudio> MixerAudio::open(const AudioDeviceOptions& options, std::string& error) {
+std::shared_ptr<MixerAudio> MixerAudio::open(const AudioDeviceOptions& options,
+                                             std::string& error) {
   if (deviceOpen) {
     error = "a sound device is already open";
     return nullptr;
@@ -113,8 +117,9 @@ std::shared_ptr<MixerAudio> MixerAudio::open(const AudioDeviceOptions& options, 
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
   // The format stays 16-bit (the decoder's); rate and channels may follow
   // the device.
-  if (Mix_OpenAudioDevice(options.frequency, AUDIO_S16SYS, options.channels, options.bufferFrames, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+  if (Mix_OpenAudioDevice(
+          options.frequency, AUDIO_S16SYS, options.channels, options.bufferFrames, nullptr,
+          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
     error = Mix_GetError();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -198,7 +203,8 @@ unsigned MixerAudio::playEffect(const std::string& file, bool loop) {
   if (Mix_Chunk* chunk = chunkFor(file)) {
     int channel = startOnFreeChannel(chunk, loop);
     if (channel < 0) {
-      detail::logCannotPlay(file, engine::format("all %d effect channels are busy", kMaxEffectChannels));
+      detail::logCannotPlay(file,
+                            engine::format("all %d effect channels are busy", kMaxEffectChannels));
     } else {
       auto c = static_cast<std::size_t>(channel);
       slots_.erase(idOnChannel_[c]);  // that sound has ended or been cut: its id is stale now
@@ -225,7 +231,8 @@ void MixerAudio::stopEffect(unsigned id) {
 
 void MixerAudio::stopAllEffects() {
   // Channel by channel: halting all (-1) would also cut music on channel 0.
-  for (int channel = 1; channel < static_cast<int>(generations_.size()); ++channel) Mix_HaltChannel(channel);
+  for (int channel = 1; channel < static_cast<int>(generations_.size()); ++channel)
+    Mix_HaltChannel(channel);
   detail::emitEffectStopAll();
 }
 
@@ -240,7 +247,9 @@ void MixerAudio::setEffectsVolume(float volume) {
   detail::emitVolume("effects", effectsVolume_);
 }
 
-bool MixerAudio::preloadEffect(const std::string& file) { return chunkFor(file) != nullptr; }
+bool MixerAudio::preloadEffect(const std::string& file) {
+  return chunkFor(file) != nullptr;
+}
 
 void MixerAudio::haltMusic() {
   if (music_) {
@@ -325,7 +334,8 @@ bool MixerAudio::isBackgroundMusicPlaying() const {
 
 }  // namespace
 
-std::shared_ptr<AudioEngine> openAudioDevice(const AudioDeviceOptions& options, RecordingAudio::Clock fallbackClock) {
+std::shared_ptr<AudioEngine> openAudioDevice(const AudioDeviceOptions& options,
+                                             RecordingAudio::Clock fallbackClock) {
   std::string error;
   if (auto device = MixerAudio::open(options, error)) return device;
   engine::log("audio: no sound device (%s); sounds are recorded, not played", error.c_str());

@@ -1,5 +1,8 @@
 #include "engine/audio/recording_audio.h"
 
+#include <filesystem>
+#include <mutex>
+
 #include "engine/audio/detail/audio_events.h"
 #include "engine/audio/detail/sound_decoder.h"
 #include "engine/base/events.h"
@@ -11,11 +14,60 @@ namespace {
 // Only the length matters here; mono keeps the one decode per file small.
 constexpr detail::PcmFormat kMeasureFormat{44100, 1};
 
+// Lengths already measured by any recording device in this process, so that
+// the many short-lived devices of a test run decode a long music track only
+// once. A file that changed on disk (size or time) is measured again.
+struct MeasuredFile {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified;
+  double seconds = 0;
+};
+
+std::mutex& measuredMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, MeasuredFile>& measured() {
+  static std::map<std::string, MeasuredFile> files;
+  return files;
+}
+
+std::optional<MeasuredFile> stampOf(const std::string& path) {
+  std::error_code ec;
+  MeasuredFile stamp;
+  stamp.size = std::filesystem::file_size(path, ec);
+  if (ec) return std::nullopt;
+  stamp.modified = std::filesystem::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return stamp;
+}
+
+std::optional<double> measuredBefore(const std::string& path,
+                                     const std::optional<MeasuredFile>& stamp) {
+  if (!stamp) return std::nullopt;
+  std::lock_guard<std::mutex> lock(measuredMutex());
+  auto it = measured().find(path);
+  if (it == measured().end() || it->second.size != stamp->size ||
+      it->second.modified != stamp->modified) {
+    return std::nullopt;
+  }
+  return it->second.seconds;
+}
+
+void rememberMeasured(const std::string& path, std::optional<MeasuredFile> stamp, double seconds) {
+  if (!stamp) return;
+  stamp->seconds = seconds;
+  std::lock_guard<std::mutex> lock(measuredMutex());
+  measured()[path] = *stamp;
+}
+
 }  // namespace
 
 RecordingAudio::RecordingAudio(Clock clock) : clock_(std::move(clock)) {}
 
-double RecordingAudio::now() const { return clock_ ? clock_() : eventClockNow(); }
+double RecordingAudio::now() const {
+  return clock_ ? clock_() : eventClockNow();
+}
 
 void RecordingAudio::record(AudioCall call) {
   call.time = now();
@@ -25,6 +77,11 @@ void RecordingAudio::record(AudioCall call) {
 std::optional<double> RecordingAudio::lengthOf(const std::string& file) {
   std::string path = Files::shared().fullPathFor(file);
   if (auto it = lengths_.find(path); !path.empty() && it != lengths_.end()) return it->second;
+  auto stamp = path.empty() ? std::nullopt : stampOf(path);
+  if (auto seconds = measuredBefore(path, stamp)) {
+    lengths_[path] = *seconds;
+    return seconds;
+  }
   std::string error;
   auto sound = detail::loadSound(file, kMeasureFormat, error);
   if (!sound) {
@@ -33,6 +90,7 @@ std::optional<double> RecordingAudio::lengthOf(const std::string& file) {
   }
   double seconds = sound->seconds();
   lengths_[path] = seconds;
+  rememberMeasured(path, stamp, seconds);
   return seconds;
 }
 

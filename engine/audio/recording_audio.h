@@ -19,12 +19,12 @@ namespace engine {
 
 // One call made on the device, in the order made.
 struct AudioCall {
-  double time = 0;   // seconds on the device's clock
-  std::string name;  // the method: "playEffect", "stopEffect", "stopAllEffects",
-                     // "setEffectsVolume", "preloadEffect", "playBackgroundMusic",
-                     // "stopBackgroundMusic", "pauseBackgroundMusic",
-                     // "resumeBackgroundMusic", "setBackgroundMusicVolume"
-  std::string file;  // play and preload calls
+  double time = 0;    // seconds on the device's clock
+  std::string name;   // the method: "playEffect", "stopEffect", "stopAllEffects",
+                      // "setEffectsVolume", "preloadEffect", "playBackgroundMusic",
+                      // "stopBackgroundMusic", "pauseBackgroundMusic",
+                      // "resumeBackgroundMusic", "setBackgroundMusicVolume"
+  std::string file;   // play and preload calls
   bool loop = false;  // play calls
   unsigned id = 0;    // playEffect: the id it returned (0: failed); stopEffect: the id asked for
   float value = 0;    // volume calls: the volume asked for (before clamping)
@@ -39,9 +39,9 @@ struct EffectVoice {
   unsigned id = 0;
   std::string file;
   bool loop = false;
-  double startedAt = 0;          // seconds on the device's clock
-  double length = 0;             // seconds of sound in the file
-  double stoppedAt = kNever;     // when stopEffect or stopAllEffects cut it
+  double startedAt = 0;       // seconds on the device's clock
+  double length = 0;          // seconds of sound in the file
+  double stoppedAt = kNever;  // when stopEffect or stopAllEffects cut it
 
   // When it falls silent: its stop, or the end of the file if that comes first
   // (kNever for a loop that nobody stopped).

@@ -157,6 +157,12 @@ class Node : public std::enable_shared_from_this<Node> {
   // Pauses / resumes this node's actions and callbacks (not its children's).
   void pause();
   void resume();
+  // True while the node's actions and callbacks are held: before it first
+  // enters a running scene, after it exits, or after pause().
+  bool isPaused() const { return paused_; }
+  // True once the node was taken out of a running tree or cleaned up, until
+  // it is added again; scheduling on such a node is ignored.
+  bool hasLeftTree() const;
 
   // --- Drawing ---
   // Draws the subtree: children with negative z, then this node, then the
@@ -195,6 +201,8 @@ class Node : public std::enable_shared_from_this<Node> {
 
  private:
   std::uint64_t id_;
+  bool paused_ = true;
+  bool leftTree_ = false;
 };
 
 // Creates T (a Node subclass), runs its creation step, and gives it back, or

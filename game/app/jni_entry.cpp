@@ -12,7 +12,6 @@
 #include "engine/jni/jni_helper.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/native_init.h"
-#include "game/platform/main_thread.h"
 
 namespace {
 
@@ -47,7 +46,6 @@ JNIEXPORT void JNICALL Java_org_zeffolo_engine_ZeffoloRenderer_nativeInit(JNIEnv
 
 // dt: seconds since the previous frame, measured by the Java side.
 JNIEXPORT void JNICALL Java_org_zeffolo_engine_ZeffoloRenderer_nativeRender(JNIEnv*, jobject, jfloat dt) {
-  zeffolo::runMainThreadTasks();
   zeffolo::onFrame(static_cast<float>(dt));
 }
 

@@ -34,8 +34,7 @@ if(TARGET zeffolo_jni)
            COMMAND ${Java_JAVA_EXECUTABLE} ${harness_args}
                    -Dzeffolo.dataDir=${CMAKE_CURRENT_BINARY_DIR}/java-harness-data
                    org.zeffolo.harness.JniHarness)
-  # The same run, also checking what the first launch stores and sends. Off
-  # until the launch code is in: with the stand-in onSurfaceCreated it fails.
+  # The same run, also checking what the first launch stores and sends.
   add_test(NAME java_harness_launch
            COMMAND ${Java_JAVA_EXECUTABLE} ${harness_args}
                    -Dzeffolo.dataDir=${CMAKE_CURRENT_BINARY_DIR}/java-harness-launch-data
@@ -43,5 +42,4 @@ if(TARGET zeffolo_jni)
                    org.zeffolo.harness.JniHarness)
   set_tests_properties(java_harness java_harness_launch PROPERTIES
                        ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
-  set_tests_properties(java_harness_launch PROPERTIES DISABLED TRUE)
 endif()

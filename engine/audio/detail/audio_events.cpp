@@ -11,9 +11,13 @@ void emitEffect(const std::string& file, unsigned id, bool loop) {
   emitEvent("effect", {{"file", file}, {"id", id}, {"loop", loop}});
 }
 
-void emitEffectStop(unsigned id) { emitEvent("effect-stop", {{"id", id}}); }
+void emitEffectStop(unsigned id) {
+  emitEvent("effect-stop", {{"id", id}});
+}
 
-void emitEffectStopAll() { emitEvent("effect-stop", {{"all", true}}); }
+void emitEffectStopAll() {
+  emitEvent("effect-stop", {{"all", true}});
+}
 
 void emitMusic(const char* action, const std::string& file, bool loop) {
   nlohmann::json details = {{"action", action}};

@@ -25,6 +25,9 @@ namespace {
 // otherwise follow names inside the file to other files or URLs.
 constexpr const char* kAudioFormats = "mp3,wav,ogg,mov,mp4,m4a,3gp,3g2,mj2,aac,flac";
 constexpr int kIoBufferSize = 16 * 1024;
+constexpr int kMinInputRate = 1000;    // frames per second
+constexpr int kMaxInputRate = 768000;  // frames per second
+constexpr int kMaxInputChannels = 32;
 // Below this the probe only guessed (FFmpeg itself calls such a match a
 // possible misdetection): random bytes can look like an mp3 frame or two.
 constexpr int kMinProbeScore = AVPROBE_SCORE_RETRY;
@@ -56,11 +59,19 @@ struct MemoryReader {
     auto size = static_cast<std::int64_t>(self->bytes.size());
     std::int64_t target = 0;
     switch (whence & ~AVSEEK_FORCE) {
-      case AVSEEK_SIZE: return size;
-      case SEEK_SET: target = offset; break;
-      case SEEK_CUR: target = static_cast<std::int64_t>(self->position) + offset; break;
-      case SEEK_END: target = size + offset; break;
-      default: return AVERROR(EINVAL);
+      case AVSEEK_SIZE:
+        return size;
+      case SEEK_SET:
+        target = offset;
+        break;
+      case SEEK_CUR:
+        target = static_cast<std::int64_t>(self->position) + offset;
+        break;
+      case SEEK_END:
+        target = size + offset;
+        break;
+      default:
+        return AVERROR(EINVAL);
     }
     if (target < 0 || target > size) return AVERROR(EINVAL);
     self->position = static_cast<std::size_t>(target);
@@ -153,13 +164,18 @@ class Decoder {
       error = "out of memory";
       return false;
     }
-    if ((rc = avcodec_parameters_to_context(codec_.get(), format->streams[stream_]->codecpar)) < 0 ||
+    if ((rc = avcodec_parameters_to_context(codec_.get(), format->streams[stream_]->codecpar)) <
+            0 ||
         (rc = avcodec_open2(codec_.get(), codec, nullptr)) < 0) {
       error = std::string("cannot open its ") + codec->name + " decoder (" + avError(rc) + ")";
       return false;
     }
-    if (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0) {
-      error = "its audio has no sample rate or no channels";
+    // A header may claim any rate; resampling from an absurd one would
+    // build filters of absurd size.
+    if (codec_->sample_rate < kMinInputRate || codec_->sample_rate > kMaxInputRate ||
+        codec_->ch_layout.nb_channels <= 0 || codec_->ch_layout.nb_channels > kMaxInputChannels) {
+      error = engine::format("its audio has an unplayable layout (%d Hz, %d channels)",
+                             codec_->sample_rate, codec_->ch_layout.nb_channels);
       return false;
     }
     return openResampler(error);
@@ -212,7 +228,8 @@ class Decoder {
 
   bool drainFrames(std::string& error) {
     while (avcodec_receive_frame(codec_.get(), frame_.get()) >= 0) {
-      bool ok = convert(const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples, error);
+      bool ok = convert(const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples,
+                        error);
       av_frame_unref(frame_.get());
       if (!ok) return false;
     }

@@ -3,7 +3,9 @@
 // events.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +24,9 @@ namespace audio_test {
 
 namespace fs = std::filesystem;
 
-inline std::string fixturesDir() { return std::string(ZEFFOLO_SOURCE_DIR) + "/tests/engine/audio/fixtures"; }
+inline std::string fixturesDir() {
+  return std::string(ZEFFOLO_SOURCE_DIR) + "/tests/engine/audio/fixtures";
+}
 
 // A 16-bit PCM WAV of a sine tone.
 inline std::vector<std::uint8_t> wavBytes(double seconds, int rate = 8000, int channels = 1,
@@ -60,7 +64,8 @@ inline std::vector<std::uint8_t> wavBytes(double seconds, int rate = 8000, int c
 
 inline void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline void writeFile(const fs::path& path, const std::string& text) {
@@ -87,7 +92,9 @@ class AssetFolder {
   AssetFolder& operator=(const AssetFolder&) = delete;
 
   const fs::path& dir() const { return dir_; }
-  void add(const std::string& name, const std::vector<std::uint8_t>& bytes) const { writeFile(dir_ / name, bytes); }
+  void add(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    writeFile(dir_ / name, bytes);
+  }
   void add(const std::string& name, const std::string& text) const { writeFile(dir_ / name, text); }
   void addWav(const std::string& name, double seconds) const { add(name, wavBytes(seconds)); }
 
@@ -120,9 +127,10 @@ struct Event {
 class EventCapture {
  public:
   EventCapture() {
-    previous_ = engine::setEventSink([this](double time, std::string_view kind, const nlohmann::json& details) {
-      if (kind != "log") events.push_back({time, std::string(kind), details});
-    });
+    previous_ = engine::setEventSink(
+        [this](double time, std::string_view kind, const nlohmann::json& details) {
+          if (kind != "log") events.push_back({time, std::string(kind), details});
+        });
   }
   ~EventCapture() { engine::setEventSink(previous_); }
   EventCapture(const EventCapture&) = delete;
@@ -141,6 +149,9 @@ struct BadFile {
   std::string name;
   std::vector<std::uint8_t> bytes;
   bool create;  // false: the file is missing
+  // Part of the reason the log line must give, where the reason matters:
+  // refused up front rather than after seconds of work and gigabytes.
+  std::string reason = {};
 };
 
 inline std::vector<BadFile> badFiles() {
@@ -152,11 +163,17 @@ inline std::vector<BadFile> badFiles() {
     b = static_cast<std::uint8_t>(x >> 24);
   }
   // The first bytes of a PNG picture, saved under a sound's name.
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0,    0,   0,   1,   0,    0,    0,    1,    8, 6, 0, 0,  0};
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0,
+                                   0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 1,
+                                   0,    0,   0,   1,   8,    6,    0,    0,    0};
   png.resize(600, 0);
   std::vector<std::uint8_t> cutWav = wavBytes(0.5);
   cutWav.resize(30);
+  // A header claiming a billion frames per second: resampling from it would
+  // take gigabytes.
+  std::vector<std::uint8_t> absurdRate = wavBytes(0.1);
+  const std::uint8_t billion[] = {0x40, 0x1f, 0x01, 0x3e};
+  std::copy(std::begin(billion), std::end(billion), absurdRate.begin() + 24);
   return {
       {"missing", "not here.mp3", {}, false},
       {"empty", "empty sound.mp3", {}, true},
@@ -164,6 +181,7 @@ inline std::vector<BadFile> badFiles() {
       {"picture named mp3", "picture.mp3", png, true},
       {"text named m4a", "words.m4a", text("this is not a sound, only some words\n"), true},
       {"truncated wav header", "cut.wav", cutWav, true},
+      {"absurd sample rate", "too fast.wav", absurdRate, true, "1040260928 Hz"},
   };
 }
 

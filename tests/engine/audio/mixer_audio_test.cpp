@@ -19,6 +19,7 @@ namespace {
 using audio_test::AssetFolder;
 using engine::AudioEngine;
 using engine::RecordingAudio;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -173,11 +174,14 @@ TEST_F(MixerAudioTest, BadFilesLogOneLineNamingThemAndGiveIdZero) {
     if (bad.create) assets.add(bad.name, bad.bytes);
     audio_test::LogCapture log;
     EXPECT_EQ(device->playEffect(bad.name), 0u) << bad.label;
-    EXPECT_THAT(log.lines, ElementsAre(HasSubstr("audio: cannot play \"" + bad.name + "\""))) << bad.label;
+    EXPECT_THAT(log.lines, ElementsAre(AllOf(HasSubstr("audio: cannot play \"" + bad.name + "\""),
+                                             HasSubstr(bad.reason))))
+        << bad.label;
     log.lines.clear();
     device->playBackgroundMusic(bad.name, true);
     EXPECT_FALSE(device->isBackgroundMusicPlaying()) << bad.label;
-    EXPECT_THAT(log.lines, ElementsAre(HasSubstr("audio: cannot play \"" + bad.name + "\""))) << bad.label;
+    EXPECT_THAT(log.lines, ElementsAre(HasSubstr("audio: cannot play \"" + bad.name + "\"")))
+        << bad.label;
   }
   unsigned good = device->playEffect("long.wav");
   EXPECT_NE(good, 0u);
@@ -217,7 +221,8 @@ struct DiskCase {
   const char* label;
   const char* file;
   bool music;
-  float volume = 1.0f;  // effects or music volume, set before the play
+  float volume = 1.0f;      // effects or music volume, set before the play
+  bool afterPause = false;  // music: another track was playing and paused
 };
 
 std::string diskCaseName(const ::testing::TestParamInfo<DiskCase>& param) {
@@ -244,6 +249,13 @@ TEST_P(DiskOutputTest, DecodedSoundReachesTheOutput) {
     device = openReal();
   }
   ASSERT_TRUE(device) << "SDL's disk audio driver did not open";
+  if (c.afterPause) {
+    // A pause must not carry over to the next track (on the same path:
+    // streamed, or on the music channel).
+    ASSERT_TRUE(c.music);
+    device->playBackgroundMusic(c.file, true);
+    device->pauseBackgroundMusic();
+  }
   if (c.music) {
     device->setBackgroundMusicVolume(c.volume);
     device->playBackgroundMusic(c.file, false);
@@ -277,16 +289,19 @@ TEST_P(DiskOutputTest, DecodedSoundReachesTheOutput) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DiskOutputTest,
-                         ::testing::Values(DiskCase{"m4a effect", "tone 8.m4a", false},
-                                           DiskCase{"mp3 effect", "short tone.mp3", false},
-                                           DiskCase{"ogg effect", "short tone.ogg", false},
-                                           DiskCase{"wav effect", "long.wav", false},
-                                           DiskCase{"mp3 music", "short tone.mp3", true},
-                                           DiskCase{"m4a music", "tone 8.m4a", true},
-                                           DiskCase{"muted effect", "tone 8.m4a", false, 0.0f},
-                                           DiskCase{"muted music", "short tone.mp3", true, 0.0f},
-                                           DiskCase{"muted m4a music", "tone 8.m4a", true, 0.0f}),
-                         diskCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Files, DiskOutputTest,
+    ::testing::Values(DiskCase{"m4a effect", "tone 8.m4a", false},
+                      DiskCase{"mp3 effect", "short tone.mp3", false},
+                      DiskCase{"ogg effect", "short tone.ogg", false},
+                      DiskCase{"wav effect", "long.wav", false},
+                      DiskCase{"mp3 music", "short tone.mp3", true},
+                      DiskCase{"m4a music", "tone 8.m4a", true},
+                      DiskCase{"mp3 music after a pause", "short tone.mp3", true, 1.0f, true},
+                      DiskCase{"m4a music after a pause", "tone 8.m4a", true, 1.0f, true},
+                      DiskCase{"muted effect", "tone 8.m4a", false, 0.0f},
+                      DiskCase{"muted music", "short tone.mp3", true, 0.0f},
+                      DiskCase{"muted m4a music", "tone 8.m4a", true, 0.0f}),
+    diskCaseName);
 
 }  // namespace

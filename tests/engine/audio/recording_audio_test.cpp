@@ -77,16 +77,14 @@ TEST_F(RecordingAudioTest, RecordsEveryCallInOrderWithItsTimeAndEmitsItsEvent) {
 
   std::vector<std::string> lines;
   for (const auto& e : capture.events) lines.push_back(e.kind + " " + e.details.dump());
-  EXPECT_THAT(lines, ElementsAre(R"(effect {"file":"three seconds.wav","id":1,"loop":false})",
-                                 R"(effect {"file":"half second.wav","id":2,"loop":true})",
-                                 R"(volume {"value":0.3,"what":"effects"})",
-                                 R"(effect-stop {"id":1})",
-                                 R"(music {"action":"play","file":"three seconds.wav","loop":true})",
-                                 R"(volume {"value":0.0,"what":"music"})",
-                                 R"(music {"action":"pause"})",
-                                 R"(music {"action":"resume"})",
-                                 R"(effect-stop {"all":true})",
-                                 R"(music {"action":"stop"})"));
+  EXPECT_THAT(lines,
+              ElementsAre(R"(effect {"file":"three seconds.wav","id":1,"loop":false})",
+                          R"(effect {"file":"half second.wav","id":2,"loop":true})",
+                          R"(volume {"value":0.3,"what":"effects"})", R"(effect-stop {"id":1})",
+                          R"(music {"action":"play","file":"three seconds.wav","loop":true})",
+                          R"(volume {"value":0.0,"what":"music"})", R"(music {"action":"pause"})",
+                          R"(music {"action":"resume"})", R"(effect-stop {"all":true})",
+                          R"(music {"action":"stop"})"));
 }
 
 TEST_F(RecordingAudioTest, UsesTheEventClockWhenGivenNoClock) {
@@ -208,7 +206,8 @@ TEST_F(RecordingAudioTest, VolumesAreClampedToZeroToOne) {
     float asked;
     float kept;
   };
-  const Case cases[] = {{0.5f, 0.5f}, {-1.0f, 0.0f}, {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+  const Case cases[] = {
+      {0.5f, 0.5f}, {-1.0f, 0.0f}, {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
   for (const auto& c : cases) {
     device.setEffectsVolume(c.asked);
     device.setBackgroundMusicVolume(c.asked);
@@ -270,6 +269,7 @@ TEST_F(RecordingAudioTest, BadFilesLogOneLineNamingThemAndGiveIdZero) {
     EXPECT_FALSE(device.preloadEffect(bad.name)) << bad.label;
     ASSERT_EQ(log.lines.size(), 2u) << bad.label;  // one per call
     EXPECT_THAT(log.lines[0], HasSubstr("audio: cannot play \"" + bad.name + "\"")) << bad.label;
+    EXPECT_THAT(log.lines[0], HasSubstr(bad.reason)) << bad.label;
     ASSERT_EQ(events.events.size(), 1u);
     EXPECT_EQ(events.events[0].details["id"], 0) << bad.label;
   }
@@ -307,6 +307,33 @@ TEST(SharedAudio, DefaultsToARecordingDeviceAndCanBeReplaced) {
   EXPECT_EQ(mine->calls()[0].time, 7.0);
 
   EXPECT_EQ(engine::AudioEngine::setShared(previous), mine);
+}
+
+}  // namespace
+
+namespace {
+
+// Every sound the game ships must play; the generator writes them into
+// assets/game/sounds.
+TEST(ShippedSounds, EveryShippedSoundDecodes) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(ZEFFOLO_SOURCE_DIR) / "assets" / "game" / "sounds";
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) GTEST_SKIP() << "no shipped sounds yet in " << folder;
+  auto saved = engine::Files::shared().searchPaths();
+  engine::Files::shared().setSearchPaths({folder.string()});
+  RecordingAudio device([] { return 0.0; });
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    std::string ext = entry.path().extension().string();
+    if (ext != ".mp3" && ext != ".wav" && ext != ".ogg" && ext != ".m4a") continue;
+    auto length = device.lengthOf(name);
+    EXPECT_TRUE(length && *length > 0.0) << name;
+    ++count;
+  }
+  engine::Files::shared().setSearchPaths(saved);
+  EXPECT_GT(count, 0);
 }
 
 }  // namespace

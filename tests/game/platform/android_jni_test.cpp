@@ -16,7 +16,7 @@
 #include "engine/base/log.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
-#include "game/platform/main_thread.h"
+#include "engine/scene/director.h"
 
 namespace fs = std::filesystem;
 using zeffolo::AndroidJNI;
@@ -37,7 +37,7 @@ class AndroidJNITest : public ::testing::Test {
   }
   void TearDown() override {
     engine::setLogSink(previousLog_);
-    zeffolo::runMainThreadTasks();
+    engine::Director::shared().reset();
     fs::remove_all(folder_);
   }
 
@@ -90,13 +90,13 @@ TEST_F(AndroidJNITest, AdCallbacksFromAnotherThreadWriteTheStoreOnTheMainThreadN
   EXPECT_FALSE(engine::SettingsStore::shared().hasKey("isAdColonyAdAvailable"));
   EXPECT_TRUE(logs_.empty());
 
-  zeffolo::runMainThreadTasks();
+  engine::Director::shared().tick(1.0 / 60.0);  // the next frame
   EXPECT_TRUE(engine::SettingsStore::shared().getBoolForKey("isAdColonyAdAvailable"));
   EXPECT_EQ(logs_, std::vector<std::string>{"MessageBox: AdColony ad Available: AdColony ad Available"});
 
   std::thread java2([] { AndroidJNI::AdColonyVideoShown(); });
   java2.join();
-  zeffolo::runMainThreadTasks();
+  engine::Director::shared().tick(1.0 / 60.0);  // the next frame
   engine::setEventSink(previousEvents);
 
   ASSERT_EQ(writers.size(), 4u);  // two writes, two flushes

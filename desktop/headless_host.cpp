@@ -1,0 +1,135 @@
+// Runs the game without a display: fixed 1/60 s frames, input from a script,
+// screenshots drawn only for the frames that are shot, so an hour of play
+// takes well under a minute.
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "desktop/hosts.h"
+#include "desktop/script.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "engine/scene/headless_loop.h"
+#include "game/app/create_application.h"
+
+namespace zeffolo::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr engine::Size kDesign{1024.0f, 768.0f};
+
+}  // namespace
+
+int runHeadlessHost(const Options& options) {
+  // SDL's dummy drivers: nothing here may need a display or a sound card.
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+  ParsedScript script;
+  if (!options.script.empty()) {
+    std::ifstream in(options.script);
+    if (!in) {
+      std::fprintf(stderr, "zeffolo: cannot read the script \"%s\"\n", options.script.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    script = parseScript(text.str());
+    for (const auto& e : script.errors) std::fprintf(stderr, "zeffolo: %s: %s\n", options.script.c_str(), e.c_str());
+    if (!script.errors.empty()) return 2;
+  }
+  const double seconds = options.seconds >= 0.0 ? options.seconds : (options.script.empty() ? 10.0 : script.lastTime() + 1.0);
+
+  std::string shotsDir = options.shots.empty() ? std::string("shots") : options.shots;
+  std::error_code ec;
+  fs::create_directories(shotsDir, ec);
+
+  EventRecorder recorder(options.events);
+  if (!options.events.empty() && !recorder.ok()) return 2;
+
+  if (SDL_Init(0) != 0) {
+    std::fprintf(stderr, "zeffolo: SDL_Init failed: %s\n", SDL_GetError());
+    return 1;
+  }
+  if (options.seed) engine::Random::shared().seed(*options.seed);
+
+  // Audio: the headless host keeps the recording device AudioEngine starts
+  // with, so every sound becomes an event and no sound card is needed.
+
+  engine::Director& director = engine::Director::shared();
+  director.setDesignSize(kDesign);
+  director.setWindowSize(kDesign);
+  director.setAnimationInterval(kFrame);
+
+  auto renderer = engine::SdlRenderer::createSoftware(static_cast<int>(kDesign.width), static_cast<int>(kDesign.height), kDesign);
+  if (!renderer) {
+    SDL_Quit();
+    return 1;
+  }
+
+  int status = 0;
+  {
+    std::unique_ptr<engine::Application> app = zeffolo::createApplication();
+    if (!app || !app->applicationDidFinishLaunching()) {
+      engine::log("zeffolo: the game did not start");
+      status = 1;
+    } else {
+      engine::HeadlessLoop loop(kFrame);
+      auto shoot = [&](const std::string& file) {
+        renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
+        director.drawScene(*renderer);
+        renderer->endFrame();
+        const std::string path = (fs::path(shotsDir) / file).string();
+        if (!renderer->readPixels().savePng(path)) status = 1;
+      };
+      // Each gesture is a finger of its own, so overlapping ones stay apart.
+      int nextFinger = 1;
+      std::vector<bool> shot(script.steps.size(), false);
+      for (std::size_t i = 0; i < script.steps.size(); ++i) {
+        const ScriptStep& s = script.steps[i];
+        switch (s.kind) {
+          case ScriptStep::Kind::Tap:
+            loop.tapAt(s.at, s.from, nextFinger++);
+            break;
+          case ScriptStep::Kind::Drag:
+            loop.dragAt(s.at, s.from, s.to, s.duration, nextFinger++);
+            break;
+          case ScriptStep::Kind::Back:
+            loop.backAt(s.at);
+            break;
+          case ScriptStep::Kind::Shot:
+            // Taken before the frame that starts at its time: what the
+            // frames so far left on screen.
+            loop.callAt(s.at, [&shoot, &shot, i, file = s.file] {
+              shot[i] = true;
+              shoot(file);
+            });
+            break;
+        }
+      }
+      loop.advance(seconds);
+      // A shot at the very end of the run has no frame after it.
+      for (std::size_t i = 0; i < script.steps.size(); ++i) {
+        const ScriptStep& s = script.steps[i];
+        if (s.kind == ScriptStep::Kind::Shot && !shot[i] && s.at <= seconds + 1e-9) shoot(s.file);
+      }
+    }
+    director.reset();
+  }
+  renderer.reset();
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace zeffolo::desktop

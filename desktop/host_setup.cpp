@@ -1,0 +1,146 @@
+#include "desktop/host_setup.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "engine/base/events.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+
+namespace zeffolo::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: zeffolo [--assets DIR] [--data DIR]\n"
+               "       zeffolo --headless [--seed N] [--script FILE] [--seconds S] [--shots DIR]\n"
+               "               [--events FILE] [--assets DIR] [--data DIR]\n");
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char* name) -> std::optional<std::string> {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zeffolo: %s needs a value\n", name);
+        return std::nullopt;
+      }
+      return std::string(argv[++i]);
+    };
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      usage();
+      return std::nullopt;
+    } else if (arg == "--seed" || arg == "--seconds" || arg == "--script" || arg == "--shots" ||
+               arg == "--events" || arg == "--assets" || arg == "--data") {
+      auto v = value(arg.c_str());
+      if (!v) return std::nullopt;
+      try {
+        if (arg == "--seed") {
+          unsigned long long n = std::stoull(*v);
+          if (n > 0xFFFFFFFFull) throw std::out_of_range("seed");
+          o.seed = static_cast<std::uint32_t>(n);
+        } else if (arg == "--seconds") {
+          o.seconds = std::stod(*v);
+          if (!(o.seconds >= 0.0)) throw std::out_of_range("seconds");
+        } else if (arg == "--script") {
+          o.script = *v;
+        } else if (arg == "--shots") {
+          o.shots = *v;
+        } else if (arg == "--events") {
+          o.events = *v;
+        } else if (arg == "--assets") {
+          o.assets = *v;
+        } else {
+          o.data = *v;
+        }
+      } catch (const std::exception&) {
+        std::fprintf(stderr, "zeffolo: bad value \"%s\" for %s\n", v->c_str(), arg.c_str());
+        return std::nullopt;
+      }
+    } else {
+      std::fprintf(stderr, "zeffolo: unknown argument \"%s\"\n", arg.c_str());
+      usage();
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::string findAssetRoot(const std::string& assetsOption, const char* argv0) {
+  std::error_code ec;
+  if (!assetsOption.empty()) {
+    fs::path p(assetsOption);
+    if (fs::is_directory(p / "game", ec)) return (p / "game").string();
+    if (fs::is_directory(p, ec)) return p.string();
+    return {};
+  }
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0 != nullptr) exe = fs::absolute(argv0, ec);
+  for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::is_directory(dir / "assets" / "game", ec)) return (dir / "assets" / "game").string();
+    if (dir == dir.parent_path()) break;
+  }
+  return {};
+}
+
+void configureFiles(const std::string& assetRoot, const std::string& dataOption) {
+  std::vector<std::string> paths;
+  for (const char* kind : {"images", "skeletons", "particles", "sounds", "fonts", "data"}) {
+    paths.push_back((fs::path(assetRoot) / kind).string());
+  }
+  engine::Files::shared().setSearchPaths(std::move(paths));
+  engine::Files::shared().setWritablePath(dataOption.empty() ? engine::Files::defaultDataFolder() : dataOption);
+}
+
+EventRecorder::EventRecorder(const std::string& path) {
+  if (path.empty()) return;
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  out_.open(path, std::ios::out | std::ios::trunc);
+  if (!out_) {
+    std::fprintf(stderr, "zeffolo: cannot write the events file \"%s\"\n", path.c_str());
+    return;
+  }
+  engine::setEventSink([this](double time, std::string_view kind, const nlohmann::json& details) {
+    // Worker threads (HTTP) log too; one line at a time.
+    std::lock_guard<std::mutex> lock(mutex_);
+    nlohmann::ordered_json line;
+    line["t"] = time;
+    line["kind"] = kind;
+    if (details.is_object()) {
+      for (auto it = details.begin(); it != details.end(); ++it) {
+        if (it.key() != "t" && it.key() != "kind") line[it.key()] = it.value();
+      }
+    } else if (!details.is_null()) {
+      line["details"] = details;
+    }
+    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out_.flush();
+  });
+  engine::setLogSink([](std::string_view message) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+    engine::emitEvent("log", nlohmann::json{{"message", std::string(message)}});
+  });
+}
+
+EventRecorder::~EventRecorder() {
+  if (!out_.is_open()) return;
+  engine::setLogSink({});
+  engine::setEventSink({});
+}
+
+}  // namespace zeffolo::desktop

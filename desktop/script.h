@@ -1,0 +1,37 @@
+// The headless host's input script: one step per line, times in seconds of
+// game time, points in design space (x right, y up). Blank lines and lines
+// starting with '#' are ignored.
+//
+//   at 5.0 tap 515 132
+//   at 9 back
+//   at 12 shot main.png
+//   at 14 drag 400 373 480 373 0.5      (from, to, seconds)
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+
+namespace zeffolo::desktop {
+
+struct ScriptStep {
+  enum class Kind { Tap, Back, Shot, Drag };
+  double at = 0.0;
+  Kind kind = Kind::Tap;
+  engine::Vec2 from;
+  engine::Vec2 to;
+  double duration = 0.0;
+  std::string file;  // shots: a bare file name, written into the shots folder
+  int line = 0;
+};
+
+struct ParsedScript {
+  std::vector<ScriptStep> steps;  // in the order of their times (stable)
+  std::vector<std::string> errors;  // "line N: what is wrong"
+  double lastTime() const;
+};
+
+ParsedScript parseScript(const std::string& text);
+
+}  // namespace zeffolo::desktop

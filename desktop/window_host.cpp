@@ -1,0 +1,203 @@
+// The player's window: 1024 x 768 to start with, resizable, the design area
+// stretched over it; mouse and touch screen become touches; Escape,
+// Backspace and the Android back key are the Back key.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "desktop/hosts.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "engine/scene/message_box.h"
+#include "game/app/create_application.h"
+
+namespace zeffolo::desktop {
+
+namespace {
+
+constexpr engine::Size kDesign{1024.0f, 768.0f};
+// A frame longer than this (a debugger stop, a dragged window) counts as this.
+constexpr double kLongestFrame = 0.1;
+// The mouse is finger 0; touch-screen fingers get ids from 1 on.
+constexpr int kMouseFinger = 0;
+
+class SdlMessageBox final : public engine::MessageBoxPresenter {
+ public:
+  explicit SdlMessageBox(SDL_Window* window) : window_(window) {}
+  void show(const std::string& title, const std::string& message) override {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_) != 0) {
+      engine::log("MessageBox: %s: %s", title.c_str(), message.c_str());
+    }
+  }
+
+ private:
+  SDL_Window* window_;
+};
+
+engine::Size windowPoints(SDL_Window* window) {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  return engine::Size(static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1)));
+}
+
+}  // namespace
+
+int runWindowHost(const Options& options) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr, "zeffolo: cannot open a window (%s); try --headless\n", SDL_GetError());
+    return 1;
+  }
+  // Touches arrive as touches, the mouse as the mouse: no synthetic copies.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+
+  SDL_Window* window = SDL_CreateWindow("Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        static_cast<int>(kDesign.width), static_cast<int>(kDesign.height),
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) {
+    std::fprintf(stderr, "zeffolo: cannot open a window (%s); try --headless\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  auto renderer = engine::SdlRenderer::createForWindow(window, kDesign, /*vsync=*/true);
+  if (!renderer) {
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  engine::setMessageBoxPresenter(std::make_shared<SdlMessageBox>(window));
+  if (options.seed) engine::Random::shared().seed(*options.seed);
+
+  // Audio: the window host is where the SDL_mixer device is installed with
+  // AudioEngine::setShared(...) once it exists; until then the recording
+  // device AudioEngine starts with stays in place.
+
+  engine::Director& director = engine::Director::shared();
+  director.setDesignSize(kDesign);
+  director.setWindowSize(windowPoints(window));
+
+  int status = 0;
+  {
+    std::unique_ptr<engine::Application> app = zeffolo::createApplication();
+    if (!app || !app->applicationDidFinishLaunching()) {
+      engine::log("zeffolo: the game did not start");
+      status = 1;
+    } else {
+      bool running = true;
+      bool background = false;
+      bool mouseDown = false;
+      std::map<SDL_FingerID, int> fingers;
+      int nextFinger = 1;
+      auto toBackground = [&] {
+        if (background) return;
+        background = true;
+        app->applicationDidEnterBackground();
+      };
+      auto toForeground = [&] {
+        if (!background) return;
+        background = false;
+        app->applicationWillEnterForeground();
+      };
+      auto fingerPoint = [&](const SDL_TouchFingerEvent& f) {
+        const engine::Size s = windowPoints(window);
+        return engine::Vec2(f.x * s.width, f.y * s.height);
+      };
+      Uint64 last = SDL_GetPerformanceCounter();
+      while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+          switch (e.type) {
+            case SDL_QUIT:
+              running = false;
+              break;
+            case SDL_WINDOWEVENT:
+              switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                  director.setWindowSize(windowPoints(window));
+                  break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                  toBackground();
+                  break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                  toForeground();
+                  break;
+                default:
+                  break;
+              }
+              break;
+            case SDL_MOUSEBUTTONDOWN:
+              if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !mouseDown) {
+                mouseDown = true;
+                director.queueTouch(engine::TouchPhase::Began, kMouseFinger,
+                                    engine::Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+              }
+              break;
+            case SDL_MOUSEMOTION:
+              if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) {
+                director.queueTouch(engine::TouchPhase::Moved, kMouseFinger,
+                                    engine::Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+              }
+              break;
+            case SDL_MOUSEBUTTONUP:
+              if (e.button.button == SDL_BUTTON_LEFT && mouseDown && e.button.which != SDL_TOUCH_MOUSEID) {
+                mouseDown = false;
+                director.queueTouch(engine::TouchPhase::Ended, kMouseFinger,
+                                    engine::Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+              }
+              break;
+            case SDL_FINGERDOWN: {
+              const int id = nextFinger++;
+              fingers[e.tfinger.fingerId] = id;
+              director.queueTouch(engine::TouchPhase::Began, id, fingerPoint(e.tfinger));
+              break;
+            }
+            case SDL_FINGERMOTION:
+              if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
+                director.queueTouch(engine::TouchPhase::Moved, it->second, fingerPoint(e.tfinger));
+              }
+              break;
+            case SDL_FINGERUP:
+              if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
+                director.queueTouch(engine::TouchPhase::Ended, it->second, fingerPoint(e.tfinger));
+                fingers.erase(it);
+              }
+              break;
+            case SDL_KEYDOWN:
+              if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                                        e.key.keysym.sym == SDLK_AC_BACK)) {
+                director.queueBackKey();
+              }
+              break;
+            default:
+              break;
+          }
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = std::min(kLongestFrame, static_cast<double>(now - last) /
+                                                      static_cast<double>(SDL_GetPerformanceFrequency()));
+        last = now;
+        director.tick(dt);
+        renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
+        director.drawScene(*renderer);
+        renderer->endFrame();
+      }
+    }
+    director.reset();
+  }
+  engine::setMessageBoxPresenter(nullptr);
+  renderer.reset();
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace zeffolo::desktop

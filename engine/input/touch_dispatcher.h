@@ -1,0 +1,47 @@
+// Holds the touches and Back presses the host reports between frames and
+// hands them, at the start of the next tick, to the running scene's layers.
+// Every touch-enabled layer sees every touch (no layer claims one), the
+// layer drawn on top first. Queuing is safe from any thread; dispatch runs
+// on the main thread.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/input/touch.h"
+
+namespace engine {
+
+class Node;
+
+class TouchDispatcher {
+ public:
+  // Window pixels (origin top left, y down), as SDL and Android give them.
+  void queueTouch(TouchPhase phase, int id, Vec2 windowPixels);
+  void queueBackKey();
+  void clear();
+  bool empty() const;
+
+  // Delivers everything queued to `root`'s subtree; `toDesign` maps window
+  // pixels into design space. With a null root the queue is dropped.
+  void dispatch(Node* root, const AffineTransform& toDesign);
+
+ private:
+  struct Event {
+    bool back = false;
+    TouchPhase phase = TouchPhase::Began;
+    int id = 0;
+    Vec2 window;
+  };
+  struct Finger {
+    Vec2 start;
+    Vec2 last;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Event> queue_;
+  std::map<int, Finger> fingers_;  // fingers down, by id, in design space
+};
+
+}  // namespace engine

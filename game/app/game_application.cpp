@@ -1,0 +1,96 @@
+#include "game/app/game_application.h"
+
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
+#include "engine/scene/director.h"
+#include "game/app/device_profile.h"
+#include "game/app/globals.h"
+#include "game/app/settings.h"
+#include "game/app/splash_screen.h"
+#include "game/platform/demo_class.h"
+
+namespace zeffolo {
+
+void resetSkeletonCacheRecords() {
+  const int end = settings::read(keys::SpineResetData);
+  for (int record = kFirstSpineRecord; record < end; ++record) {
+    const std::string atlas = settings::readString(keys::SpineRecord(record));
+    engine::log("%s", atlas.c_str());
+    engine::SettingsStore::shared().setBoolForKey(keys::SpineDataFlag(atlas), false);
+    engine::SettingsStore::shared().flush();
+  }
+  settings::store(keys::SpineIndex, 1);
+  settings::store(keys::IsAppOpenFirsTime_Spine, false);
+  settings::store(keys::SpineResetData, kFirstSpineRecord);
+}
+
+void installSceneReplacementRule() {
+  engine::Director::shared().setSceneChangeHook(
+      [](engine::Scene* outgoing, engine::Scene* incoming, engine::SceneChange change) {
+        if (outgoing) {
+          if (change == engine::SceneChange::Replace) outgoing->stopAllActions();
+          outgoing->setScaleY(1.0f);
+        }
+        if (incoming) {
+          incoming->setScaleY(1.0f);
+          incoming->setScaleY(settings::read(keys::Scale_Ratio));
+        }
+      });
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+  auto& director = engine::Director::shared();
+  const engine::Size frame = director.windowSize();
+
+  settings::store(keys::AdScaleRatio, 1.0f);
+  settings::store(keys::Scale_Ratio, 1.0f);
+  settings::store(keys::Ad_Gravity_Bottom, true);
+
+  resetSkeletonCacheRecords();
+
+  applyDeviceClass(classifyDevice(static_cast<int>(frame.width), static_cast<int>(frame.height)));
+
+  My_ScreenSize = engine::Size(1024.0f, 768.0f);
+  director.setDesignSize(My_ScreenSize);
+
+  if (settings::read(keys::IsLocalAppLanguage)) {
+    LanguageID = settings::read(keys::MyMultiLanguageID);
+  } else {
+    LanguageID = getCurrentLanguageID();
+  }
+  demoClass::My_LanguageCodeIs(10);
+
+  if (!settings::read(keys::isFirstTime)) {
+    auto& store = engine::SettingsStore::shared();
+    store.setBoolForKey(keys::isFirstTime.name, true);
+    settings::store(keys::Speed, kFirstRunSpeed);
+    settings::store(keys::Size1, kFirstRunSize1);
+    settings::store(keys::Contrast, kFirstRunContrast);
+  } else {
+    Speed = settings::read(keys::Speed);
+    Size1 = settings::read(keys::Size1);
+    Contrast = settings::read(keys::Contrast);
+  }
+
+  director.setAnimationInterval(1.0 / 60.0);
+  installSceneReplacementRule();
+  director.runWithScene(SplashScreen::scene());
+
+  demoClass::Initialize_AdmobBanner();
+  demoClass::LoadQELPromotion();
+  return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+  engine::Director::shared().pause();
+  engine::audio().pauseBackgroundMusic();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+  engine::Director::shared().resume();
+  engine::audio().resumeBackgroundMusic();
+}
+
+int GameApplication::getCurrentLanguageID() { return languageIdForCode(demoClass::getCurrentLanguage()); }
+
+}  // namespace zeffolo

@@ -1,0 +1,39 @@
+#include "game/app/splash_screen.h"
+
+#include "engine/scene/director.h"
+#include "engine/scene/sprite.h"
+#include "game/app/globals.h"
+#include "game/menus/main_screen.h"
+#include "game/platform/demo_class.h"
+
+namespace zeffolo {
+
+engine::ScenePtr SplashScreen::scene() {
+  auto scene = engine::Scene::create();
+  if (auto layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+std::shared_ptr<SplashScreen> SplashScreen::create() { return engine::makeNode<SplashScreen>(); }
+
+bool SplashScreen::init() {
+  if (!engine::Layer::init()) return false;
+  demoClass::QELPromotion_HideMoreButton();
+  // Touches are on so the layer swallows nothing and handles nothing.
+  setTouchEnabled(true);
+
+  const DesignFactors f = designFactors();
+  auto picture = engine::Sprite::create("Splash_ipad_landscape@Normal.png");
+  if (picture) {
+    picture->setPosition(512.0f, 384.0f);
+    picture->setScale(f.fx, f.fy);
+    addChild(picture);
+    splash_ = picture;
+  }
+  scheduleOnce([this](float) { RunMyScene(); }, "RunMyScene", kShowSeconds);
+  return true;
+}
+
+void SplashScreen::RunMyScene() { engine::Director::shared().replaceScene(Main_Screen::scene()); }
+
+}  // namespace zeffolo

@@ -1,0 +1,22 @@
+# Runs `zeffolo --headless` on a short script and checks that it wrote its
+# screenshots and one JSON line per event.
+add_test(NAME desktop_headless_run
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/headless.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_headless
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_headless.cmake)
+set_tests_properties(desktop_headless_run PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 120)
+
+# A script whose shot would be written outside the shots folder is refused
+# before anything runs.
+add_test(NAME desktop_headless_refuses_escaping_shot
+         COMMAND $<TARGET_FILE:zeffolo> --headless --script ${CMAKE_CURRENT_LIST_DIR}/escaping_shot.script
+                 --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/shots --assets ${PROJECT_SOURCE_DIR}/assets
+                 --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/data)
+set_tests_properties(desktop_headless_refuses_escaping_shot PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     WILL_FAIL TRUE TIMEOUT 60)

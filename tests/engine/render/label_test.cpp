@@ -1,0 +1,108 @@
+// TrueType labels: the content size follows the text, the font names map to
+// the shipped files, dimensions wrap, and the text is tinted by the colour.
+#include "engine/scene/label.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/files.h"
+#include "engine/render/fonts.h"
+#include "render_fixture.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+class LabelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Files::shared().searchPaths();
+    Files::shared().setSearchPaths({std::string(ZEFFOLO_SOURCE_DIR) + "/assets/game/fonts"});
+  }
+  void TearDown() override { Files::shared().setSearchPaths(saved_); }
+  std::vector<std::string> saved_;
+};
+
+}  // namespace
+
+TEST(FontTable, MapsTheGameFontNamesToShippedFiles) {
+  EXPECT_EQ(fontFileFor("Arial Rounded MT Bold"), "Comfortaa-Bold.ttf");
+  EXPECT_EQ(fontFileFor("Arial"), "DejaVuSans.ttf");
+  EXPECT_EQ(fontFileFor("Arial Bold"), "DejaVuSans-Bold.ttf");
+  EXPECT_EQ(fontFileFor("Other.ttf"), "Other.ttf");
+  EXPECT_EQ(fontFileFor("Helvetica"), "DejaVuSans.ttf");
+}
+
+TEST_F(LabelTest, EveryMappedFontShipsAndOpens) {
+  for (const char* name : {"Arial Rounded MT Bold", "Arial", "Arial Bold"}) {
+    LogCapture logs;
+    auto label = Label::create("Speed", name, 33);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->contentSize().width, 0.0f) << name;
+    EXPECT_TRUE(logs.lines.empty()) << name << ": " << (logs.lines.empty() ? "" : logs.lines[0]);
+  }
+}
+
+TEST_F(LabelTest, ContentSizeFollowsTheText) {
+  auto label = Label::create("", "Arial Rounded MT Bold", 170);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->contentSize(), Size(0, 0));
+  EXPECT_EQ(label->anchorPoint(), Vec2(0.5f, 0.5f));
+
+  label->setString("3");
+  const Size one = label->contentSize();
+  EXPECT_GT(one.width, 40.0f);
+  EXPECT_GT(one.height, 150.0f);
+
+  label->setString("GO");
+  EXPECT_GT(label->contentSize().width, one.width);
+  EXPECT_FLOAT_EQ(label->contentSize().height, one.height);
+
+  label->setFontSize(85);
+  EXPECT_LT(label->contentSize().height, one.height * 0.6f);
+}
+
+TEST_F(LabelTest, DimensionsFixTheBoxAndWrapTheText) {
+  auto oneLine = Label::create("Very Large", "Arial Rounded MT Bold", 25);
+  auto wrapped = Label::create("Very Large", "Arial Rounded MT Bold", 25, Size(80, 0));
+  ASSERT_NE(oneLine, nullptr);
+  ASSERT_NE(wrapped, nullptr);
+  EXPECT_GT(oneLine->contentSize().width, 80.0f);
+  EXPECT_FLOAT_EQ(wrapped->contentSize().width, 80.0f);
+  EXPECT_GT(wrapped->contentSize().height, oneLine->contentSize().height * 1.5f);
+
+  auto boxed = Label::create("Hi", "Arial", 20, Size(120, 60));
+  EXPECT_EQ(boxed->contentSize(), Size(120, 60));
+}
+
+TEST_F(LabelTest, TextIsTintedByTheColour) {
+  auto label = Label::create("II", "Arial Bold", 60);
+  ASSERT_NE(label, nullptr);
+  label->setColor(Color3B{255, 0, 0});
+  label->setPosition(100, 75);
+  auto root = Node::create();
+  root->addChild(label);
+  Image image = drawTree(*root);
+  int red = 0;
+  int other = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      Color4B c = image.pixel(x, y);
+      if (c.r > 200 && c.g < 30 && c.b < 30) ++red;
+      if (c.g > 30 || c.b > 30) ++other;
+    }
+  }
+  EXPECT_GT(red, 100);
+  EXPECT_EQ(other, 0);
+}
+
+TEST_F(LabelTest, MissingFontIsLoggedOnceAndTheLabelStaysEmpty) {
+  LogCapture logs;
+  auto a = Label::create("x", "NoSuchFont.ttf", 20);
+  auto b = Label::create("y", "NoSuchFont.ttf", 30);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->contentSize(), Size(0, 0));
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_NE(logs.lines[0].find("NoSuchFont.ttf"), std::string::npos);
+}

@@ -1,0 +1,80 @@
+// Small helpers for drawing tests: solid pictures, a software renderer whose
+// design space equals its pixels, and pixel look-ups in design coordinates.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
+
+namespace render_test {
+
+inline engine::TexturePtr solidTexture(int w, int h, engine::Color4B c, const std::string& name = "solid") {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4u);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = c.r;
+    rgba[i + 1] = c.g;
+    rgba[i + 2] = c.b;
+    rgba[i + 3] = c.a;
+  }
+  return std::make_shared<engine::Texture>(w, h, std::move(rgba), name);
+}
+
+// Pixel under the design point (x, y) of a picture whose design space
+// equals its pixels (y up).
+inline engine::Color4B at(const engine::Image& image, float x, float y) {
+  return image.pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(static_cast<float>(image.height) - y)));
+}
+
+inline bool near(engine::Color4B got, engine::Color4B want, int tolerance = 3) {
+  return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+         std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance;
+}
+
+inline std::string show(engine::Color4B c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+         std::to_string(c.a) + ")";
+}
+
+#define EXPECT_COLOR(got, want) EXPECT_TRUE(render_test::near((got), (want))) << render_test::show(got)
+
+// Draws a tree with the software renderer on opaque black and reads it back.
+inline engine::Image drawTree(engine::Node& root, int w = 200, int h = 150) {
+  auto renderer = engine::SdlRenderer::createSoftware(w, h, engine::Size(static_cast<float>(w), static_cast<float>(h)));
+  EXPECT_NE(renderer, nullptr);
+  if (!renderer) return {};
+  renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
+  root.visit(*renderer, engine::AffineTransform::identity());
+  renderer->endFrame();
+  return renderer->readPixels();
+}
+
+// Collects log lines while alive.
+class LogCapture {
+ public:
+  LogCapture() {
+    previous_ = engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
+  }
+  ~LogCapture() { engine::setLogSink(previous_); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  std::vector<std::string> lines;
+
+ private:
+  engine::LogSink previous_;
+};
+
+constexpr engine::Color4B kBlack{0, 0, 0, 255};
+constexpr engine::Color4B kRed{255, 0, 0, 255};
+constexpr engine::Color4B kGreen{0, 255, 0, 255};
+constexpr engine::Color4B kBlue{0, 0, 255, 255};
+constexpr engine::Color4B kWhite{255, 255, 255, 255};
+
+}  // namespace render_test

@@ -1,0 +1,91 @@
+// The back end on its own: design space stretched over any pixel size with
+// y up, nested scissor clips, untextured triangles.
+#include "engine/render/sdl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/files.h"
+#include "render_fixture.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+void fill(Renderer& r, Rect rect, Color4B c) {
+  AffineTransform place{1, 0, 0, 1, rect.minX(), rect.minY()};
+  r.drawQuad(nullptr, place, rect.size, Rect(0, 0, 1, 1), c, BlendMode::Alpha);
+}
+
+}  // namespace
+
+TEST(SdlRenderer, DesignSpaceIsStretchedOverThePixelsWithYUp) {
+  // 1024 x 768 design onto 256 x 96 pixels: x / 4, y / 8, rows counted from the top.
+  auto r = SdlRenderer::createSoftware(256, 96, Size(1024, 768));
+  ASSERT_NE(r, nullptr);
+  r->beginFrame(kBlack);
+  fill(*r, Rect(0, 0, 512, 384), kRed);        // lower left quarter
+  fill(*r, Rect(512, 384, 512, 384), kGreen);  // upper right quarter
+  Image image = r->readPixels();
+  ASSERT_EQ(image.width, 256);
+  ASSERT_EQ(image.height, 96);
+  EXPECT_COLOR(image.pixel(2, 94), kRed);
+  EXPECT_COLOR(image.pixel(125, 50), kRed);
+  EXPECT_COLOR(image.pixel(130, 50), kBlack);
+  EXPECT_COLOR(image.pixel(253, 2), kGreen);
+  EXPECT_COLOR(image.pixel(2, 2), kBlack);
+}
+
+TEST(SdlRenderer, NestedClipsIntersectAndPopBack) {
+  auto r = SdlRenderer::createSoftware(200, 100, Size(200, 100));
+  ASSERT_NE(r, nullptr);
+  r->beginFrame(kBlack);
+  r->pushClip(Rect(20, 20, 100, 60));  // x 20..120, y 20..80
+  r->pushClip(Rect(60, 0, 100, 50));   // with the outer: x 60..120, y 20..50
+  fill(*r, Rect(0, 0, 200, 100), kRed);
+  r->popClip();
+  fill(*r, Rect(0, 60, 200, 40), kGreen);  // outer clip again: x 20..120, y 60..80
+  r->popClip();
+  fill(*r, Rect(190, 0, 10, 10), kBlue);  // no clip left
+  Image image = r->readPixels();
+  EXPECT_COLOR(at(image, 61, 21), kRed);
+  EXPECT_COLOR(at(image, 119, 49), kRed);
+  EXPECT_COLOR(at(image, 58, 30), kBlack);
+  EXPECT_COLOR(at(image, 122, 30), kBlack);
+  EXPECT_COLOR(at(image, 90, 52), kBlack);
+  EXPECT_COLOR(at(image, 90, 18), kBlack);
+  EXPECT_COLOR(at(image, 21, 79), kGreen);
+  EXPECT_COLOR(at(image, 18, 70), kBlack);
+  EXPECT_COLOR(at(image, 122, 70), kBlack);
+  EXPECT_COLOR(at(image, 90, 82), kBlack);
+  EXPECT_COLOR(at(image, 195, 5), kBlue);
+}
+
+TEST(SdlRenderer, DisjointClipsDrawNothing) {
+  auto r = SdlRenderer::createSoftware(100, 100, Size(100, 100));
+  ASSERT_NE(r, nullptr);
+  r->beginFrame(kBlack);
+  r->pushClip(Rect(0, 0, 30, 30));
+  r->pushClip(Rect(50, 50, 30, 30));
+  fill(*r, Rect(0, 0, 100, 100), kRed);
+  r->popClip();
+  r->popClip();
+  Image image = r->readPixels();
+  for (int y = 0; y < 100; y += 5)
+    for (int x = 0; x < 100; x += 5) ASSERT_TRUE(near(image.pixel(x, y), kBlack)) << x << "," << y;
+}
+
+TEST(SdlRenderer, SavedPngReadsBackTheSame) {
+  auto r = SdlRenderer::createSoftware(40, 30, Size(40, 30));
+  ASSERT_NE(r, nullptr);
+  r->beginFrame(kBlue);
+  fill(*r, Rect(0, 0, 20, 30), kRed);
+  Image image = r->readPixels();
+  std::string path = std::string(ZEFFOLO_BINARY_DIR) + "/sdl_renderer_roundtrip.png";
+  ASSERT_TRUE(image.savePng(path));
+  auto bytes = Files::shared().readBytes(path);
+  ASSERT_TRUE(bytes.has_value());
+  auto texture = Texture::fromEncoded(bytes->data(), bytes->size(), path);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->pixels(), image.rgba);
+}

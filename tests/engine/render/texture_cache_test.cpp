@@ -1,0 +1,107 @@
+// Pictures read through the file search path: decoded once, and a missing or
+// broken one stands in as a placeholder with one log line naming it.
+#include "engine/render/texture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/files.h"
+#include "engine/scene/sprite.h"
+#include "render_fixture.h"
+
+using namespace engine;
+using namespace render_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextureCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zeffolo_texture_cache_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    savedPaths_ = Files::shared().searchPaths();
+    Files::shared().setSearchPaths({dir_.string()});
+    TextureCache::shared().removeAll();
+  }
+  void TearDown() override {
+    TextureCache::shared().removeAll();
+    Files::shared().setSearchPaths(savedPaths_);
+    fs::remove_all(dir_);
+  }
+  // A 3 x 2 PNG: top row red, green, blue; bottom row white, half-transparent black, clear.
+  void writePng(const std::string& name) {
+    Image image{3, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 128, 0, 0, 0, 0}};
+    ASSERT_TRUE(image.savePng((dir_ / name).string()));
+  }
+  fs::path dir_;
+  std::vector<std::string> savedPaths_;
+};
+
+}  // namespace
+
+TEST_F(TextureCacheTest, DecodesAPictureOnceWithItsPixels) {
+  writePng("tiny.png");
+  TexturePtr first = TextureCache::shared().addImage("tiny.png");
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->isPlaceholder());
+  EXPECT_EQ(first->width(), 3);
+  EXPECT_EQ(first->height(), 2);
+  const std::vector<std::uint8_t> want = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                          255, 255, 255, 255, 0, 0, 0, 128, 0, 0, 0, 0};
+  EXPECT_EQ(first->pixels(), want);
+  EXPECT_EQ(TextureCache::shared().addImage("tiny.png"), first);
+  EXPECT_EQ(TextureCache::shared().find("tiny.png"), first);
+  EXPECT_EQ(TextureCache::shared().count(), 1u);
+}
+
+TEST_F(TextureCacheTest, MissingPictureGivesPlaceholderAndOneLogLine) {
+  LogCapture logs;
+  TexturePtr first = TextureCache::shared().addImage("no such balloon.png");
+  TexturePtr again = TextureCache::shared().addImage("no such balloon.png");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isPlaceholder());
+  EXPECT_EQ(again, first);
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_NE(logs.lines[0].find("no such balloon.png"), std::string::npos) << logs.lines[0];
+
+  // A sprite of it still draws: a plain square of the placeholder's size.
+  auto sprite = Sprite::create("no such balloon.png");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->contentSize(), first->size());
+  sprite->setPosition(100, 75);
+  auto root = Node::create();
+  root->addChild(sprite);
+  EXPECT_COLOR(at(drawTree(*root), 100, 75), (Color4B{255, 0, 255, 255}));
+  EXPECT_EQ(logs.lines.size(), 1u);
+}
+
+TEST_F(TextureCacheTest, BrokenPictureGivesPlaceholderAndNamesTheFile) {
+  {
+    std::ofstream out(dir_ / "broken.png", std::ios::binary);
+    out << "\x89PNG\r\n\x1a\n this is not really a picture";
+  }
+  LogCapture logs;
+  TexturePtr texture = TextureCache::shared().addImage("broken.png");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_TRUE(texture->isPlaceholder());
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_NE(logs.lines[0].find("broken.png"), std::string::npos) << logs.lines[0];
+}
+
+TEST_F(TextureCacheTest, RegisteredTexturesAreFoundAndRemoved) {
+  auto texture = solidTexture(4, 4, kRed, "made");
+  TextureCache::shared().add("made", texture);
+  EXPECT_EQ(TextureCache::shared().find("made"), texture);
+  EXPECT_EQ(TextureCache::shared().find("other"), nullptr);
+  TextureCache::shared().removeAll();
+  EXPECT_EQ(TextureCache::shared().count(), 0u);
+}
+
+TEST(Texture, FromEncodedRejectsWhatIsNotAPicture) {
+  const std::uint8_t junk[] = {1, 2, 3, 4, 5};
+  EXPECT_EQ(Texture::fromEncoded(junk, sizeof junk, "junk"), nullptr);
+  EXPECT_EQ(Texture::fromEncoded(nullptr, 0, "empty"), nullptr);
+}
