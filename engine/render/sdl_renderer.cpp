@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +26,44 @@ struct SdlTextureData final : Texture::BackendData {
 
 SDL_BlendMode toSdl(BlendMode blend) {
   return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// SDL's software rasteriser maps texture coordinates in fixed point and
+// goes wrong on triangles much larger than a couple of hundred pixels (a
+// full-screen picture shows half of itself shifted). Splitting such
+// triangles at their edge midpoints keeps every piece small; the accelerated
+// renderers never need it.
+constexpr float kMaxSoftwareTriangleExtent = 192.0f;
+
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+  auto mix = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((static_cast<int>(x) + static_cast<int>(y) + 1) / 2); };
+  SDL_Vertex m;
+  m.position = SDL_FPoint{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f};
+  m.tex_coord = SDL_FPoint{(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f};
+  m.color = SDL_Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                      mix(a.color.a, b.color.a)};
+  return m;
+}
+
+void subdivide(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth,
+               std::vector<SDL_Vertex>& out) {
+  const float w = std::max({a.position.x, b.position.x, c.position.x}) -
+                  std::min({a.position.x, b.position.x, c.position.x});
+  const float h = std::max({a.position.y, b.position.y, c.position.y}) -
+                  std::min({a.position.y, b.position.y, c.position.y});
+  if (depth <= 0 || (w <= kMaxSoftwareTriangleExtent && h <= kMaxSoftwareTriangleExtent)) {
+    out.push_back(a);
+    out.push_back(b);
+    out.push_back(c);
+    return;
+  }
+  const SDL_Vertex ab = midpoint(a, b);
+  const SDL_Vertex bc = midpoint(b, c);
+  const SDL_Vertex ca = midpoint(c, a);
+  subdivide(a, ab, ca, depth - 1, out);
+  subdivide(ab, b, bc, depth - 1, out);
+  subdivide(ca, bc, c, depth - 1, out);
+  subdivide(ab, bc, ca, depth - 1, out);
 }
 
 }  // namespace detail
@@ -174,6 +213,21 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     out[i].position = SDL_FPoint{v.position.x * sx, (top - v.position.y) * sy};
     out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
     out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+  }
+  if (isSoftware()) {
+    // Eight halvings take a 4096-pixel triangle below the limit.
+    constexpr int kMaxDepth = 8;
+    split_.clear();
+    const int corners = indices ? indexCount : vertexCount;
+    for (int i = 0; i + 2 < corners; i += 3) {
+      const int i0 = indices ? indices[i] : i;
+      const int i1 = indices ? indices[i + 1] : i + 1;
+      const int i2 = indices ? indices[i + 2] : i + 2;
+      if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+      detail::subdivide(out[i0], out[i1], out[i2], kMaxDepth, split_);
+    }
+    SDL_RenderGeometry(renderer_, sdlTexture, split_.data(), static_cast<int>(split_.size()), nullptr, 0);
+    return;
   }
   SDL_RenderGeometry(renderer_, sdlTexture, out, vertexCount, indices, indices ? indexCount : 0);
 }

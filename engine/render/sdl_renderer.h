@@ -16,6 +16,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -68,6 +69,7 @@ class SdlRenderer final : public Renderer {
   // SDL frees by itself together with the renderer.
   std::shared_ptr<int> alive_;
   std::vector<std::uint8_t> scratch_;
+  std::vector<SDL_Vertex> split_;  // software renderer: triangles cut small
 };
 
 }  // namespace engine

@@ -38,7 +38,12 @@ bool SkeletonNode::setSkin(const std::string& name) {
 }
 
 bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
-  return state_.setAnimation(track, name, loop);
+  if (!state_.setAnimation(track, name, loop)) return false;
+  // Shown from its first frame at once, so bone values and the box agree
+  // with the picture even before the node's next update.
+  state_.apply(skeleton_);
+  skeleton_.updateWorldTransform();
+  return true;
 }
 
 bool SkeletonNode::addAnimation(int track, const std::string& name, bool loop, float delay) {

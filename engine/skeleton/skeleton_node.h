@@ -37,6 +37,7 @@ class SkeletonNode : public Node {
   AnimationState& animationState() { return state_; }
 
   // False (and a log line) when there is no such skin, animation or track.
+  // A set animation poses the skeleton with its first frame at once.
   bool setSkin(const std::string& name);
   bool setAnimation(int track, const std::string& name, bool loop);
   bool addAnimation(int track, const std::string& name, bool loop, float delay = 0.0f);

@@ -11,6 +11,7 @@
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
 #include "game/app/native_init.h"
+#include "game/app/skeleton_cache.h"
 
 namespace testing_support {
 namespace fs = std::filesystem;
@@ -42,6 +43,7 @@ void GameHarness::SetUp() {
 
   zeffolo::resetGlobals();
   zeffolo::forgetApplicationForTests();
+  zeffolo::SkeletonDataCache::shared().resetForTests();
   audio_ = std::make_shared<engine::RecordingAudio>(
       [] { return engine::Director::shared().totalTime(); });
   engine::AudioEngine::setShared(audio_);
@@ -51,6 +53,7 @@ void GameHarness::TearDown() {
   engine::Director::shared().reset();
   engine::AudioEngine::setShared(nullptr);
   zeffolo::forgetApplicationForTests();
+  zeffolo::SkeletonDataCache::shared().resetForTests();
   zeffolo::resetGlobals();
   engine::TextureCache::shared().removeAll();
   EngineHarness::TearDown();
@@ -65,6 +68,7 @@ void GameHarness::launch(int frameWidth, int frameHeight) {
 void GameHarness::relaunch(int frameWidth, int frameHeight) {
   engine::Director::shared().reset();
   zeffolo::forgetApplicationForTests();
+  zeffolo::SkeletonDataCache::shared().resetForTests();
   zeffolo::resetGlobals();
   engine::SettingsStore::shared().useFolder(dataFolder_.string());
   launch(frameWidth, frameHeight);

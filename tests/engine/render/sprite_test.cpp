@@ -185,3 +185,36 @@ TEST(Sprite, HiddenParentHidesChildren) {
   EXPECT_COLOR(at(image, 50, 50), kBlack);
   EXPECT_COLOR(at(image, 100, 50), kBlack);
 }
+
+// A full-screen picture must show every part of itself where it belongs: the
+// software rasteriser misplaces texels on triangles this large unless they are
+// cut into pieces first.
+TEST(LargeSprite, FullScreenPictureKeepsEveryTexelInPlace) {
+  constexpr int kW = 1024, kH = 768;
+  // Each texel encodes where it is: red = x / 4, green = y / 3 (rows from the top).
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kW) * kH * 4);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4];
+      p[0] = static_cast<std::uint8_t>(x / 4);
+      p[1] = static_cast<std::uint8_t>(y / 3);
+      p[2] = 0;
+      p[3] = 255;
+    }
+  }
+  auto root = Node::create();
+  auto sprite = Sprite::createWithTexture(std::make_shared<Texture>(kW, kH, std::move(rgba), "gradient"));
+  ASSERT_NE(sprite, nullptr);
+  sprite->setPosition(512, 384);
+  root->addChild(sprite);
+  Image image = drawTree(*root, kW, kH);
+  // Points on both sides of the quad's diagonal (design y is up, rows go down).
+  const Vec2 probes[] = {{100, 700}, {900, 100}, {800, 600}, {300, 200}, {512, 384}, {1000, 20}};
+  for (Vec2 p : probes) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+    const float row = static_cast<float>(kH) - p.y;
+    Color4B got = at(image, p.x, p.y);
+    EXPECT_NEAR(got.r, p.x / 4.0f, 2.0f);
+    EXPECT_NEAR(got.g, row / 3.0f, 2.0f);
+  }
+}

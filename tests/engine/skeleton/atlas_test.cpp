@@ -95,6 +95,22 @@ TEST(Atlas, NewerLayoutWithBoundsAndOffsets) {
   EXPECT_TRUE(dot->rotate);
 }
 
+TEST(Atlas, PageWithoutSizeTakesItFromItsPicture) {
+  auto picture = std::make_shared<Texture>(4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 255), "p.png");
+  int calls = 0;
+  auto r = Atlas::parse("p.png\nformat: RGBA8888\nr\n  xy: 0, 0\n  size: 2, 2\n", "p.atlas",
+                        [&](const AtlasPage& page) {
+                          ++calls;
+                          EXPECT_EQ(page.name, "p.png");
+                          return picture;
+                        });
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(r.value->pages()[0].width, 4);
+  EXPECT_EQ(r.value->findRegion("r")->texture, picture);
+  EXPECT_FLOAT_EQ(r.value->findRegion("r")->uvs[1].x, 0.5f);
+}
+
 struct BadAtlas {
   const char* label;
   std::string_view text;

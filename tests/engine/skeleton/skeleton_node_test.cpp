@@ -143,6 +143,9 @@ TEST_F(SkeletonNodeTest, BoundingBoxOfARotatedScaledSkeleton) {
 
 TEST_F(SkeletonNodeTest, BoneValuesAreInTheNodesOwnSpace) {
   auto node = chain();
+  node->setAnimation(1, "wrap_value", false);  // its first frame shows at once
+  EXPECT_NEAR(node->findBone("root")->rotation, 170.0f, 1e-4);
+  EXPECT_NEAR(node->findBone("tip")->worldY, 20.0f + 100.0f * std::sin(degreesToRadians(170.0f)), 1e-3);
   node->setPosition(500, 400);
   node->setScale(3.0f);
   node->setAnimation(1, "linear", true);

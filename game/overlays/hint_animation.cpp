@@ -1,0 +1,64 @@
+#include "game/overlays/hint_animation.h"
+
+#include "engine/actions/actions.h"
+#include "engine/scene/sprite.h"
+#include "game/app/globals.h"
+
+namespace zeffolo {
+namespace {
+
+// Far out of sight until a blink puts the hand somewhere.
+constexpr engine::Vec2 kParked{1000000.0f, 1000000.0f};
+
+}  // namespace
+
+std::shared_ptr<HintAnimation> HintAnimation::create() { return engine::makeNode<HintAnimation>(); }
+
+engine::ScenePtr HintAnimation::scene() {
+  auto scene = engine::Scene::create();
+  if (auto layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+bool HintAnimation::init() {
+  if (!engine::Layer::init()) return false;
+  setName("HintAnimation");
+  setTouchEnabled(true);
+  const float fm = designFactors().fm;
+  for (auto [file, slot] : {std::pair{"Indication_Hand.png", &hand_}, std::pair{"Round_Indication.png", &ring_}}) {
+    auto sprite = engine::Sprite::create(file);
+    if (!sprite) return false;
+    sprite->setScale(fm);
+    sprite->setPosition(kParked);
+    sprite->setOpacity(0);
+    addChild(sprite);
+    *slot = sprite;
+  }
+  return true;
+}
+
+void HintAnimation::BlinkHint(engine::Vec2 point) {
+  hand_->stopAllActions();
+  hand_->setRotation(static_cast<float>(handAngle_));
+  hand_->runAction(engine::Show::create());
+  hand_->setPosition(point);
+  hand_->runAction(engine::RepeatForever::create(
+      engine::Sequence::create({engine::FadeIn::create(0.5f), engine::DelayTime::create(0.5f),
+                                engine::FadeOut::create(0.3f), engine::DelayTime::create(0.2f)})));
+}
+
+void HintAnimation::HideHint() {
+  hand_->stopAllActions();
+  hand_->setPosition(10000.0f, 100000.0f);
+  hand_->setOpacity(0);
+}
+
+void HintAnimation::rememberTouch(const std::vector<engine::Touch>& touches) {
+  if (!touches.empty()) touchPoint_ = convertToNodeSpace(touches.front().location);
+}
+
+void HintAnimation::onTouchesBegan(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
+void HintAnimation::onTouchesMoved(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
+void HintAnimation::onTouchesEnded(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
+
+}  // namespace zeffolo

@@ -1,0 +1,59 @@
+#include "game/overlays/particle_setup.h"
+
+#include "engine/audio/audio_engine.h"
+#include "engine/particles/particle_system.h"
+#include "game/app/globals.h"
+
+namespace zeffolo {
+
+std::shared_ptr<ParticleSetup> ParticleSetup::create() { return engine::makeNode<ParticleSetup>(); }
+
+engine::ScenePtr ParticleSetup::scene() {
+  auto scene = engine::Scene::create();
+  if (auto layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+bool ParticleSetup::init() {
+  if (!engine::Layer::init()) return false;
+  setName("ParticleSetup");
+  setTouchEnabled(true);
+  return true;
+}
+
+void ParticleSetup::ResetParticle(bool final, engine::Vec2 position, float delay) {
+  finalBurst_ = final;
+  burstPosition_ = position;
+  scheduleOnce([this](float) { ResetTimer(); }, "ResetTimer", delay);
+}
+
+void ParticleSetup::ResetTimer() {
+  const DesignFactors f = designFactors();
+  // Each burst is a new system that removes itself when its last piece has
+  // faded, so the layer keeps nothing.
+  if (!finalBurst_) {
+    engine::audio().playEffect(kBurstSound);
+    auto burst = engine::ParticleSystem::create(kSmallBurst);
+    burst->setScale(f.fx, f.fy);
+    burst->setPosition(burstPosition_);
+    addChild(burst, 10000);
+    burst->resetSystem();
+    return;
+  }
+  engine::audio().stopAllEffects();
+  engine::audio().playEffect(kBurstSound);
+  auto burst = engine::ParticleSystem::create(kFinalBurst);
+  burst->setScale(f.fx, f.fy);
+  burst->setPosition(512.0f, 384.0f);
+  addChild(burst, 100000);
+}
+
+void ParticleSetup::rememberTouch(const std::vector<engine::Touch>& touches) {
+  if (!touches.empty()) touchPoint_ = convertToNodeSpace(touches.front().location);
+}
+
+void ParticleSetup::onTouchesBegan(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
+void ParticleSetup::onTouchesMoved(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
+void ParticleSetup::onTouchesEnded(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
+
+}  // namespace zeffolo
