@@ -8,6 +8,7 @@
 #include <map>
 
 #include "desktop/hosts.h"
+#include "engine/audio/audio_device.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/render/sdl_renderer.h"
@@ -75,9 +76,10 @@ int runWindowHost(const Options& options) {
   engine::setMessageBoxPresenter(std::make_shared<SdlMessageBox>(window));
   if (options.seed) engine::Random::shared().seed(*options.seed);
 
-  // Audio: the window host is where the SDL_mixer device is installed with
-  // AudioEngine::setShared(...) once it exists; until then the recording
-  // device AudioEngine starts with stays in place.
+  // The real sound card; without one the engine says so once and goes on
+  // with the recording device, silent.
+  engine::AudioEngine::setShared(
+      engine::openAudioDevice({}, [] { return engine::Director::shared().totalTime(); }));
 
   engine::Director& director = engine::Director::shared();
   director.setDesignSize(kDesign);
@@ -196,6 +198,8 @@ int runWindowHost(const Options& options) {
   engine::setMessageBoxPresenter(nullptr);
   renderer.reset();
   SDL_DestroyWindow(window);
+  // SDL_mixer must close before SDL does.
+  engine::AudioEngine::setShared(nullptr);
   SDL_Quit();
   return status;
 }

@@ -1,7 +1,56 @@
-// Placeholder until free play lands: an empty layer.
 #include "game/play/normal_view.h"
 
+#include <string>
+
+#include "engine/actions/actions.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/particles/particle_system.h"
+#include "engine/render/texture.h"
+#include "game/app/globals.h"
+#include "game/app/skeleton_cache.h"
+#include "game/overlays/hint_animation.h"
+#include "game/overlays/particle_setup.h"
+#include "game/platform/demo_class.h"
+
 namespace zeffolo {
+namespace {
+
+// Every balloon rises to here, just above the 768-unit screen.
+constexpr float kTopY = 800.0f;
+
+// Per colour balloon: start depth -depth - depthRange·u, and a pause of
+// pause + pauseRange·u seconds before each flight (none for balloon 1).
+struct Lane {
+  float depth;
+  float depthRange;
+  float pause;
+  float pauseRange;
+};
+constexpr Lane kLanes[Normal_View::kBalloons] = {
+    {600, 100, 0, 0}, {700, 100, 2, 6}, {800, 100, 2, 8},  {650, 100, 2, 10},
+    {850, 100, 1, 4}, {950, 100, 1, 7}, {900, 100, 1, 5}, {600, 400, 3, 5},
+};
+
+// Seconds of one flight, whatever its length: half the speed value to all of it.
+float flightTime() {
+  const double v = engine::Random::shared().unitClosed();
+  return static_cast<float>(static_cast<double>(Speed_Ballon) * (0.5 + 0.5 * v));
+}
+
+PlaySceneStyle freePlayStyle() {
+  PlaySceneStyle style;
+  style.sky = SkyFade{1.3f, 0.0f, 1.5f};
+  style.sunTapSpeaks = false;
+  style.sunTapNeedsOpaqueSun = true;
+  style.birdSpeaksOnRelease = false;
+  style.hintGlobal = &hintNormal;
+  style.celebrationGlobal = &prtclNormal;
+  return style;
+}
+
+}  // namespace
 
 engine::ScenePtr Normal_View::scene() {
   auto scene = engine::Scene::create();
@@ -11,6 +60,332 @@ engine::ScenePtr Normal_View::scene() {
 
 std::shared_ptr<Normal_View> Normal_View::create() { return engine::makeNode<Normal_View>(); }
 
-bool Normal_View::init() { return engine::Layer::init(); }
+Normal_View::Normal_View() : PlayScene(freePlayStyle()) {}
+
+float Normal_View::laneX(int n) {
+  switch (n) {
+    case 1: return static_cast<float>(700.0 - 1.3 * I5_Width);
+    case 2: return static_cast<float>(630.0 - 1.3 * I5_Width);
+    case 3: return 560.0f;
+    case 4: return 350.0f;
+    case 5: return 250.0f;
+    case 6: return 100.0f;
+    case 7: return 300.0f;
+    default: return 400.0f;
+  }
+}
+
+engine::Vec2 Normal_View::normalScale() const {
+  const DesignFactors f = designFactors();
+  return {f.fx * Size_Ballon, f.fy * Size_Ballon};
+}
+
+bool Normal_View::init() {
+  if (!PlayScene::init()) return false;
+  setName("Normal_View");
+  demoClass::setMultiTouchOn(false);
+  setMultiTouchEnabled(false);
+  Which_Level = 1;
+
+  // The in-game panel (SettingNormal) goes here, at z 10000, placed at
+  // (-I5_Width, 0) with its previous-mode button at scale 0: it comes with
+  // the settings issue.
+
+  skyStage_ = 1;
+  isSettingScreenOpen = false;
+  setBackKeyEnabled(false);
+  setTouchEnabled(true);
+
+  loadBalloonSettings();
+
+  // The screen-view reporter ("Zeffolo_Normal_View") is added here: it comes
+  // with the analytics issue.
+
+  demoClass::QELPromotion_ShowHomeScreenPopup(false);
+
+  scheduleOnce([this](float) { keyPadTouchOnOff(); }, "keyPadTouchOnOff", 2.0f);
+  schedule([this](float) { ScaleMyView(); }, "ScaleMyView", 0.0f);
+  ScaleMyView_Init();
+
+  if (auto celebration = ParticleSetup::create()) {
+    prtclNormal = celebration;
+    addChild(celebration, 100);
+  }
+  demoClass::QELPromotion_HideMoreButton();
+
+  const DesignFactors f = designFactors();
+  const engine::Vec2 centre(512.0f, 384.0f);
+
+  // Sky: the first picture opaque, the other two wait transparent.
+  for (int i = 0; i < 3; ++i) {
+    auto picture = engine::Sprite::create(withNumber(isIphone5 ? "IPHONE_QZRD_BG%d.png" : "QZRD_BG%d.png", i + 1));
+    picture->setPosition(centre);
+    if (!isIphone5) picture->setScale(f.fx, f.fy);
+    if (i > 0) picture->setOpacity(0);
+    addChild(picture, 0);
+    backgrounds_[static_cast<std::size_t>(i)] = picture;
+    // Wide phones: the whole scene shifts right by the inset.
+    if (i == 0 && isIphone5) setPosition(position().x + static_cast<float>(I5_Width), position().y);
+  }
+
+  struct CloudPath {
+    engine::Vec2 start;
+    float seconds;  // to cross from the start to x -200
+  };
+  constexpr CloudPath kClouds[3] = {{{1022, 520}, 20}, {{500, 700}, 25}, {{1100, 392}, 30}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto cloud = engine::Sprite::create("cloud.png");
+    cloud->setScale(f.fx, f.fy);
+    cloud->setPosition(kClouds[i].start);
+    const float height = kClouds[i].start.y;
+    cloud->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        {engine::MoveTo::create(kClouds[i].seconds, {-200.0f, height}),
+         engine::Place::create({static_cast<float>(I5_Width) + 1200.0f, height})})));
+    addChild(cloud, 0);
+    clouds_[i] = cloud;
+  }
+
+  auto snow = engine::ParticleSystem::create("New_Snow_Falling.plist");
+  snow->setPosition(257.0f, static_cast<float>(I5_Height) + 768.0f);
+  snow->setScale(f.fm);
+  addChild(snow, 0);
+
+  secondSun_ = makeSkeleton("sun_2.json", "sun_2.atlas", "default", "idle_EB");
+  secondSun_->setPosition(static_cast<float>(I5_Width) + 953.0f, 590.0f);
+  secondSun_->setScale(f.fx, f.fy);
+  addChild(secondSun_, 0);
+  sun_ = makeSkeleton("sun.json", "sun.atlas", "default", "idle_EB");
+  sun_->setPosition(static_cast<float>(I5_Width) + 953.0f, 596.0f);
+  sun_->setScale(f.fx, f.fy);
+  addChild(sun_, 0);
+
+  contrastLayer_ = engine::Sprite::create(isIphone5 ? "blackBG_iphone.png" : "blackBG_ipad.png");
+  contrastLayer_->setPosition(centre);
+  if (!isIphone5) contrastLayer_->setScale(f.fx, f.fy);
+  contrastLayer_->setOpacity(Contrast == 2 ? 255 : 0);
+  addChild(contrastLayer_, 2);
+
+  const engine::Vec2 scale = normalScale();
+  engine::Random& random = engine::Random::shared();
+  for (int n = 1; n <= kBalloons; ++n) {
+    const std::size_t i = idx(n);
+    const std::string json = withNumber("Normal_%d.json", n);
+    const std::string atlas = withNumber("Normal_%d.atlas", n);
+    const std::string stringJson = withNumber("%d_1.json", n);
+    const std::string stringAtlas = withNumber("%d_1.atlas", n);
+
+    auto balloon = makeSkeleton(json, atlas, "default", "idle1");
+    balloon->setPosition(10000.0f, 10000.0f);  // out of sight until its first flight
+    balloon->setScale(scale.x, scale.y);
+    addChild(balloon, 50);
+    balloons_[i] = balloon;
+
+    auto face = makeSkeleton("face.json", "face.atlas", "default", "idle_EB");
+    face->setPosition(23.0f, 250.0f);
+    balloon->addChild(face, 50);
+    face->setTimeScale(0.75f + 0.25f * random.unit());
+    faces_[i] = face;
+
+    auto string = makeSkeleton(stringJson, stringAtlas, "default", "idle1");
+    string->setPosition(-3.0f, -5.0f);
+    balloon->addChild(string, -1);
+    strings_[i] = string;
+
+    auto objectBalloon = makeSkeleton(json, atlas, "default", "idle1");
+    objectBalloon->setScale(scale.x, scale.y);
+    addChild(objectBalloon, 50);
+    objectBalloons_[i] = objectBalloon;
+    auto objectString = makeSkeleton(stringJson, stringAtlas, "default", "idle1");
+    objectString->setPosition(-3.0f, -5.0f);
+    objectBalloon->addChild(objectString, -1);
+    objectStrings_[i] = objectString;
+    // Its lane is drawn once and kept for the scene.
+    std::uint32_t spread = 651;
+    if (isIphone5) spread = Size1 == 2 ? 351 : 501;
+    objectBalloon->setPosition(100.0f + static_cast<float>(random.modulo(spread)), -600.0f);
+  }
+
+  settingsButton_ = engine::Sprite::create("Setting_ScreenBTN.png");
+  settingsButton_->setPosition(155.0f - static_cast<float>(I5_Width), 714.0f - static_cast<float>(I5_Height / 5));
+  settingsButton_->setScale(f.fm);
+  addChild(settingsButton_, 10000);
+
+  if (Go_123_Manage) {
+    ShowHint();
+  } else {
+    balloonsActive_ = true;
+    for (int n = 1; n <= kBalloons; ++n) BallonMove(n);
+    Items_Ballon_RunAction();
+    scheduleOnce([this](float) { sunIdealEB(); }, "sunIdealEB", 0.2f);
+    schedule([this](float) { BackgroundEffect(); }, "BackgroundEffect", 10.0f);
+    scheduleUpdate();
+  }
+  return true;
+}
+
+void Normal_View::StartGame() {
+  engine::log("Starrt gameeeeeeeeeee");
+  if (countdownLabel_) countdownLabel_->setScale(0.0f);
+  balloonsActive_ = true;
+  for (int n = 1; n <= kBalloons; ++n) BallonMove(n);
+  Items_Ballon_RunAction();
+  scheduleOnce([this](float) { sunIdealEB(); }, "sunIdealEB", 0.2f);
+  schedule([this](float) { BackgroundEffect(); }, "BackgroundEffect", 10.0f);
+  scheduleUpdate();
+}
+
+// ---------------------------------------------------------------- flights
+
+void Normal_View::BallonMove(int n) {
+  const Lane& lane = kLanes[idx(n)];
+  engine::Random& random = engine::Random::shared();
+  const float x = laneX(n);
+  const engine::Vec2 start(x, -lane.depth - lane.depthRange * random.unit());
+  auto& balloon = balloons_[idx(n)];
+  balloon->setPosition(start);
+
+  std::vector<engine::ActionPtr> steps;
+  if (n > 1) steps.push_back(engine::DelayTime::create(lane.pause + lane.pauseRange * random.unit()));
+  steps.push_back(engine::MoveTo::create(flightTime(), {x, kTopY}));
+  steps.push_back(engine::Place::create(start));
+  const engine::Vec2 scale = normalScale();
+  // A balloon popped on the way comes back only here, at its new start.
+  steps.push_back(engine::CallFunc::createWithNode([scale](engine::Node* node) { node->setScale(scale.x, scale.y); }));
+  steps.push_back(engine::CallFunc::create([this, n] { BallonMove(n); }));
+  balloon->runAction(engine::Sequence::create(std::move(steps)));
+}
+
+void Normal_View::Items_Ballon_RunAction() {
+  engine::Random& random = engine::Random::shared();
+  const int c = static_cast<int>(1.0f + 7.0f * random.unit());
+  // r / 2^32 as a float can round up to 1, which would give 8: balloon 8 is
+  // never chosen.
+  objectBalloonNumber_ = c > 7 ? 7 : c;
+  objectNumber_ = static_cast<int>(random.modulo(6)) + 1;
+
+  auto& balloon = objectBalloons_[idx(objectBalloonNumber_)];
+  auto picture = engine::Sprite::create(withNumber("QZRD_obj%d.png", objectNumber_));
+  picture->setPosition(30.0f, 340.0f);
+  balloon->addChild(picture);
+  objectPictures_[idx(objectBalloonNumber_)] = picture;
+  engine::log("Rand_Texture_Change => %d", objectNumber_);
+
+  for (auto& b : objectBalloons_) b->setVisible(false);
+  balloon->setVisible(true);
+  picture->setVisible(true);
+
+  const float pause = static_cast<float>(1.2 + 1.6 * random.unitClosed());
+  const float seconds = flightTime();
+  const float x = balloon->position().x;
+  const float top = kTopY + 150.0f * random.unit();
+  const engine::Vec2 scale = normalScale();
+  balloon->runAction(engine::Sequence::create({
+      engine::DelayTime::create(pause),
+      engine::MoveTo::create(seconds, {x, top}),
+      engine::Place::create({x, -600.0f}),
+      engine::CallFunc::createWithNode([scale](engine::Node* node) { node->setScale(scale.x, scale.y); }),
+      engine::CallFunc::create([this] { Ballon_Object_Remove(); }),
+      engine::CallFunc::create([this] { Items_Ballon_RunAction(); }),
+  }));
+}
+
+void Normal_View::Ballon_Object_Remove() {
+  if (objectBalloonNumber_ < 1) return;
+  auto& slot = objectPictures_[idx(objectBalloonNumber_)];
+  if (auto picture = slot.lock()) picture->removeFromParent();
+  slot.reset();
+}
+
+void Normal_View::update(float dt) {
+  (void)dt;
+  for (int n = 1; n <= kBalloons; ++n) {
+    if (n < kBalloons) {
+      followBone(*balloons_[idx(n)], *faces_[idx(n)], "Balloon_1");
+    } else {
+      followBone(*balloons_[idx(n)], *faces_[idx(n)], "Layer 0", 0.8f, 40.0f);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- touches
+
+void Normal_View::onTouchesBegan(const std::vector<engine::Touch>& touches) {
+  rememberTouch(touches);
+  if (isSettingScreenOpen) return;
+  const engine::Vec2 p = touchPoint_;
+
+  if (Go_123_Manage && hintBalloon_ && hintBalloon_->boundingBox().containsPoint(p)) hintTapped();
+
+  if (settingsButton_->boundingBox().containsPoint(p)) {
+    // The settings screen is pushed over the scene here (and the panel's
+    // toggle, previous and next buttons disabled, isSettingScreenOpen set)
+    // once that screen exists; until then the button only answers.
+    engine::audio().playEffect("Tap Button.mp3");
+    return;
+  }
+
+  if (!balloonsActive_) return;
+
+  if (balloons_[0]->boundingBox().containsPoint(p)) {
+    popBalloon(1);
+  } else if (objectBalloonNumber_ >= 1 &&
+             objectBalloons_[idx(objectBalloonNumber_)]->boundingBox().containsPoint(p)) {
+    popObjectBalloon();
+  } else {
+    for (int n = 2; n <= kBalloons; ++n) {
+      if (balloons_[idx(n)]->boundingBox().containsPoint(p)) {
+        popBalloon(n);
+        break;
+      }
+    }
+  }
+
+  if (sun_->boundingBox().containsPoint(p) && !sunTapLock_ &&
+      (!style_.sunTapNeedsOpaqueSun || sun_->opacity() == 255)) {
+    sunTapLock_ = true;
+    sunTapAnimations();
+    scheduleOnce([this](float) { SunTouchOn(); }, "SunTouchOn", 3.0f);
+  }
+}
+
+void Normal_View::popBalloon(int n) {
+  auto& balloon = balloons_[idx(n)];
+  balloon->setScale(0.0f);  // its flight goes on unseen and brings it back
+  ++birdCounter_;
+  if (birdCounter_ == 5) {
+    birdCounter_ = 0;
+    const int kind = static_cast<int>(engine::Random::shared().modulo(3)) + 1;
+    engine::audio().playEffect(birdSound(kind));
+    auto bird = kind == 2 ? Ballon_Bird2() : kind == 3 ? Ballon_Bird3() : Ballon_Bird1();
+    flyBirdAway(bird, {balloon->position().x, -700.0f}, 2.5f);
+    return;
+  }
+  engine::audio().playEffect("balloon tap.mp3");
+  ++appreciationCounter_;
+  if (appreciationCounter_ == 5) {
+    randomAppretiation();
+    appreciationCounter_ = 0;
+  }
+  auto particles = Ballon_Particle_Show();
+  balloonTexture_ = engine::TextureCache::shared().addImage(withNumber("Normal_%d.png", n));
+  particles->setTexture(balloonTexture_);
+  particles->setPosition(touchPoint_);
+}
+
+void Normal_View::popObjectBalloon() {
+  engine::audio().playEffect("balloon tap.mp3");
+  engine::audio().playEffect(withNumber("objSnd%d.mp3", objectBalloonNumber_));
+  objectBalloons_[idx(objectBalloonNumber_)]->runAction(engine::Spawn::create(
+      {engine::ScaleTo::create(0.0f, 0.0f), engine::CallFunc::create([this] { Object_Particle_Show(); })}));
+}
+
+void Normal_View::onTouchesMoved(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
+
+void Normal_View::onTouchesEnded(const std::vector<engine::Touch>& touches) {
+  rememberTouch(touches);
+  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x), static_cast<double>(touchPoint_.y));
+}
+
+void Normal_View::onBackKey() { leaveToLevelScreen(); }
 
 }  // namespace zeffolo

@@ -64,7 +64,12 @@ def main(out_dir, source_dir):
                 failures.append("%s: container %s, not MP4" % (name, info["format"]["format_name"]))
             # The MP4 brand fields are part of the container, not tags anyone wrote.
             tags = set(info["format"].get("tags", {})) - {"major_brand", "minor_version", "compatible_brands"}
-            tags |= set(stream.get("tags", {})) - {"language", "handler_name", "vendor_id"}
+            # "encoder" is read from lame's info frame, which gapless decoders need.
+            tags |= set(stream.get("tags", {})) - {"language", "handler_name", "vendor_id", "encoder"}
+            with open(path, "rb") as f:
+                data = f.read()
+            if data[:3] == b"ID3" or data[-128:-125] == b"TAG":
+                tags.add("ID3")
             if tags:
                 failures.append("%s: carries tags %s" % (name, sorted(tags)))
             buf = decode(path, channels, raw)
@@ -77,6 +82,8 @@ def main(out_dir, source_dir):
                 failures.append("%s: clips (peak %.4f)" % (name, top))
             if kind == "voice" and not 0.2 <= seconds <= 3.5:
                 failures.append("%s: %.2f s is no length for a spoken word" % (name, seconds))
+            if name.startswith(("numberSnd", "alphaSnd")) and seconds > 1.0:
+                failures.append("%s: %.2f s; the end-of-game count cuts every symbol at 1.0 s" % (name, seconds))
             if kind == "effect" and not 0.05 <= seconds <= 2.0:
                 failures.append("%s: %.2f s is no length for an effect" % (name, seconds))
             if kind == "music":

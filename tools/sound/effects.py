@@ -191,8 +191,8 @@ def slide_whistle(rng):
     # "Wheee": a breathy whistle sliding up with a little vibrato.
     f = lambda t: (520.0 * (1500.0 / 520.0) ** min(1.0, t / 0.45)) * (1.0 + 0.015 * math.sin(s.TAU * 6 * t))
     out = s.tone(0.6, f, s.env_ad(0.03, 0.42, 0.15), ((1.0, 1.0), (2.0, 0.05)))
-    air = s.apply_env(s.bandpass(s.noise(0.6, rng), f, 6.0), s.env_ad(0.03, 0.42, 0.15))
-    s.mix_into(out, air, 0.0, 0.3)
+    air = s.lowpass(s.bandpass(s.noise(0.6, rng), f, 6.0), 3000)
+    s.mix_into(out, s.apply_env(air, s.env_ad(0.03, 0.42, 0.15)), 0.0, 0.15)
     return s.fade_tail(out, 0.03)
 
 
@@ -208,7 +208,7 @@ def bubbles():
     # Four water-drop "bloops", each pitch jumping upward as a bubble does.
     out = s.silence(0.0)
     for at, f0 in ((0.0, 520.0), (0.1, 700.0), (0.18, 600.0), (0.3, 820.0)):
-        b = s.tone(0.09, lambda t, f0=f0: f0 * (1.0 + 9.0 * t), s.env_perc(0.003, 0.025))
+        b = s.tone(0.09, lambda t, f0=f0: f0 * (1.0 + 9.0 * t), s.env_perc(0.006, 0.025))
         s.mix_into(out, b, at, 0.9)
     return s.fade_tail(out, 0.02)
 
@@ -221,7 +221,8 @@ def cuckoo(rng):
         env = s.env_ad(0.02, 0.14, 0.08)
         s.mix_into(out, s.tone(0.24, lambda t, f=f: f * (1.0 + 0.006 * math.sin(s.TAU * 5.5 * t)), env,
                                ((1.0, 1.0), (2.0, 0.06), (3.0, 0.1))), at)
-        s.mix_into(out, s.apply_env(s.bandpass(s.noise(0.24, rng), f * 2, 4.0), env), at, 0.06)
+        breath = s.lowpass(s.bandpass(s.noise(0.24, rng), f * 2, 4.0), 3500)
+        s.mix_into(out, s.apply_env(breath, env), at, 0.05)
     return s.fade_tail(out, 0.02)
 
 

@@ -44,7 +44,8 @@ def tone(seconds, freq, env, partials=((1.0, 1.0),), phase=0.0):
             if f * ratio < RATE * 0.45:
                 s += level * math.sin(ph * ratio)
         out[i] = s * env(t)
-    return out
+    # An envelope that has not quite reached zero would end on a step.
+    return fade_tail(out, min(0.008, seconds * 0.2))
 
 
 def bell(seconds, freq, partials, decay):

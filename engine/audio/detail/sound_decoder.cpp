@@ -105,6 +105,9 @@ struct FrameDeleter {
 class Decoder {
  public:
   Decoder(std::span<const std::uint8_t> bytes, PcmFormat out) : reader_{bytes, 0}, out_(out) {}
+  ~Decoder() { av_channel_layout_uninit(&inLayout_); }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
 
   std::optional<DecodedSound> run(std::string& error) {
     if (!open(error) || !decodeAll(error)) return std::nullopt;
@@ -170,40 +173,68 @@ class Decoder {
       error = std::string("cannot open its ") + codec->name + " decoder (" + avError(rc) + ")";
       return false;
     }
-    // A header may claim any rate; resampling from an absurd one would
-    // build filters of absurd size.
-    if (codec_->sample_rate < kMinInputRate || codec_->sample_rate > kMaxInputRate ||
-        codec_->ch_layout.nb_channels <= 0 || codec_->ch_layout.nb_channels > kMaxInputChannels) {
-      error = engine::format("its audio has an unplayable layout (%d Hz, %d channels)",
-                             codec_->sample_rate, codec_->ch_layout.nb_channels);
-      return false;
-    }
-    return openResampler(error);
+    if (!acceptable(codec_->sample_rate, codec_->ch_layout.nb_channels, error)) return false;
+    result_.format = out_;
+    maxFrames_ = static_cast<std::size_t>(kMaxDecodedSeconds * out_.rate);
+    return openResampler(codec_->ch_layout, codec_->sample_fmt, codec_->sample_rate, error);
   }
 
-  bool openResampler(std::string& error) {
-    AVChannelLayout in{};
-    if (codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-      av_channel_layout_default(&in, codec_->ch_layout.nb_channels);
-    } else if (av_channel_layout_copy(&in, &codec_->ch_layout) < 0) {
+  // A header may claim any rate; resampling from an absurd one would build
+  // filters of absurd size.
+  static bool acceptable(int rate, int channels, std::string& error) {
+    if (rate >= kMinInputRate && rate <= kMaxInputRate && channels > 0 &&
+        channels <= kMaxInputChannels) {
+      return true;
+    }
+    error =
+        engine::format("its audio has an unplayable layout (%d Hz, %d channels)", rate, channels);
+    return false;
+  }
+
+  bool openResampler(const AVChannelLayout& layout, AVSampleFormat sampleFormat, int rate,
+                     std::string& error) {
+    av_channel_layout_uninit(&inLayout_);
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+      av_channel_layout_default(&inLayout_, layout.nb_channels);
+    } else if (av_channel_layout_copy(&inLayout_, &layout) < 0) {
       error = "out of memory";
       return false;
     }
+    inFormat_ = sampleFormat;
+    inRate_ = rate;
     AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, out_.channels);
     SwrContext* swr = nullptr;
-    int rc = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, out_.rate, &in,
-                                 codec_->sample_fmt, codec_->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
+    int rc = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, out_.rate, &inLayout_,
+                                 sampleFormat, rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     swr_.reset(swr);
     if (rc < 0 || (rc = swr_init(swr)) < 0) {
       error = "cannot convert its samples (" + avError(rc) + ")";
       return false;
     }
-    result_.format = out_;
-    maxFrames_ = static_cast<std::size_t>(kMaxDecodedSeconds * out_.rate);
     return true;
+  }
+
+  // Frames may change rate or channels midway (mp3 frames joined from two
+  // files, or damaged ones): the resampler must be built for the frame at
+  // hand, or it reads channels that are not there.
+  bool followFrameLayout(const AVFrame& frame, std::string& error) {
+    AVChannelLayout layout{};
+    if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+      av_channel_layout_default(&layout, frame.ch_layout.nb_channels);
+    } else if (av_channel_layout_copy(&layout, &frame.ch_layout) < 0) {
+      error = "out of memory";
+      return false;
+    }
+    bool same = frame.sample_rate == inRate_ && frame.format == inFormat_ &&
+                av_channel_layout_compare(&layout, &inLayout_) == 0;
+    av_channel_layout_uninit(&layout);
+    if (same) return true;
+    if (!acceptable(frame.sample_rate, frame.ch_layout.nb_channels, error)) return false;
+    if (!convert(nullptr, 0, error)) return false;  // what the old resampler still holds
+    return openResampler(frame.ch_layout, static_cast<AVSampleFormat>(frame.format),
+                         frame.sample_rate, error);
   }
 
   bool decodeAll(std::string& error) {
@@ -228,7 +259,8 @@ class Decoder {
 
   bool drainFrames(std::string& error) {
     while (avcodec_receive_frame(codec_.get(), frame_.get()) >= 0) {
-      bool ok = convert(const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples,
+      bool ok = followFrameLayout(*frame_, error) &&
+                convert(const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples,
                         error);
       av_frame_unref(frame_.get());
       if (!ok) return false;
@@ -264,6 +296,10 @@ class Decoder {
   std::unique_ptr<AVCodecContext, CodecDeleter> codec_;
   std::unique_ptr<SwrContext, SwrDeleter> swr_;
   std::unique_ptr<AVFrame, FrameDeleter> frame_;
+  // What the resampler was built for.
+  AVChannelLayout inLayout_{};
+  AVSampleFormat inFormat_ = AV_SAMPLE_FMT_NONE;
+  int inRate_ = 0;
   int stream_ = -1;
   std::size_t maxFrames_ = 0;
   DecodedSound result_;

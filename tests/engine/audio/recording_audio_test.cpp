@@ -286,6 +286,14 @@ TEST_F(RecordingAudioTest, AudioInsideAFileNamedForAnotherFormatStillPlays) {
   EXPECT_NEAR(device.effect(1)->length, 0.25, 0.001);
 }
 
+TEST_F(RecordingAudioTest, FramesThatChangeChannelsMidwayAllDecode) {
+  // 0.3 s of stereo mp3 frames followed by 0.3 s of mono ones; without
+  // gapless headers each half keeps its encoder's padding (0.73 s in all).
+  auto length = device.lengthOf("stereo then mono.mp3");
+  ASSERT_TRUE(length.has_value());
+  EXPECT_NEAR(*length, 0.73, 0.02);
+}
+
 TEST_F(RecordingAudioTest, DecodesEachFileOnce) {
   assets.addWav("once.wav", 0.5);
   ASSERT_TRUE(device.preloadEffect("once.wav"));

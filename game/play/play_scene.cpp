@@ -1,0 +1,370 @@
+#include "game/play/play_scene.h"
+
+
+#include "engine/actions/actions.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/particles/particle_system.h"
+#include "engine/scene/director.h"
+#include "game/app/globals.h"
+#include "game/app/round_fade_transition.h"
+#include "game/app/settings.h"
+#include "game/app/skeleton_cache.h"
+#include "game/menus/level_screen.h"
+#include "game/overlays/hint_animation.h"
+#include "game/overlays/particle_setup.h"
+
+namespace zeffolo {
+namespace {
+
+// Tag of the sun's pause-and-call sequence: one chain at a time.
+constexpr int kSunChainTag = 7301;
+
+// Where the hint hand blinks and the hint burst goes: over the hint balloon.
+constexpr engine::Vec2 kHintSpot{650.0f, 343.0f};
+
+}  // namespace
+
+const std::array<const char*, 15> kAppreciationVocals = {
+    "CLEVER .mp3",      "COOL .mp3",    "FANTASTIC .mp3", "GOOD 1 .mp3",    "GREAT GOING .mp3",
+    "LOVELY .mp3",      "PERFECT .mp3", "SMART .mp3",     "SO QUICK .mp3",  "TERRIFIC .mp3",
+    "VERY FAST .mp3",   "VERY GOOD .mp3", "VERY WELL DONE .mp3", "WELL DONE .mp3", "YOU ARE ROCKING .mp3",
+};
+
+void applyBalloonSpeed(int speedStep) {
+  switch (speedStep) {
+    case 2: Speed_Ballon = 4.0f; break;
+    case 3: Speed_Ballon = 8.0f; break;
+    case 4: Speed_Ballon = 12.0f; break;
+    case 5: Speed_Ballon = 15.0f; break;
+    default: break;
+  }
+}
+
+void applyBalloonSize(int sizeStep) {
+  switch (sizeStep) {
+    case 2: Size_Ballon = 1.0f; break;
+    case 3: Size_Ballon = 0.8f; break;
+    case 4: Size_Ballon = 0.6f; break;
+    case 5: Size_Ballon = 0.45f; break;
+    case 6: Size_Ballon = 0.3f; break;
+    default: break;
+  }
+}
+
+void loadBalloonSettings() {
+  Speed = settings::read(keys::Speed);
+  Size1 = settings::read(keys::Size1);
+  Contrast = settings::read(keys::Contrast);
+  applyBalloonSize(Size1);
+  applyBalloonSpeed(Speed);
+}
+
+std::shared_ptr<engine::SkeletonNode> PlayScene::makeSkeleton(const std::string& json, const std::string& atlas,
+                                                              const std::string& skin,
+                                                              const std::string& animation) {
+  auto node = createSkeleton(json, atlas);
+  node->setSkin(skin);
+  node->setAnimation(1, animation, true);
+  return node;
+}
+
+void PlayScene::rememberTouch(const std::vector<engine::Touch>& touches) {
+  if (!touches.empty()) touchPoint_ = convertToNodeSpace(touches.front().location);
+}
+
+void PlayScene::followBone(engine::SkeletonNode& balloon, engine::Node& face, const std::string& boneName,
+                           float scaleFactor, float drop) {
+  const engine::Bone* bone = balloon.findBone(boneName);
+  if (!bone) return;
+  face.setScale(bone->worldScaleX() * scaleFactor, bone->worldScaleY() * scaleFactor);
+  face.setRotation(90.0f - bone->rotation);
+  face.setPosition(bone->worldX, bone->worldY - drop);
+}
+
+// ---------------------------------------------------------------- sky
+
+void PlayScene::BackgroundEffect() {
+  const SkyFade& f = style_.sky;
+  auto fadeIn = [&f](const std::shared_ptr<engine::Sprite>& picture) {
+    if (f.incomingDelay > 0.0f) {
+      picture->runAction(
+          engine::Sequence::create({engine::DelayTime::create(f.incomingDelay), engine::FadeIn::create(f.incoming)}));
+    } else {
+      picture->runAction(engine::FadeIn::create(f.incoming));
+    }
+  };
+  auto& [first, second, third] = backgrounds_;
+  switch (skyStage_) {
+    case 1:
+      first->runAction(engine::FadeOut::create(f.outgoing));
+      fadeIn(second);
+      sun_->runAction(engine::FadeOut::create(0.8f));
+      secondSun_->runAction(engine::FadeOut::create(0.8f));
+      skyStage_ = 2;
+      break;
+    case 2:
+      second->runAction(engine::FadeOut::create(f.outgoing));
+      fadeIn(third);
+      sun_->runAction(engine::FadeIn::create(1.0f));
+      secondSun_->runAction(engine::FadeIn::create(1.0f));
+      skyStage_ = 3;
+      break;
+    case 3:
+      third->runAction(engine::FadeOut::create(f.outgoing));
+      fadeIn(first);
+      skyStage_ = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- sun
+
+void PlayScene::sunStep(const std::string& animation, float pause, void (PlayScene::*next)()) {
+  sun_->addAnimation(1, animation, true, 0.0f);
+  // The chain goes on from here only: an earlier pause-and-call still
+  // waiting (a tap cuts into the chain) is dropped, or every tap would start
+  // one more endless chain on the sun.
+  sun_->stopActionByTag(kSunChainTag);
+  auto chain = engine::Sequence::create(
+      {engine::DelayTime::create(pause), engine::CallFunc::create([this, next] { (this->*next)(); })});
+  chain->setTag(kSunChainTag);
+  sun_->runAction(chain);
+  secondSun_->addAnimation(1, animation, true, 0.0f);
+}
+
+void PlayScene::sunIdealEB() {
+  unschedule("sunIdealEB");
+  unschedule("sunIdealAnimations");
+  unschedule("sunTapAnimations");
+  sun_->setToSetupPose();
+  secondSun_->setToSetupPose();
+  const std::uint32_t r = engine::Random::shared().next();
+  sunStep((r & 1u) == 0 ? "idle" : "idle_EB", 7.0f, &PlayScene::sunIdealAnimations);
+}
+
+void PlayScene::sunIdealAnimations() {
+  unschedule("sunIdealEB");
+  unschedule("sunIdealAnimations");
+  unschedule("sunTapAnimations");
+  sun_->setToSetupPose();
+  secondSun_->setToSetupPose();
+  static constexpr const char* kLooks[4] = {"Down", "Left", "Right", "UP"};
+  const std::uint32_t r = engine::Random::shared().next();
+  sunStep(kLooks[r & 3u], 2.0f, &PlayScene::sunIdealEB);
+}
+
+void PlayScene::sunTapAnimations() {
+  unschedule("sunIdealEB");
+  unschedule("sunIdealAnimations");
+  unschedule("sunTapAnimations");
+  sun_->setToSetupPose();
+  secondSun_->setToSetupPose();
+  const std::uint32_t r = engine::Random::shared().next();
+  const bool first = (r & 1u) == 0;
+  if (style_.sunTapSpeaks) engine::audio().playEffect(first ? "Sun tap 1.mp3" : "Sun tap 2.mp3");
+  sunStep(first ? "Tap" : "Tap2", 2.0f, &PlayScene::sunIdealEB);
+}
+
+// ---------------------------------------------------------------- birds
+
+namespace {
+
+struct BirdKind {
+  const char* json;
+  const char* atlas;
+  const char* skinAndAnimation;
+  float scale;  // times the balloon size
+  const char* sound;
+};
+constexpr BirdKind kBirds[3] = {
+    {"Birds_1.json", "Birds_1.atlas", "Flying", 1.0f, "Bird tap 1.mp3"},
+    {"Birds_2.json", "Birds_2.atlas", "Movements", 1.0f, "Bird 2 tap 1.mp3"},
+    {"Bird_3.json", "Bird_3.atlas", "Tap_2", 0.5f, "Bird 3 tap 1.mp3"},
+};
+
+}  // namespace
+
+const char* PlayScene::birdSound(int kind) { return kBirds[kind - 1].sound; }
+
+std::shared_ptr<engine::SkeletonNode> PlayScene::releaseBird(int kind) {
+  const BirdKind& b = kBirds[kind - 1];
+  if (style_.birdSpeaksOnRelease) engine::audio().playEffect(b.sound);
+  auto bird = createSkeleton(b.json, b.atlas);
+  bird->setSkin(b.skinAndAnimation);
+  bird->setAnimation(1, b.skinAndAnimation, true);
+  const DesignFactors f = designFactors();
+  bird->setScale(f.fx * Size_Ballon * b.scale, f.fy * Size_Ballon * b.scale);
+  addChild(bird, 50);
+  bird->setPosition(touchPoint_);
+  birds_[static_cast<std::size_t>(kind - 1)] = bird;
+  return bird;
+}
+
+std::shared_ptr<engine::SkeletonNode> PlayScene::Ballon_Bird1() { return releaseBird(1); }
+std::shared_ptr<engine::SkeletonNode> PlayScene::Ballon_Bird2() { return releaseBird(2); }
+std::shared_ptr<engine::SkeletonNode> PlayScene::Ballon_Bird3() { return releaseBird(3); }
+
+void PlayScene::flyBirdAway(const std::shared_ptr<engine::SkeletonNode>& bird, engine::Vec2 target, float seconds) {
+  bird->runAction(engine::Sequence::create({engine::MoveTo::create(seconds, target), engine::RemoveSelf::create()}));
+}
+
+// ---------------------------------------------------------------- opening
+
+void PlayScene::ShowHint() {
+  const DesignFactors f = designFactors();
+  if (isIphone5) {
+    hintPicture_ = engine::Sprite::create("P6_Transparent_iphone.png");
+    hintPicture_->setPosition(512.0f, 384.0f);
+    addChild(hintPicture_, 50);
+  } else {
+    hintPicture_ = engine::Sprite::create("P6_Transparent.png");
+    hintPicture_->setPosition(512.0f, 384.0f);
+    hintPicture_->setScale(f.fx, f.fy);
+    addChild(hintPicture_, 100);
+  }
+
+  const int k = static_cast<int>(engine::Random::shared().modulo(7)) + 1;
+  hintBalloon_ = makeSkeleton(withNumber("Normal_%d.json", k), withNumber("Normal_%d.atlas", k), "default", "idle1");
+  hintBalloon_->setPosition(499.0f, 18.0f);
+  hintBalloon_->setScale(f.fx, f.fy);
+  addChild(hintBalloon_, 201);
+
+  hintFace_ = makeSkeleton("face.json", "face.atlas", "default", "idle_EB");
+  hintFace_->setPosition(23.0f, 250.0f);
+  hintBalloon_->addChild(hintFace_, 201);
+  hintFace_->setTimeScale(0.75f + 0.25f * engine::Random::shared().unit());
+
+  if (auto overlay = HintAnimation::create()) {
+    if (style_.hintGlobal) *style_.hintGlobal = overlay;
+    addChild(overlay, 202);
+    overlay->BlinkHint(kHintSpot);
+  }
+
+  schedule([this](float) { updateAnim(); }, "updateAnim", 0.0f);
+}
+
+void PlayScene::updateAnim() {
+  if (hintBalloon_ && hintFace_) followBone(*hintBalloon_, *hintFace_, "Balloon_1");
+}
+
+void PlayScene::hintTapped() {
+  if (style_.celebrationGlobal) {
+    if (auto celebration = style_.celebrationGlobal->lock()) celebration->ResetParticle(false, kHintSpot, 0.0f);
+  }
+  engine::audio().playEffect("Tap Button.mp3");
+  Go321();
+}
+
+void PlayScene::Go321() {
+  if (style_.hintGlobal) {
+    if (auto overlay = style_.hintGlobal->lock()) overlay->HideHint();
+  }
+  Go_123_Manage = false;
+  countdownCounter_ = 4;
+  if (hintBalloon_) hintBalloon_->setScale(0.0f);
+  if (hintPicture_) hintPicture_->setScale(0.0f);
+
+  const DesignFactors f = designFactors();
+  countdownLabel_ = engine::Label::create("", "Arial Rounded MT Bold", 170.0f);
+  countdownLabel_->setPosition(512.0f, 384.0f);
+  countdownLabel_->setScale(f.fx, f.fy);
+  if (Contrast == 2) {
+    // Over the black layer of high contrast.
+    countdownLabel_->setColor(engine::Color3B{255, 0, 0});
+    addChild(countdownLabel_, 5);
+  } else {
+    countdownLabel_->setColor(engine::Color3B{0, 0, 0});
+    addChild(countdownLabel_, 0);
+  }
+  // Four ticks: at 0.7, 1.4, 2.1 and 2.8 s.
+  schedule([this](float) { StartTimer(); }, "StartTimer", 0.7f, 3, 0.7f);
+}
+
+void PlayScene::StartTimer() {
+  --countdownCounter_;
+  if (countdownCounter_ == 0) {
+    engine::audio().playEffect("GO.mp3");
+    countdownLabel_->setString("GO");
+  } else {
+    engine::audio().playEffect(withNumber("%d.mp3", countdownCounter_));
+    countdownLabel_->setString(withNumber("%d", countdownCounter_));
+  }
+  countdownLabel_->setScale(0.0f);
+  countdownLabel_->runAction(engine::ScaleTo::create(0.4f, designFactors().fm));
+  // Asked at every tick; only the first request counts, so the game starts
+  // 3 s after the first tick.
+  scheduleOnce([this](float) { StartGame(); }, "StartGame", 3.0f);
+}
+
+// ---------------------------------------------------------------- praise
+
+void PlayScene::randomAppretiation() {
+  engine::audio().stopEffect(appreciationSound_);
+  const std::uint32_t k = engine::Random::shared().modulo(static_cast<std::uint32_t>(kAppreciationVocals.size()));
+  appreciationSound_ = engine::audio().playEffect(kAppreciationVocals[k]);
+}
+
+// ---------------------------------------------------------------- particles
+
+std::shared_ptr<engine::ParticleSystem> PlayScene::Ballon_Particle_Show() {
+  auto particles = engine::ParticleSystem::create("Bubble_pop_particle.plist");
+  const DesignFactors f = designFactors();
+  particles->setScale(f.fx, f.fy);
+  addChild(particles, 50);
+  balloonParticles_ = particles;
+  return particles;
+}
+
+std::shared_ptr<engine::ParticleSystem> PlayScene::Object_Particle_Show() {
+  auto particles = engine::ParticleSystem::create("Bubble_pop_particle_object.plist");
+  const DesignFactors f = designFactors();
+  particles->setScale(f.fx, f.fy);
+  addChild(particles, 50);
+  particles->setPosition(touchPoint_);
+  objectTexture_ = engine::TextureCache::shared().addImage(withNumber("QZRD_obj%d.png", objectNumber_));
+  particles->setTexture(objectTexture_);
+  objectParticles_ = particles;
+  return particles;
+}
+
+// ---------------------------------------------------------------- scaling, Back
+
+void PlayScene::ScaleMyView_Init() {
+  const float p = ScalePixels.load();
+  if (p < 0.0f) {
+    setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    setScaleY(-p / 100.0f);
+  } else {
+    setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    setScaleY(p / 100.0f);
+  }
+  IsScaleWithAnimation = false;
+}
+
+void PlayScene::ScaleMyView() {
+  if (!IsScaleWithAnimation.load()) return;
+  const float p = ScalePixels.load();
+  setAnchorPoint(p < 0.0f ? engine::Vec2(0.5f, 0.0f) : engine::Vec2(0.5f, 1.0f));
+  runAction(engine::ScaleTo::create(0.5f, 1.0f, (p < 0.0f ? -p : p) / 100.0f));
+  IsScaleWithAnimation = false;
+}
+
+void PlayScene::leaveToLevelScreen() {
+  // One way out: a second Back before the fade starts would ask again.
+  setBackKeyEnabled(false);
+  setTouchEnabled(false);
+  unscheduleAll();
+  unscheduleUpdate();
+  engine::audio().stopAllEffects();
+  if (auto fade = RoundFadeTransition::create(1.5f, Level_Screen::scene())) {
+    engine::Director::shared().replaceScene(fade);
+  } else {
+    engine::Director::shared().replaceScene(Level_Screen::scene());
+  }
+}
+
+}  // namespace zeffolo

@@ -1,0 +1,185 @@
+// What the three play scenes (free play, numbers, alphabet) share: the sky
+// cycle, the sun and its animation chain, the birds, the opening hint with
+// its spoken 3-2-1 countdown, the praise vocals, the pop particles, the
+// balloon speed and size tables, the Java side's vertical scaling and the
+// Back key. Each scene derives from PlayScene and says, in a PlaySceneStyle,
+// where it differs: how its sky fades, whether its sun speaks when tapped,
+// whether a faded sun can be tapped, and which globals hold its companions.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/texture.h"
+#include "engine/scene/label.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
+#include "engine/skeleton/skeleton_node.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+namespace zeffolo {
+
+class HintAnimation;
+class ParticleSetup;
+
+// How one step of the sky cycle fades, in seconds.
+struct SkyFade {
+  float outgoing = 1.3f;       // the background that goes fades out over this
+  float incomingDelay = 0.0f;  // the one that comes waits this long ...
+  float incoming = 1.5f;       // ... then fades in over this
+};
+
+struct PlaySceneStyle {
+  SkyFade sky;
+  // The sun says "Sun tap 1.mp3" / "Sun tap 2.mp3" with its tap animations
+  // (numbers, alphabet); the free-play sun is silent.
+  bool sunTapSpeaks = false;
+  // A sun tap needs the sun fully opaque (free play, alphabet); the number
+  // scene takes it whatever the sky has done to the sun.
+  bool sunTapNeedsOpaqueSun = true;
+  // The bird operations play their bird's sound themselves (alphabet); in
+  // free play the touch handler does, and the number scene's birds are silent.
+  bool birdSpeaksOnRelease = false;
+  // The scene's own globals for its hint overlay and celebration layer
+  // (hintNormal / prtclNormal, ...). Not owned; they outlive every scene.
+  std::weak_ptr<HintAnimation>* hintGlobal = nullptr;
+  std::weak_ptr<ParticleSetup>* celebrationGlobal = nullptr;
+};
+
+// Sets `Speed_Ballon` and `Size_Ballon` from the stored steps; a step
+// outside the tables leaves its global as it was.
+void applyBalloonSpeed(int speedStep);
+void applyBalloonSize(int sizeStep);
+// Reads "Speed", "Size1" and "Contrast" into their globals and applies both
+// tables (every play scene does this on creation).
+void loadBalloonSettings();
+
+// A name pattern with its "%d" filled in: withNumber("Normal_%d.json", 3).
+// The patterns stay whole literals so the asset manifest check can read them.
+inline std::string withNumber(std::string pattern, int n) {
+  const auto at = pattern.find("%d");
+  if (at != std::string::npos) pattern.replace(at, 2, std::to_string(n));
+  return pattern;
+}
+
+// The fifteen praise vocals, in the order the random draw picks them.
+extern const std::array<const char*, 15> kAppreciationVocals;
+
+class PlayScene : public engine::Layer {
+ public:
+  // --- sky cycle: one step every 10 s once the game runs ---
+  void BackgroundEffect();
+
+  // --- the sun's endless chain of animations ---
+  void sunIdealEB();
+  void sunIdealAnimations();
+  void sunTapAnimations();
+  void SunTouchOn() { sunTapLock_ = false; }
+
+  // --- birds, created at the touch point; the node is also the newest bird
+  // of its kind until the next one ---
+  std::shared_ptr<engine::SkeletonNode> Ballon_Bird1();
+  std::shared_ptr<engine::SkeletonNode> Ballon_Bird2();
+  std::shared_ptr<engine::SkeletonNode> Ballon_Bird3();
+  // Sends a bird to `target` over `seconds` and takes it out of the scene
+  // when it gets there, so an hour of play does not pile up birds.
+  // "Bird tap 1.mp3", "Bird 2 tap 1.mp3", "Bird 3 tap 1.mp3" for kinds 1-3.
+  static const char* birdSound(int kind);
+  static void flyBirdAway(const std::shared_ptr<engine::SkeletonNode>& bird, engine::Vec2 target, float seconds);
+
+  // --- opening: hint balloon, then the countdown on its tap ---
+  void ShowHint();
+  void updateAnim();
+  // The hint tap: a burst over the hint, "Tap Button.mp3", the countdown.
+  void hintTapped();
+  void Go321();
+  void StartTimer();
+  // Starts the game; each scene has its own.
+  virtual void StartGame() = 0;
+
+  // --- praise: the previous vocal is stopped first, so two never overlap ---
+  void randomAppretiation();
+
+  // --- pop particles; the systems leave the scene when they are done ---
+  std::shared_ptr<engine::ParticleSystem> Ballon_Particle_Show();
+  std::shared_ptr<engine::ParticleSystem> Object_Particle_Show();
+
+  // --- vertical scaling for the Java side's banner ---
+  void ScaleMyView_Init();
+  void ScaleMyView();
+  void keyPadTouchOnOff() { setBackKeyEnabled(true); }
+
+  // Read access for tests and the screenshots.
+  engine::SkeletonNode* sun() const { return sun_.get(); }
+  engine::SkeletonNode* secondSun() const { return secondSun_.get(); }
+  engine::Sprite* background(int i) const { return backgrounds_.at(static_cast<std::size_t>(i - 1)).get(); }
+  int skyStage() const { return skyStage_; }
+  bool sunTapLocked() const { return sunTapLock_; }
+  bool balloonsActive() const { return balloonsActive_; }
+  std::shared_ptr<engine::SkeletonNode> bird(int kind) const { return birds_.at(static_cast<std::size_t>(kind - 1)).lock(); }
+  engine::SkeletonNode* hintBalloon() const { return hintBalloon_.get(); }
+  engine::SkeletonNode* hintFace() const { return hintFace_.get(); }
+  engine::Sprite* hintPicture() const { return hintPicture_.get(); }
+  engine::Label* countdownLabel() const { return countdownLabel_.get(); }
+  int countdownCounter() const { return countdownCounter_; }
+  unsigned appreciationSound() const { return appreciationSound_; }
+  engine::Vec2 touchPoint() const { return touchPoint_; }
+  std::shared_ptr<engine::ParticleSystem> balloonParticles() const { return balloonParticles_.lock(); }
+  std::shared_ptr<engine::ParticleSystem> objectParticles() const { return objectParticles_.lock(); }
+
+ protected:
+  explicit PlayScene(PlaySceneStyle style) : style_(style) {}
+
+  // Stores the touch's point in this layer's own space.
+  void rememberTouch(const std::vector<engine::Touch>& touches);
+  // The face rule: `face` (a child of `balloon`) takes the world scale and
+  // position of `bone` and turns by 90 degrees minus the bone's rotation.
+  // scaleFactor and drop serve the heart balloon (0.8 and 40 units lower).
+  static void followBone(engine::SkeletonNode& balloon, engine::Node& face, const std::string& bone,
+                         float scaleFactor = 1.0f, float drop = 0.0f);
+  // The Back key of every play scene: nothing scheduled runs any more, every
+  // effect stops, and the level screen comes through a 1.5 s round fade.
+  void leaveToLevelScreen();
+  // A new skeleton from the cache with its skin and a looping animation on
+  // track 1.
+  static std::shared_ptr<engine::SkeletonNode> makeSkeleton(const std::string& json, const std::string& atlas,
+                                                            const std::string& skin, const std::string& animation);
+
+  PlaySceneStyle style_;
+
+  engine::Vec2 touchPoint_;
+  std::shared_ptr<engine::SkeletonNode> sun_;
+  std::shared_ptr<engine::SkeletonNode> secondSun_;
+  // The newest bird of each kind. Birds leave the scene at the end of their
+  // flight, so these may be gone.
+  std::array<std::weak_ptr<engine::SkeletonNode>, 3> birds_;
+  std::array<std::shared_ptr<engine::Sprite>, 3> backgrounds_;
+  int skyStage_ = 1;
+  unsigned appreciationSound_ = 0;
+  // The newest pop particles; finished systems remove themselves.
+  std::weak_ptr<engine::ParticleSystem> balloonParticles_;
+  std::weak_ptr<engine::ParticleSystem> objectParticles_;
+  engine::TexturePtr balloonTexture_;
+  engine::TexturePtr objectTexture_;
+  int objectNumber_ = 0;  // the object picture in flight, 1-6
+  std::shared_ptr<engine::SkeletonNode> hintBalloon_;
+  std::shared_ptr<engine::SkeletonNode> hintFace_;
+  std::shared_ptr<engine::Sprite> hintPicture_;  // the dimming picture behind the hint
+  std::shared_ptr<engine::Label> countdownLabel_;
+  int countdownCounter_ = 0;
+  bool balloonsActive_ = false;
+  bool sunTapLock_ = false;
+
+ private:
+  // Queues `animation` on both suns and lets the chain go on with `next`
+  // after `pause` seconds.
+  std::shared_ptr<engine::SkeletonNode> releaseBird(int kind);
+  void sunStep(const std::string& animation, float pause, void (PlayScene::*next)());
+};
+
+}  // namespace zeffolo
