@@ -1,7 +1,56 @@
-// Placeholder until the level screen lands: an empty layer.
 #include "game/menus/level_screen.h"
 
+#include <string>
+
+#include "engine/actions/actions.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/particles/particle_system.h"
+#include "game/app/globals.h"
+#include "game/menus/detail/menu_parts.h"
+#include "game/menus/main_screen.h"
+#include "game/overlays/particle_setup.h"
+#include "game/platform/demo_class.h"
+#include "game/play/normal_view.h"
+
 namespace zeffolo {
+namespace {
+
+using engine::Vec2;
+
+struct BalloonSetup {
+  float x;
+  float delay;   // seconds after the balloons are made
+  Vec2 place;
+  Vec2 hitArea;  // centre of the touchable part, in the balloon's own space
+};
+
+const BalloonSetup kBalloons[3] = {
+    {178, 0.3f, {178, 243}, {156, 585}},
+    {516, 0.6f, {516, 211}, {167, 564}},
+    {854, 0.9f, {854, 250}, {170, 511}},
+};
+
+// Offsets of one bobbing pass, per draw 1-3 and balloon.
+const Vec2 kBobs[3][3] = {
+    {{10, -10}, {10, 10}, {-10, 10}},
+    {{-10, 10}, {-10, -10}, {-10, 10}},
+    {{-10, 10}, {10, 10}, {-10, -10}},
+};
+
+// The scene of a play mode, or none while that mode is not in this build.
+engine::ScenePtr modeScene(int mode) {
+  switch (mode) {
+    case 1:
+      return Normal_View::scene();
+    default:
+      // The number and alphabet scenes join here (NumberView, AtoZView).
+      return nullptr;
+  }
+}
+
+}  // namespace
 
 engine::ScenePtr Level_Screen::scene() {
   auto scene = engine::Scene::create();
@@ -11,6 +60,183 @@ engine::ScenePtr Level_Screen::scene() {
 
 std::shared_ptr<Level_Screen> Level_Screen::create() { return engine::makeNode<Level_Screen>(); }
 
-bool Level_Screen::init() { return engine::Layer::init(); }
+bool Level_Screen::init() {
+  if (!engine::Layer::init()) return false;
+  setName("Level_Screen");
+  isMainScreen = false;
+  Go_123_Manage = true;
+
+  scheduleOnce([this](float) { start_touch(); }, "start_touch", kTouchesAfter);
+  scheduleOnce([this](float) { AddDisplay(); }, "AddDisplay", 1.0f);
+
+  if (auto particles = ParticleSetup::create()) {
+    parLevel = particles;
+    addChild(particles, 100);
+  }
+  demoClass::QELPromotion_ShowHomeScreenPopup(false);
+
+  const DesignFactors f = designFactors();
+  if (isIphone5) {
+    setPosition(static_cast<float>(I5_Width), 0.0f);
+    background_ = engine::Sprite::create("bg-i-phone.png");
+    background_->setPosition(512.0f, 384.0f);
+  } else {
+    background_ = engine::Sprite::create("bg.png");
+    background_->setPosition(512.0f, 384.0f);
+    background_->setScale(f.fx, f.fy);
+  }
+  addChild(background_);
+
+  auto& audio = engine::audio();
+  audio.stopBackgroundMusic();
+  audio.playBackgroundMusic(kMusic, true);
+  audio.setBackgroundMusicVolume(isBackground_SoundOn ? 1.0f : 0.0f);
+
+  auto snow = engine::ParticleSystem::create("New_Snow_Falling.plist");
+  if (snow) {
+    snow->setPosition(257.0f, 768.0f + static_cast<float>(I5_Height));
+    snow->setScale(f.fm);
+    addChild(snow);
+  }
+
+  scheduleOnce([this](float) { Create_Cloud(); }, "Create_Cloud", 0.5f);
+  scheduleOnce([this](float) { Create_Ballon_level(); }, "Create_Ballon_level", 1.0f);
+  schedule([this](float) { level_idle_effect(); }, "level_idle_effect", 2.0f, kRepeatForever, 1.2f);
+  schedule([this](float) { ScaleMyView(); }, "ScaleMyView", 0.0f);
+
+  // Screen-view analytics: the reporter layer joins here and sends the view
+  // "Zeffolo_Level_Screen" (it comes with its own change).
+  return true;
+}
+
+void Level_Screen::start_touch() {
+  setBackKeyEnabled(true);
+  setTouchEnabled(true);
+}
+
+void Level_Screen::AddDisplay() {
+  demoClass::QELPromotion_ShowMoreButton();
+  demoClass::ShowFullScreenAd();
+}
+
+void Level_Screen::Create_Cloud() {
+  detail::addMenuClouds(*this);
+  const DesignFactors f = designFactors();
+
+  homeButton_ = engine::Sprite::create("pre.png");
+  homeButton_->setScale(f.fx, f.fy);
+  homeButton_->setPosition(-1833.0f, 716.0f);
+  addChild(homeButton_);
+  homeButton_->runAction(engine::Sequence::create(
+      {engine::DelayTime::create(0.5f),
+       engine::EaseBackInOut::create(engine::MoveTo::create(1.0f, Vec2(60.0f - static_cast<float>(I5_Width), 716.0f)))}));
+
+  // Off screen and at scale 0: no touch reaches it in this version.
+  languageButton_ = engine::Sprite::create("main_multi.png");
+  languageButton_->setPosition(2500.0f, 716.0f);
+  languageButton_->setScale(0.0f);
+  addChild(languageButton_);
+}
+
+void Level_Screen::Create_Ballon_level() {
+  const DesignFactors f = designFactors();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const int mode = static_cast<int>(i) + 1;
+    const BalloonSetup& b = kBalloons[i];
+    auto balloon = engine::Sprite::create(engine::format("level_%d.png", mode));
+    balloon->setScale(f.fx, f.fy);
+    balloon->setPosition(b.x, -400.0f);
+    addChild(balloon);
+
+    // Only the round part of the balloon takes a touch, not its string.
+    auto hit = engine::Sprite::create(engine::format("dummy_level_%d.png", mode));
+    hit->setPosition(b.hitArea);
+    hit->setVisible(false);
+    balloon->addChild(hit);
+
+    // The rise adds to the bobbing that starts while it is under way, so
+    // both sum up and the balloon ends each bobbing pass in its place.
+    const Vec2 rise = b.place - Vec2(b.x, -400.0f);
+    balloon->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(b.delay), engine::EaseBackInOut::create(detail::AddedMoveBy::create(1.0f, rise))}));
+    balloons_[i] = balloon;
+    hitAreas_[i] = hit;
+  }
+}
+
+void Level_Screen::level_idle_effect() {
+  const std::uint32_t r = engine::Random::shared().modulo(3);
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!balloons_[i]) continue;
+    const Vec2 offset = kBobs[r][i];
+    balloons_[i]->runAction(
+        engine::Sequence::create({detail::AddedMoveBy::create(1.0f, offset), detail::AddedMoveBy::create(1.0f, -offset)}));
+  }
+}
+
+void Level_Screen::ScaleMyView() { detail::menuScaleMyView(*this); }
+
+void Level_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
+  if (touches.empty()) return;
+  const Vec2 world = touches.front().location;
+  touchPoint_ = convertToNodeSpace(world);
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (balloons_[i]) balloonPoints_[i] = balloons_[i]->convertToNodeSpace(world);
+  }
+  if (isMultiLanguagePopupOpen) return;
+
+  if (homeButton_ && homeButton_->boundingBox().containsPoint(touchPoint_)) {
+    engine::audio().playEffect(kButtonSound);
+    homeButton_->runAction(
+        engine::Sequence::create({engine::ScaleTo::create(0.1f, 0.9f, 0.85f), engine::ScaleTo::create(0.1f, 1.0f, 1.0f)}));
+    setTouchEnabled(false);
+    detail::fadeTo(Main_Screen::scene(), kHomeFadeSeconds);
+    return;
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!hitAreas_[i] || !hitAreas_[i]->boundingBox().containsPoint(balloonPoints_[i])) continue;
+    chooseMode(static_cast<int>(i) + 1);
+    return;
+  }
+}
+
+void Level_Screen::chooseMode(int mode) {
+  Which_Level = mode;
+  Go_123_Manage = true;
+  const Vec2 at = balloons_[static_cast<std::size_t>(mode - 1)]->position();
+  if (auto particles = parLevel.lock()) particles->ResetParticle(false, Vec2(at.x, at.y + 150.0f), 0.0f);
+  switch (mode) {
+    case 1: engine::log("Level = 1"); break;
+    case 2: engine::log("Level = 2"); break;
+    default: engine::log("Level = 3"); break;
+  }
+  setTouchEnabled(false);
+  // Until its scene exists a mode stays on this screen, touches off; the
+  // Back key still leads out.
+  detail::fadeTo(modeScene(mode), kModeFadeSeconds);
+}
+
+void Level_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
+  if (!touches.empty()) touchPoint_ = convertToNodeSpace(touches.front().location);
+}
+
+void Level_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
+  if (touches.empty() || isMultiLanguagePopupOpen) return;
+  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x), static_cast<double>(touchPoint_.y));
+}
+
+void Level_Screen::onBackKey() {
+  engine::audio().stopAllEffects();
+  if (isMultiLanguagePopupOpen) {
+    isMultiLanguagePopupOpen = false;
+    // The language popup comes with its own change; its removal from the
+    // screen joins this line with it.
+    lvl_language.reset();
+    demoClass::QELPromotion_ShowMoreButton();
+    return;
+  }
+  setBackKeyEnabled(false);
+  detail::fadeTo(Main_Screen::scene(), kBackFadeSeconds);
+}
 
 }  // namespace zeffolo

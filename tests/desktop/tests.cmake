@@ -20,3 +20,16 @@ add_test(NAME desktop_headless_refuses_escaping_shot
 set_tests_properties(desktop_headless_refuses_escaping_shot PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                      WILL_FAIL TRUE TIMEOUT 60)
+
+# The demo of the README's play command: a new player's whole path, splash to
+# title to mode choice to free play and back, in the order the events say.
+add_test(NAME desktop_demo_path
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${PROJECT_SOURCE_DIR}/assets/demo.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_demo
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_demo.cmake)
+set_tests_properties(desktop_demo_path PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 120)

@@ -1,0 +1,53 @@
+// What the title screen and the level screen share: the drifting clouds, the
+// press bounce of a button, the fade to another screen, the additive move the
+// bobbing balloons need, and the menu form of the Java side's vertical scale.
+// Private to game/menus.
+#pragma once
+
+#include <memory>
+
+#include "engine/actions/action.h"
+#include "engine/base/geometry.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace zeffolo::detail {
+
+// The four clouds that cross both menus from right to left, added to `layer`.
+void addMenuClouds(engine::Node& layer);
+
+// Five 0.1 s scale steps (wide, tall, wide, tall, then uniform `endScale`).
+std::shared_ptr<engine::FiniteTimeAction> pressBounce(float endScale);
+
+// Replaces the running scene through the round fade (`seconds` long). The
+// scene is shown at once if the fade cannot be made.
+void fadeTo(engine::ScenePtr scene, float seconds);
+
+// Runs `forever` on `node` once `delay` seconds have passed.
+void runForeverAfter(engine::Node& node, float delay, engine::ActionPtr forever);
+
+// A move by `delta` that adds to whatever else moves the node in the same
+// frames, so a bobbing move and an entry move sum up instead of the last one
+// to update overwriting the other. Each frame applies only the growth of
+// delta * t since the previous frame.
+class AddedMoveBy : public engine::IntervalAction {
+ public:
+  AddedMoveBy(float duration, engine::Vec2 delta) : engine::IntervalAction(duration), delta_(delta) {}
+  static std::shared_ptr<AddedMoveBy> create(float duration, engine::Vec2 delta) {
+    return std::make_shared<AddedMoveBy>(duration, delta);
+  }
+  void start(engine::Node* target) override;
+  void update(double t) override;
+  engine::ActionPtr clone() const override { return create(duration(), delta_); }
+  engine::ActionPtr reverse() const override { return create(duration(), -delta_); }
+
+ private:
+  engine::Vec2 delta_;
+  double applied_ = 0.0;  // the t already applied
+};
+
+// The menu form of the vertical scale: when the Java side has sent a new
+// value, shrink or grow `layer` towards its top edge over 0.5 s.
+void menuScaleMyView(engine::Node& layer);
+
+}  // namespace zeffolo::detail

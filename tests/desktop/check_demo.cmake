@@ -1,0 +1,57 @@
+# cmake -DZEFFOLO=... -DSCRIPT=... -DASSETS=... -DOUT=... -P check_demo.cmake
+# Runs the demo script as the README's play command does and checks, from the
+# events file, that a new player's path went through the screens in order:
+# splash, title, mode choice, free play, mode choice (Back), title (home).
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(
+  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 60
+          --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
+  RESULT_VARIABLE rc
+  ERROR_VARIABLE err
+  TIMEOUT 100)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zeffolo --headless exited with ${rc}:\n${err}")
+endif()
+
+foreach(shot splash.png main.png level.png freeplay.png level_again.png main_again.png)
+  set(path ${OUT}/shots/${shot})
+  if(NOT EXISTS ${path})
+    message(FATAL_ERROR "no screenshot ${path}")
+  endif()
+  file(SIZE ${path} size)
+  if(size LESS 10000)
+    message(FATAL_ERROR "${path} is only ${size} bytes: an empty picture?")
+  endif()
+endforeach()
+
+# One "name/change/transition" entry per scene event, in order.
+file(STRINGS ${OUT}/events.jsonl lines)
+set(scenes "")
+foreach(line IN LISTS lines)
+  string(JSON kind ERROR_VARIABLE bad GET "${line}" kind)
+  if(bad OR NOT kind STREQUAL "scene")
+    continue()
+  endif()
+  string(JSON name GET "${line}" name)
+  string(JSON change GET "${line}" change)
+  string(JSON faded GET "${line}" transition)
+  list(APPEND scenes "${name}/${change}/${faded}")
+endforeach()
+
+list(LENGTH scenes count)
+if(NOT count EQUAL 6)
+  message(FATAL_ERROR "expected 6 scene changes, got ${count}: ${scenes}")
+endif()
+# Free play is whatever the play scene calls itself, as long as it is not a menu.
+list(GET scenes 3 freeplay)
+if(freeplay MATCHES "^(Main_Screen|Level_Screen)/" OR NOT freeplay MATCHES "/replace/(ON|TRUE|true)$")
+  message(FATAL_ERROR "the fourth scene is not free play through a fade: ${freeplay}")
+endif()
+list(REMOVE_AT scenes 3)
+set(expected "/run/OFF" "Main_Screen/replace/OFF" "Level_Screen/replace/ON" "Level_Screen/replace/ON"
+             "Main_Screen/replace/ON")
+# string(JSON) gives booleans as ON/OFF.
+if(NOT scenes STREQUAL expected)
+  message(FATAL_ERROR "scenes out of order:\n  got      ${scenes}\n  expected ${expected}")
+endif()
