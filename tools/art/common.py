@@ -88,14 +88,15 @@ def face(cx, cy, s=1.0, mouth='smile', eyes='open'):
     return ''.join(p)
 
 
-def letter(ch, x, y, size, color, stroke_w=None, rotate=0.0, shadow=True):
+def letter(ch, x, y, size, color, stroke_w=None, rotate=0.0, shadow=True, xscale=1.0):
     """A fat cartoon letter from Comfortaa Bold: coloured fill, white inner
-    outline and a dark soft outer outline. (x, y) is the left end of its baseline."""
+    outline and a dark soft outer outline. (x, y) is the left end of its baseline;
+    `xscale` narrows (or widens) the glyph alone, so the outlines keep their weight."""
     F = font()
-    d = F.path(ch, x, y, size)
+    d = F.path(ch, x, y, size, xscale)
     sw = stroke_w if stroke_w is not None else size * 0.16
     x0, y0, x1, y1 = F.bbox(ch)
-    cxl = x + (x0 + x1) / 2.0 * size / F.units
+    cxl = x + (x0 + x1) / 2.0 * size * xscale / F.units
     cyl = y - (y0 + y1) / 2.0 * size / F.units
     t = 'rotate(%s %s %s)' % (svg.f(rotate), svg.f(cxl), svg.f(cyl))
     p = []
@@ -115,12 +116,12 @@ def letter(ch, x, y, size, color, stroke_w=None, rotate=0.0, shadow=True):
     return svg.group(p, transform=t)
 
 
-def letter_extent(ch, size, stroke_w=None):
+def letter_extent(ch, size, stroke_w=None, xscale=1.0):
     F = font()
     x0, y0, x1, y1 = F.bbox(ch)
     s = size / float(F.units)
     sw = stroke_w if stroke_w is not None else size * 0.16
-    return (x0 * s - sw, -y1 * s - sw, x1 * s + sw, -y0 * s + sw)
+    return (x0 * s * xscale - sw, -y1 * s - sw, x1 * s * xscale + sw, -y0 * s + sw)
 
 
 def ensure(path):

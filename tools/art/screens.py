@@ -130,18 +130,63 @@ def cloud_banner(w, h, ident):
     return svg.doc(w, h, p, defs=defs)
 
 
-def cloud_fringe(w, h):
+def cloud_fringe(span=780, n=9, margin=8):
+    """A row of puffs whose outlines end inside the picture on every side.
+
+    `span` is the distance between the first and last puff centres; the picture
+    is sized around the puffs with a transparent margin, so each outline stays
+    whole and no straight cut shows where the picture ends over the sky. The
+    puffs sit symmetrically about the picture's centre, which is its anchor."""
+    sw = 6.0
+    rs = [42 + 10 * ((i * 7) % 3) for i in range(n)]
+    reach = max(r for r in rs) + sw / 2 + margin
+    w = int(math.ceil(span + 2 * reach))
+    h = int(math.ceil(2 * max(rs) + sw + 4 + 2 * margin))
+    base = h - margin - sw / 2 - 4      # lowest point of the outlines, below the white middles
     p = []
-    n = 9
-    for i in range(n):
-        cx = 40 + i * (w - 80) / float(n - 1)
-        r = 42 + 10 * ((i * 7) % 3)
-        p.append(svg.circle(cx, h - r + 6, r, fill='#ffffff', stroke='#c4d0f2', stroke_width=6.0))
-    for i in range(n):
-        cx = 40 + i * (w - 80) / float(n - 1)
-        r = 42 + 10 * ((i * 7) % 3)
-        p.append(svg.circle(cx, h - r + 10, r - 6, fill='#ffffff'))
+    for inner in (False, True):
+        for i, r in enumerate(rs):
+            cx = w / 2.0 - span / 2.0 + i * span / float(n - 1)
+            cy = base - r
+            if inner:
+                # The white middles drawn after every outline merge the puffs into one cloud.
+                p.append(svg.circle(cx, cy + 4, r - 6, fill='#ffffff'))
+            else:
+                p.append(svg.circle(cx, cy, r, fill='#ffffff', stroke='#c4d0f2', stroke_width=sw))
     return svg.doc(w, h, p)
+
+
+# The title word's letters sit at fixed centres only 67 to 141 px apart, so
+# each letter is drawn as wide as its neighbours leave room for: one height for
+# the whole word, the glyph narrowed where the gaps are tight, outlines of the
+# same weight everywhere. Widths are of the outer outline, shadow excluded.
+# The puffs of "main_sky2.png" are drawn over the letters and rise to about 25-35 px
+# below the letters' centres, so each letter stands above its picture's centre:
+# the foot of its fill TITLE_FOOT px below, just tucked behind the cloud.
+TITLE_SIZE = 140
+TITLE_STROKE = 0.135
+TITLE_FOOT = 28
+TITLE_LETTERS = (('Z', 138, -6), ('E', 100, 4), ('F', 86, -3), ('F', 86, 4), ('O', 116, -4), ('L', 106, 5),
+                 ('O', 126, -6))
+
+
+def title_letter(ch, outer_w, color, rot, size=TITLE_SIZE):
+    """One title letter, its foot TITLE_FOOT px below the picture's centre, with room
+    for its rotation and shadow on every side."""
+    sw = size * TITLE_STROKE
+    x0, y0, x1, y1 = letter_extent(ch, size, sw)
+    xscale = (outer_w - 2 * sw) / float(x1 - x0 - 2 * sw)
+    x0, y0, x1, y1 = letter_extent(ch, size, sw, xscale)
+    a = math.radians(abs(rot))
+    hw, hh = (x1 - x0) / 2.0, (y1 - y0) / 2.0
+    # The shadow reaches 2 px past the outline and is offset by (4, 7); 3 px more stay clear.
+    rw = hw * math.cos(a) + hh * math.sin(a) + 2 + 4 + 3
+    rh = hw * math.sin(a) + hh * math.cos(a) + 2 + 7 + 3
+    dy = TITLE_FOOT - (hh - sw)          # from the picture's centre down to the glyph's centre
+    w, h = int(math.ceil(2 * rw)), int(math.ceil(2 * (rh + abs(dy))))
+    cx, cy = (x0 + x1) / 2.0, (y0 + y1) / 2.0
+    return svg.doc(w, h, letter(ch, w / 2.0 - cx, h / 2.0 + dy - cy, size, color, stroke_w=sw, rotate=rot,
+                                xscale=xscale))
 
 
 def letter_picture(ch, size, color, rot):
@@ -292,9 +337,9 @@ def all_pictures():
     add('bg.png', meadow(1024, 768, 'lb', rainbow=True), True)
     add('bg-i-phone.png', meadow(1112, 768, 'lbi', rainbow=True), True)
     add('main_sky1.png', cloud_banner(940, 420, 'ms1'))
-    add('main_sky2.png', cloud_fringe(860, 110))
-    for i, (ch, rot) in enumerate(zip('ZEFFOLO', (-8, 5, -4, 6, -5, 4, -7))):
-        add('main_title_%d.png' % (i + 1), letter_picture(ch, 165, LETTER_COLORS[i], rot))
+    add('main_sky2.png', cloud_fringe())
+    for i, (ch, outer_w, rot) in enumerate(TITLE_LETTERS):
+        add('main_title_%d.png' % (i + 1), title_letter(ch, outer_w, LETTER_COLORS[i], rot))
     for i, (ch, col) in enumerate(zip('FUN', ('#ff6cb8', '#58c94f', '#ff9a26'))):
         add('main_title_fun_%d.png' % (i + 1), letter_picture(ch, 110, col, (-6, 5, -4)[i]))
     add('main_pop.png', pop_badge())

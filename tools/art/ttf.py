@@ -165,12 +165,14 @@ class Font:
             return 0, 0, 0, 0
         return (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts))
 
-    def path(self, ch, x, y, size):
-        """SVG path data of `ch` with its origin (baseline, left) at (x, y), `size` px per em."""
+    def path(self, ch, x, y, size, xscale=1.0):
+        """SVG path data of `ch` with its origin (baseline, left) at (x, y), `size` px per em,
+        widths multiplied by `xscale` (outlines drawn later stay round)."""
         s = size / float(self.units)
+        sx = s * xscale
 
         def P(px, py):
-            return '%.2f %.2f' % (x + px * s, y - py * s)
+            return '%.2f %.2f' % (x + px * sx, y - py * s)
 
         d = []
         for c in self.contours(self.glyph_index(ch)):
