@@ -19,5 +19,6 @@ shots=${ZEFFOLO_SHOTS:-$PWD/out/shots}
 mkdir -p "$shots"
 echo "No display here: playing the demo headless."
 "$game" --headless --seed 7 --script assets/demo.script --seconds 60 \
-  --shots "$shots" --events "$shots/events.jsonl" "$@"
-echo "Screenshots of the demo are in $shots (events in $shots/events.jsonl)."
+  --shots "$shots" --events "$shots/events.jsonl" "$@" 2>"$shots/log.txt" \
+  || { echo "The demo stopped with an error; see $shots/log.txt" >&2; exit 1; }
+echo "Screenshots of the demo are in $shots (what happened: events.jsonl, log.txt)."

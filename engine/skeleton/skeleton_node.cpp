@@ -99,47 +99,36 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& world) {
   }
 }
 
-Rect SkeletonNode::localBounds() const {
+// The box around every attachment corner of the current pose, each corner
+// carried by `transform` on its own, so a turned node gets the tight box
+// around its pose rather than the box around a turned box. Empty (at the
+// transformed origin) when nothing is attached.
+Rect SkeletonNode::poseBounds(const AffineTransform& transform) const {
   float x0 = std::numeric_limits<float>::infinity(), y0 = x0;
   float x1 = -x0, y1 = -x0;
   std::array<Vec2, 4> corners{};
   bool any = false;
-  for (const Slot& slot : skeleton_.slots()) {
-    if (!skeleton_.attachmentQuad(slot, corners)) continue;
-    any = true;
-    for (const Vec2& p : corners) {
-      x0 = std::min(x0, p.x);
-      y0 = std::min(y0, p.y);
-      x1 = std::max(x1, p.x);
-      y1 = std::max(y1, p.y);
-    }
-  }
-  if (!any) return Rect();
-  return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
-Rect SkeletonNode::boundingBox() {
-  const AffineTransform toParent = nodeToParentTransform();
-  if (scaleX_ == 0.0f || scaleY_ == 0.0f) return Rect(toParent.apply(Vec2()), Size());
-  float x0 = std::numeric_limits<float>::infinity(), y0 = x0;
-  float x1 = -x0, y1 = -x0;
-  std::array<Vec2, 4> corners{};
-  bool any = false;
-  // Each corner on its own, so a turned node gets the tight box around its
-  // pose rather than the box around a turned box.
   for (const Slot& slot : skeleton_.slots()) {
     if (!skeleton_.attachmentQuad(slot, corners)) continue;
     any = true;
     for (const Vec2& local : corners) {
-      Vec2 p = toParent.apply(local);
+      const Vec2 p = transform.apply(local);
       x0 = std::min(x0, p.x);
       y0 = std::min(y0, p.y);
       x1 = std::max(x1, p.x);
       y1 = std::max(y1, p.y);
     }
   }
-  if (!any) return Rect(toParent.apply(Vec2()), Size());
+  if (!any) return Rect(transform.apply(Vec2()), Size());
   return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect SkeletonNode::localBounds() const { return poseBounds(AffineTransform::identity()); }
+
+Rect SkeletonNode::boundingBox() {
+  const AffineTransform toParent = nodeToParentTransform();
+  if (scaleX_ == 0.0f || scaleY_ == 0.0f) return Rect(toParent.apply(Vec2()), Size());
+  return poseBounds(toParent);
 }
 
 }  // namespace engine

@@ -71,6 +71,8 @@ class SkeletonNode : public Node {
   Rect localBounds() const override;
 
  private:
+  Rect poseBounds(const AffineTransform& transform) const;
+
   std::shared_ptr<const Atlas> atlas_;  // kept alive with the node; the data holds copies of its regions
   Skeleton skeleton_;
   AnimationState state_;

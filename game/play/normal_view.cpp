@@ -210,15 +210,12 @@ bool Normal_View::init() {
   settingsButton_->setScale(f.fm);
   addChild(settingsButton_, 10000);
 
+  // With the opening hint the game starts after the countdown; without it
+  // (a scene rebuilt after the countdown has run), at once.
   if (Go_123_Manage) {
     ShowHint();
   } else {
-    balloonsActive_ = true;
-    for (int n = 1; n <= kBalloons; ++n) BallonMove(n);
-    Items_Ballon_RunAction();
-    scheduleOnce([this](float) { sunIdealEB(); }, "sunIdealEB", 0.2f);
-    schedule([this](float) { BackgroundEffect(); }, "BackgroundEffect", 10.0f);
-    scheduleUpdate();
+    startPlaying();
   }
   return true;
 }
@@ -226,6 +223,10 @@ bool Normal_View::init() {
 void Normal_View::StartGame() {
   engine::log("Starrt gameeeeeeeeeee");
   if (countdownLabel_) countdownLabel_->setScale(0.0f);
+  startPlaying();
+}
+
+void Normal_View::startPlaying() {
   balloonsActive_ = true;
   for (int n = 1; n <= kBalloons; ++n) BallonMove(n);
   Items_Ballon_RunAction();

@@ -70,6 +70,8 @@ class Normal_View : public PlayScene {
 
  private:
   static std::size_t idx(int n) { return static_cast<std::size_t>(n - 1); }
+  // Balloons fly, the sun and the sky come alive, faces follow their bones.
+  void startPlaying();
   void popBalloon(int n);
   void popObjectBalloon();
 

@@ -33,3 +33,17 @@ add_test(NAME desktop_demo_path
 set_tests_properties(desktop_demo_path PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                      TIMEOUT 120)
+
+# Determinism: a whole scripted path through free play, popping for twenty
+# seconds, must give exactly the stored event record.
+add_test(NAME desktop_golden_free_play
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/game/play/freeplay.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_golden
+                 -DGOLDEN=${CMAKE_CURRENT_LIST_DIR}/golden/free_play_events.jsonl
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_golden.cmake)
+set_tests_properties(desktop_golden_free_play PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 240)

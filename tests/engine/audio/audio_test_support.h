@@ -3,6 +3,7 @@
 // events.
 #pragma once
 
+#include "support/log_capture.h"
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -103,20 +104,7 @@ class AssetFolder {
   fs::path dir_;
 };
 
-class LogCapture {
- public:
-  LogCapture() {
-    previous_ = engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-  }
-  ~LogCapture() { engine::setLogSink(previous_); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::vector<std::string> lines;
-
- private:
-  engine::LogSink previous_;
-};
+using testing_support::LogCapture;
 
 struct Event {
   double time;

@@ -2,6 +2,7 @@
 // design space equals its pixels, and pixel look-ups in design coordinates.
 #pragma once
 
+#include "support/log_capture.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -56,20 +57,7 @@ inline engine::Image drawTree(engine::Node& root, int w = 200, int h = 150) {
   return renderer->readPixels();
 }
 
-// Collects log lines while alive.
-class LogCapture {
- public:
-  LogCapture() {
-    previous_ = engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-  }
-  ~LogCapture() { engine::setLogSink(previous_); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  std::vector<std::string> lines;
-
- private:
-  engine::LogSink previous_;
-};
+using testing_support::LogCapture;
 
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr engine::Color4B kRed{255, 0, 0, 255};

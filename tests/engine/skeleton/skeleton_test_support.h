@@ -1,6 +1,7 @@
 // Fixtures and a log recorder shared by the skeleton tests.
 #pragma once
 
+#include "support/log_capture.h"
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -36,31 +37,6 @@ inline std::shared_ptr<const engine::SkeletonData> chainData(float scale = 1.0f)
   return r.value;
 }
 
-// Records every log line while it lives.
-class LogRecorder {
- public:
-  LogRecorder() {
-    previous_ = engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-  }
-  ~LogRecorder() { engine::setLogSink(previous_); }
-  LogRecorder(const LogRecorder&) = delete;
-  LogRecorder& operator=(const LogRecorder&) = delete;
-
-  int count(const std::string& part) const {
-    int n = 0;
-    for (const auto& l : lines) n += l.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  }
-  std::string all() const {
-    std::string s;
-    for (const auto& l : lines) s += l + "\n";
-    return s;
-  }
-
-  std::vector<std::string> lines;
-
- private:
-  engine::LogSink previous_;
-};
+using LogRecorder = testing_support::LogCapture;
 
 }  // namespace skeleton_test
