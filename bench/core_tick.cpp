@@ -21,7 +21,8 @@ void BM_CoreTick(benchmark::State& state) {
     n->setPosition(static_cast<float>(i % 1024), -600.0f);
     scene->addChild(n);
     n->runAction(RepeatForever::create(Sequence::create({
-        MoveTo::create(3.0f + static_cast<float>(i % 7) * 0.25f, {static_cast<float>(i % 1024), 800.0f}),
+        MoveTo::create(3.0f + static_cast<float>(i % 7) * 0.25f,
+                       {static_cast<float>(i % 1024), 800.0f}),
         ScaleTo::create(0.5f, 1.2f),
         MoveBy::create(0.5f, {0.0f, -1400.0f}),
         ScaleTo::create(0.0f, 1.0f),
@@ -32,9 +33,9 @@ void BM_CoreTick(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.get());
   }
   // Seconds per node per frame; printed with an SI suffix ("42n" = 42 ns).
-  state.counters["time_per_node_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * nodes,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["time_per_node_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * nodes,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   scene.reset();
   d.reset();
 }

@@ -19,8 +19,8 @@ constexpr int kSystems = 10;
 
 class CountingRenderer : public engine::Renderer {
  public:
-  void drawTriangles(const engine::Texture*, const engine::Vertex* vertices, int vertexCount, const int*,
-                     int indexCount, engine::BlendMode) override {
+  void drawTriangles(const engine::Texture*, const engine::Vertex* vertices, int vertexCount,
+                     const int*, int indexCount, engine::BlendMode) override {
     calls += 1;
     work += indexCount + (vertexCount > 0 ? static_cast<long>(vertices[0].position.x) : 0);
   }
@@ -32,7 +32,8 @@ class CountingRenderer : public engine::Renderer {
 
 std::vector<engine::ParticleSystemPtr> makeSystems() {
   engine::Random::shared().seed(7);
-  auto piece = std::make_shared<engine::Texture>(16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 255), "bench piece");
+  auto piece = std::make_shared<engine::Texture>(
+      16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 255), "bench piece");
   engine::TextureCache::shared().add("bench piece", piece);
   engine::ParticleConfig c;
   c.maxParticles = 200;
@@ -87,7 +88,8 @@ void BM_ParticlesUpdateAndDrawCounting(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(renderer.work);
   state.counters["particles"] = static_cast<double>(liveParticles(systems));
-  state.counters["draw calls/frame"] = static_cast<double>(renderer.calls) / static_cast<double>(state.iterations());
+  state.counters["draw calls/frame"] =
+      static_cast<double>(renderer.calls) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ParticlesUpdateAndDrawCounting)->Unit(benchmark::kMicrosecond);
 

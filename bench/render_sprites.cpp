@@ -35,7 +35,8 @@ struct Scene {
   engine::NodePtr root = engine::Node::create();
   std::vector<engine::SpritePtr> sprites;
   Scene() {
-    const engine::Color4B backs[3] = {{40, 120, 220, 160}, {220, 220, 255, 100}, {255, 200, 120, 80}};
+    const engine::Color4B backs[3] = {
+        {40, 120, 220, 160}, {220, 220, 255, 100}, {255, 200, 120, 80}};
     for (const auto& c : backs) {
       auto back = engine::Sprite::createWithTexture(solid(256, 192, c));
       back->setAnchorPoint(engine::Vec2(0, 0));
@@ -51,16 +52,19 @@ struct Scene {
     }
   }
   void step(int frame) {
-    for (std::size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(static_cast<float>((frame * 3 + static_cast<int>(i) * 7) % 360));
+    for (std::size_t i = 0; i < sprites.size(); ++i)
+      sprites[i]->setRotation(static_cast<float>((frame * 3 + static_cast<int>(i) * 7) % 360));
   }
 };
 
 // fps = frames per second of wall time; frame_share = one frame's time
 // divided by the 16.7 ms a 60 Hz frame allows (below 1 keeps 60 fps).
 void report(benchmark::State& state) {
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["frame_share"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudget,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frame_share"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudget,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_SoftwareRenderer(benchmark::State& state) {
@@ -92,7 +96,8 @@ void BM_AcceleratedRenderer(benchmark::State& state) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, SDL_WINDOW_HIDDEN);
+  SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                        1024, 768, SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     state.SkipWithError(SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

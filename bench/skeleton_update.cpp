@@ -21,13 +21,17 @@ std::string tenBoneSkeleton() {
   for (int i = 0; i < 10; ++i) {
     std::string n = "b" + std::to_string(i);
     std::string parent = i == 0 ? "" : R"(,"parent":"b)" + std::to_string(i - 1) + "\"";
-    bones += std::string(i ? "," : "") + R"({"name":")" + n + "\"" + parent + R"(,"length":30,"x":30,"rotation":5})";
-    slots += std::string(i ? "," : "") + R"({"name":")" + n + R"(","bone":")" + n + R"(","attachment":"r"})";
+    bones += std::string(i ? "," : "") + R"({"name":")" + n + "\"" + parent +
+             R"(,"length":30,"x":30,"rotation":5})";
+    slots += std::string(i ? "," : "") + R"({"name":")" + n + R"(","bone":")" + n +
+             R"(","attachment":"r"})";
     skin += std::string(i ? "," : "") + "\"" + n + R"(":{"r":{"x":15,"width":30,"height":10}})";
-    timelines += std::string(i ? "," : "") + "\"" + n + R"(":{)"
-                 R"("rotate":[{"time":0,"angle":0,"curve":[0.25,0,0.75,1]},{"time":0.5,"angle":20},{"time":1,"angle":0}],)"
-                 R"("translate":[{"time":0,"x":0,"y":0},{"time":0.5,"x":2,"y":3,"curve":"stepped"},{"time":1,"x":0,"y":0}],)"
-                 R"("scale":[{"time":0,"x":1,"y":1},{"time":0.5,"x":1.1,"y":0.9},{"time":1,"x":1,"y":1}]})";
+    timelines +=
+        std::string(i ? "," : "") + "\"" + n +
+        R"(":{)"
+        R"("rotate":[{"time":0,"angle":0,"curve":[0.25,0,0.75,1]},{"time":0.5,"angle":20},{"time":1,"angle":0}],)"
+        R"("translate":[{"time":0,"x":0,"y":0},{"time":0.5,"x":2,"y":3,"curve":"stepped"},{"time":1,"x":0,"y":0}],)"
+        R"("scale":[{"time":0,"x":1,"y":1},{"time":0.5,"x":1.1,"y":0.9},{"time":1,"x":1,"y":1}]})";
   }
   return R"({"bones":[)" + bones + R"(],"slots":[)" + slots + R"(],"skins":{"default":{)" + skin +
          R"(}},"animations":{"idle1":{"bones":{)" + timelines + "}}}}";

@@ -46,10 +46,13 @@ int runHeadlessHost(const Options& options) {
     std::stringstream text;
     text << in.rdbuf();
     script = parseScript(text.str());
-    for (const auto& e : script.errors) std::fprintf(stderr, "zeffolo: %s: %s\n", options.script.c_str(), e.c_str());
+    for (const auto& e : script.errors)
+      std::fprintf(stderr, "zeffolo: %s: %s\n", options.script.c_str(), e.c_str());
     if (!script.errors.empty()) return 2;
   }
-  const double seconds = options.seconds >= 0.0 ? options.seconds : (options.script.empty() ? 10.0 : script.lastTime() + 1.0);
+  const double seconds = options.seconds >= 0.0
+                             ? options.seconds
+                             : (options.script.empty() ? 10.0 : script.lastTime() + 1.0);
 
   std::string shotsDir = options.shots.empty() ? std::string("shots") : options.shots;
   std::error_code ec;
@@ -72,7 +75,8 @@ int runHeadlessHost(const Options& options) {
   director.setWindowSize(kDesign);
   director.setAnimationInterval(kFrame);
 
-  auto renderer = engine::SdlRenderer::createSoftware(static_cast<int>(kDesign.width), static_cast<int>(kDesign.height), kDesign);
+  auto renderer = engine::SdlRenderer::createSoftware(static_cast<int>(kDesign.width),
+                                                      static_cast<int>(kDesign.height), kDesign);
   if (!renderer) {
     SDL_Quit();
     return 1;

@@ -102,7 +102,8 @@ void configureFiles(const std::string& assetRoot, const std::string& dataOption)
     paths.push_back((fs::path(assetRoot) / kind).string());
   }
   engine::Files::shared().setSearchPaths(std::move(paths));
-  engine::Files::shared().setWritablePath(dataOption.empty() ? engine::Files::defaultDataFolder() : dataOption);
+  engine::Files::shared().setWritablePath(dataOption.empty() ? engine::Files::defaultDataFolder()
+                                                             : dataOption);
 }
 
 EventRecorder::EventRecorder(const std::string& path) {

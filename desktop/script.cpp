@@ -8,7 +8,9 @@ namespace zeffolo::desktop {
 
 namespace {
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v) {
+  return std::isfinite(v);
+}
 
 // A shot is written into the shots folder under this name: no folders, no
 // way out of that folder.
@@ -62,13 +64,16 @@ ParsedScript parseScript(const std::string& text) {
       }
     } else if (verb == "drag") {
       step.kind = ScriptStep::Kind::Drag;
-      ok = static_cast<bool>(in >> step.from.x >> step.from.y >> step.to.x >> step.to.y >> step.duration) &&
+      ok = static_cast<bool>(in >> step.from.x >> step.from.y >> step.to.x >> step.to.y >>
+                             step.duration) &&
            finite(step.duration) && step.duration >= 0.0;
     } else {
       fail("unknown action \"" + verb + "\"");
       continue;
     }
-    if (ok && (!finite(step.from.x) || !finite(step.from.y) || !finite(step.to.x) || !finite(step.to.y))) ok = false;
+    if (ok &&
+        (!finite(step.from.x) || !finite(step.from.y) || !finite(step.to.x) || !finite(step.to.y)))
+      ok = false;
     std::string extra;
     if (ok && (in >> extra)) ok = false;
     if (!ok) {

@@ -27,7 +27,7 @@ struct ScriptStep {
 };
 
 struct ParsedScript {
-  std::vector<ScriptStep> steps;  // in the order of their times (stable)
+  std::vector<ScriptStep> steps;    // in the order of their times (stable)
   std::vector<std::string> errors;  // "line N: what is wrong"
   double lastTime() const;
 };

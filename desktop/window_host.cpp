@@ -31,7 +31,8 @@ class SdlMessageBox final : public engine::MessageBoxPresenter {
  public:
   explicit SdlMessageBox(SDL_Window* window) : window_(window) {}
   void show(const std::string& title, const std::string& message) override {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_) != 0) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
+                                 window_) != 0) {
       engine::log("MessageBox: %s: %s", title.c_str(), message.c_str());
     }
   }
@@ -59,9 +60,9 @@ int runWindowHost(const Options& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
-  SDL_Window* window = SDL_CreateWindow("Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        static_cast<int>(kDesign.width), static_cast<int>(kDesign.height),
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = SDL_CreateWindow(
+      "Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(kDesign.width),
+      static_cast<int>(kDesign.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
     std::fprintf(stderr, "zeffolo: cannot open a window (%s); try --headless\n", SDL_GetError());
     SDL_Quit();
@@ -137,23 +138,28 @@ int runWindowHost(const Options& options) {
               }
               break;
             case SDL_MOUSEBUTTONDOWN:
-              if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !mouseDown) {
+              if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+                  !mouseDown) {
                 mouseDown = true;
-                director.queueTouch(engine::TouchPhase::Began, kMouseFinger,
-                                    engine::Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                director.queueTouch(
+                    engine::TouchPhase::Began, kMouseFinger,
+                    engine::Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
               }
               break;
             case SDL_MOUSEMOTION:
               if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) {
-                director.queueTouch(engine::TouchPhase::Moved, kMouseFinger,
-                                    engine::Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                director.queueTouch(
+                    engine::TouchPhase::Moved, kMouseFinger,
+                    engine::Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
               }
               break;
             case SDL_MOUSEBUTTONUP:
-              if (e.button.button == SDL_BUTTON_LEFT && mouseDown && e.button.which != SDL_TOUCH_MOUSEID) {
+              if (e.button.button == SDL_BUTTON_LEFT && mouseDown &&
+                  e.button.which != SDL_TOUCH_MOUSEID) {
                 mouseDown = false;
-                director.queueTouch(engine::TouchPhase::Ended, kMouseFinger,
-                                    engine::Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                director.queueTouch(
+                    engine::TouchPhase::Ended, kMouseFinger,
+                    engine::Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
               }
               break;
             case SDL_FINGERDOWN: {
@@ -174,8 +180,9 @@ int runWindowHost(const Options& options) {
               }
               break;
             case SDL_KEYDOWN:
-              if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                                        e.key.keysym.sym == SDLK_AC_BACK)) {
+              if (e.key.repeat == 0 &&
+                  (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                   e.key.keysym.sym == SDLK_AC_BACK)) {
                 director.queueBackKey();
               }
               break;
@@ -184,8 +191,9 @@ int runWindowHost(const Options& options) {
           }
         }
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = std::min(kLongestFrame, static_cast<double>(now - last) /
-                                                      static_cast<double>(SDL_GetPerformanceFrequency()));
+        const double dt =
+            std::min(kLongestFrame, static_cast<double>(now - last) /
+                                        static_cast<double>(SDL_GetPerformanceFrequency()));
         last = now;
         director.tick(dt);
         renderer->beginFrame(engine::Color4B{0, 0, 0, 255});

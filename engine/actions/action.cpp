@@ -11,7 +11,9 @@ void Action::start(Node* target) {
   started_ = true;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+  target_ = nullptr;
+}
 
 void FiniteTimeAction::setDuration(float seconds) {
   if (!(seconds >= 0.0f)) {

@@ -10,10 +10,13 @@ namespace {
 
 float lerp(float a, float b, double t) {
   if (t == 1.0) return b;
-  return static_cast<float>(static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * t);
+  return static_cast<float>(static_cast<double>(a) +
+                            (static_cast<double>(b) - static_cast<double>(a)) * t);
 }
 
-float scaled(float v, double t) { return t == 1.0 ? v : static_cast<float>(static_cast<double>(v) * t); }
+float scaled(float v, double t) {
+  return t == 1.0 ? v : static_cast<float>(static_cast<double>(v) * t);
+}
 
 }  // namespace
 
@@ -104,12 +107,15 @@ void FadeTo::start(Node* target) {
 
 void FadeTo::update(double t) {
   if (!target_) return;
-  double v = static_cast<double>(start_) + (static_cast<double>(end_) - static_cast<double>(start_)) * t;
+  double v =
+      static_cast<double>(start_) + (static_cast<double>(end_) - static_cast<double>(start_)) * t;
   if (t == 1.0) v = end_;
   target_->setOpacity(static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))));
 }
 
-ActionPtr FadeIn::reverse() const { return FadeOut::create(duration()); }
+ActionPtr FadeIn::reverse() const {
+  return FadeOut::create(duration());
+}
 
 void JumpBy::start(Node* target) {
   IntervalAction::start(target);
@@ -151,11 +157,21 @@ void Blink::stop() {
   IntervalAction::stop();
 }
 
-void Show::execute() { target_->setVisible(true); }
-ActionPtr Show::reverse() const { return Hide::create(); }
-void Hide::execute() { target_->setVisible(false); }
-void ToggleVisibility::execute() { target_->setVisible(!target_->isVisible()); }
-void Place::execute() { target_->setPosition(position_); }
+void Show::execute() {
+  target_->setVisible(true);
+}
+ActionPtr Show::reverse() const {
+  return Hide::create();
+}
+void Hide::execute() {
+  target_->setVisible(false);
+}
+void ToggleVisibility::execute() {
+  target_->setVisible(!target_->isVisible());
+}
+void Place::execute() {
+  target_->setPosition(position_);
+}
 
 ActionPtr CallFunc::clone() const {
   if (fnNode_) return createWithNode(fnNode_);
@@ -173,6 +189,8 @@ void CallFunc::execute() {
   }
 }
 
-void RemoveSelf::execute() { target_->removeFromParent(true); }
+void RemoveSelf::execute() {
+  target_->removeFromParent(true);
+}
 
 }  // namespace engine

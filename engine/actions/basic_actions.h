@@ -162,7 +162,9 @@ class FadeTo : public IntervalAction {
 class FadeIn : public FadeTo {
  public:
   explicit FadeIn(float duration) : FadeTo(duration, 255) {}
-  static std::shared_ptr<FadeIn> create(float duration) { return std::make_shared<FadeIn>(duration); }
+  static std::shared_ptr<FadeIn> create(float duration) {
+    return std::make_shared<FadeIn>(duration);
+  }
   ActionPtr clone() const override { return create(duration()); }
   ActionPtr reverse() const override;
 };
@@ -170,7 +172,9 @@ class FadeIn : public FadeTo {
 class FadeOut : public FadeTo {
  public:
   explicit FadeOut(float duration) : FadeTo(duration, 0) {}
-  static std::shared_ptr<FadeOut> create(float duration) { return std::make_shared<FadeOut>(duration); }
+  static std::shared_ptr<FadeOut> create(float duration) {
+    return std::make_shared<FadeOut>(duration);
+  }
   ActionPtr clone() const override { return create(duration()); }
   ActionPtr reverse() const override { return FadeIn::create(duration()); }
 };
@@ -232,7 +236,9 @@ class Blink : public IntervalAction {
 class DelayTime : public IntervalAction {
  public:
   explicit DelayTime(float duration) : IntervalAction(duration) {}
-  static std::shared_ptr<DelayTime> create(float duration) { return std::make_shared<DelayTime>(duration); }
+  static std::shared_ptr<DelayTime> create(float duration) {
+    return std::make_shared<DelayTime>(duration);
+  }
   ActionPtr clone() const override { return create(duration()); }
 };
 

@@ -39,7 +39,8 @@ void stopIfRunning(FiniteTimeAction& a) {
 
 // --- Sequence ---
 
-Sequence::Sequence(std::vector<ActionPtr> steps) : steps_(finiteOnly(std::move(steps), "Sequence")) {
+Sequence::Sequence(std::vector<ActionPtr> steps)
+    : steps_(finiteOnly(std::move(steps), "Sequence")) {
   double total = 0.0;
   begins_.reserve(steps_.size());
   for (const auto& s : steps_) {
@@ -81,7 +82,9 @@ void Sequence::update(double t) {
   }
 }
 
-ActionPtr Sequence::clone() const { return create(clones(steps_)); }
+ActionPtr Sequence::clone() const {
+  return create(clones(steps_));
+}
 
 ActionPtr Sequence::reverse() const {
   std::vector<ActionPtr> rev;
@@ -128,7 +131,9 @@ void Spawn::update(double t) {
   }
 }
 
-ActionPtr Spawn::clone() const { return create(clones(parts_)); }
+ActionPtr Spawn::clone() const {
+  return create(clones(parts_));
+}
 
 ActionPtr Spawn::reverse() const {
   std::vector<ActionPtr> rev;
@@ -180,8 +185,12 @@ void Repeat::update(double t) {
   }
 }
 
-ActionPtr Repeat::clone() const { return create(inner_ ? inner_->clone() : nullptr, times_); }
-ActionPtr Repeat::reverse() const { return create(inner_ ? inner_->reverse() : nullptr, times_); }
+ActionPtr Repeat::clone() const {
+  return create(inner_ ? inner_->clone() : nullptr, times_);
+}
+ActionPtr Repeat::reverse() const {
+  return create(inner_ ? inner_->reverse() : nullptr, times_);
+}
 
 // --- RepeatForever ---
 
@@ -215,7 +224,11 @@ void RepeatForever::step(double dt) {
   }
 }
 
-ActionPtr RepeatForever::clone() const { return create(inner_ ? inner_->clone() : nullptr); }
-ActionPtr RepeatForever::reverse() const { return create(inner_ ? inner_->reverse() : nullptr); }
+ActionPtr RepeatForever::clone() const {
+  return create(inner_ ? inner_->clone() : nullptr);
+}
+ActionPtr RepeatForever::reverse() const {
+  return create(inner_ ? inner_->reverse() : nullptr);
+}
 
 }  // namespace engine

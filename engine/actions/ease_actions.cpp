@@ -56,7 +56,9 @@ double bounceOut(double t) {
   });
 }
 
-double bounceIn(double t) { return ends(t, [](double x) { return 1.0 - bounceOut(1.0 - x); }); }
+double bounceIn(double t) {
+  return ends(t, [](double x) { return 1.0 - bounceOut(1.0 - x); });
+}
 
 double bounceInOut(double t) {
   return ends(t, [](double x) {
@@ -65,12 +67,22 @@ double bounceInOut(double t) {
   });
 }
 
-double sineIn(double t) { return ends(t, [](double x) { return 1.0 - std::cos(x * kPiD / 2.0); }); }
-double sineOut(double t) { return ends(t, [](double x) { return std::sin(x * kPiD / 2.0); }); }
-double sineInOut(double t) { return ends(t, [](double x) { return -0.5 * (std::cos(kPiD * x) - 1.0); }); }
+double sineIn(double t) {
+  return ends(t, [](double x) { return 1.0 - std::cos(x * kPiD / 2.0); });
+}
+double sineOut(double t) {
+  return ends(t, [](double x) { return std::sin(x * kPiD / 2.0); });
+}
+double sineInOut(double t) {
+  return ends(t, [](double x) { return -0.5 * (std::cos(kPiD * x) - 1.0); });
+}
 
-double in(double t, double rate) { return ends(t, [rate](double x) { return std::pow(x, rate); }); }
-double out(double t, double rate) { return ends(t, [rate](double x) { return std::pow(x, 1.0 / rate); }); }
+double in(double t, double rate) {
+  return ends(t, [rate](double x) { return std::pow(x, rate); });
+}
+double out(double t, double rate) {
+  return ends(t, [rate](double x) { return std::pow(x, 1.0 / rate); });
+}
 double inOut(double t, double rate) {
   return ends(t, [rate](double x) {
     x *= 2.0;
@@ -80,7 +92,8 @@ double inOut(double t, double rate) {
 }
 }  // namespace ease
 
-EaseAction::EaseAction(ActionPtr inner) : inner_(std::dynamic_pointer_cast<FiniteTimeAction>(inner)) {
+EaseAction::EaseAction(ActionPtr inner)
+    : inner_(std::dynamic_pointer_cast<FiniteTimeAction>(inner)) {
   if (!inner_) log("ease: the inner action is missing or has no end");
   setDuration(inner_ ? inner_->duration() : 0.0f);
 }
@@ -99,10 +112,16 @@ void EaseAction::update(double t) {
   if (inner_) inner_->update(ease(t));
 }
 
-#define ENGINE_DEFINE_EASE(Name, Reverse, fn)                                                  \
-  ActionPtr Name::clone() const { return create(inner_ ? inner_->clone() : nullptr); }         \
-  ActionPtr Name::reverse() const { return Reverse::create(inner_ ? inner_->reverse() : nullptr); } \
-  double Name::ease(double t) const { return fn(t); }
+#define ENGINE_DEFINE_EASE(Name, Reverse, fn)                     \
+  ActionPtr Name::clone() const {                                 \
+    return create(inner_ ? inner_->clone() : nullptr);            \
+  }                                                               \
+  ActionPtr Name::reverse() const {                               \
+    return Reverse::create(inner_ ? inner_->reverse() : nullptr); \
+  }                                                               \
+  double Name::ease(double t) const {                             \
+    return fn(t);                                                 \
+  }
 
 ENGINE_DEFINE_EASE(EaseBackIn, EaseBackOut, ease::backIn)
 ENGINE_DEFINE_EASE(EaseBackOut, EaseBackIn, ease::backOut)
@@ -115,11 +134,23 @@ ENGINE_DEFINE_EASE(EaseSineOut, EaseSineIn, ease::sineOut)
 ENGINE_DEFINE_EASE(EaseSineInOut, EaseSineInOut, ease::sineInOut)
 #undef ENGINE_DEFINE_EASE
 
-ActionPtr EaseIn::clone() const { return create(inner_ ? inner_->clone() : nullptr, rate_); }
-ActionPtr EaseIn::reverse() const { return EaseOut::create(inner_ ? inner_->reverse() : nullptr, rate_); }
-ActionPtr EaseOut::clone() const { return create(inner_ ? inner_->clone() : nullptr, rate_); }
-ActionPtr EaseOut::reverse() const { return EaseIn::create(inner_ ? inner_->reverse() : nullptr, rate_); }
-ActionPtr EaseInOut::clone() const { return create(inner_ ? inner_->clone() : nullptr, rate_); }
-ActionPtr EaseInOut::reverse() const { return EaseInOut::create(inner_ ? inner_->reverse() : nullptr, rate_); }
+ActionPtr EaseIn::clone() const {
+  return create(inner_ ? inner_->clone() : nullptr, rate_);
+}
+ActionPtr EaseIn::reverse() const {
+  return EaseOut::create(inner_ ? inner_->reverse() : nullptr, rate_);
+}
+ActionPtr EaseOut::clone() const {
+  return create(inner_ ? inner_->clone() : nullptr, rate_);
+}
+ActionPtr EaseOut::reverse() const {
+  return EaseIn::create(inner_ ? inner_->reverse() : nullptr, rate_);
+}
+ActionPtr EaseInOut::clone() const {
+  return create(inner_ ? inner_->clone() : nullptr, rate_);
+}
+ActionPtr EaseInOut::reverse() const {
+  return EaseInOut::create(inner_ ? inner_->reverse() : nullptr, rate_);
+}
 
 }  // namespace engine

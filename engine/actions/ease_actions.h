@@ -40,18 +40,18 @@ class EaseAction : public IntervalAction {
   FiniteActionPtr inner_;
 };
 
-#define ENGINE_DECLARE_EASE(Name, Reverse)                                              \
-  class Name : public EaseAction {                                                       \
-   public:                                                                               \
-    using EaseAction::EaseAction;                                                        \
-    static std::shared_ptr<Name> create(ActionPtr inner) {                               \
-      return std::make_shared<Name>(std::move(inner));                                   \
-    }                                                                                    \
-    ActionPtr clone() const override;                                                    \
-    ActionPtr reverse() const override;                                                  \
-                                                                                         \
-   protected:                                                                            \
-    double ease(double t) const override;                                                \
+#define ENGINE_DECLARE_EASE(Name, Reverse)                 \
+  class Name : public EaseAction {                         \
+   public:                                                 \
+    using EaseAction::EaseAction;                          \
+    static std::shared_ptr<Name> create(ActionPtr inner) { \
+      return std::make_shared<Name>(std::move(inner));     \
+    }                                                      \
+    ActionPtr clone() const override;                      \
+    ActionPtr reverse() const override;                    \
+                                                           \
+   protected:                                              \
+    double ease(double t) const override;                  \
   };
 
 ENGINE_DECLARE_EASE(EaseBackIn, EaseBackOut)

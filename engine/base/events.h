@@ -13,7 +13,8 @@ namespace engine {
 
 // kind: "scene", "effect", "effect-stop", "music", "volume", "log", "java",
 // "http", "store". time: seconds of game time (the event clock).
-using EventSink = std::function<void(double time, std::string_view kind, const nlohmann::json& details)>;
+using EventSink =
+    std::function<void(double time, std::string_view kind, const nlohmann::json& details)>;
 
 EventSink setEventSink(EventSink sink);
 bool hasEventSink();

@@ -15,9 +15,13 @@ Files& Files::shared() {
   return instance;
 }
 
-void Files::setSearchPaths(std::vector<std::string> folders) { searchPaths_ = std::move(folders); }
+void Files::setSearchPaths(std::vector<std::string> folders) {
+  searchPaths_ = std::move(folders);
+}
 
-void Files::setWritablePath(std::string folder) { writablePath_ = std::move(folder); }
+void Files::setWritablePath(std::string folder) {
+  writablePath_ = std::move(folder);
+}
 
 std::string Files::defaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
@@ -54,7 +58,8 @@ std::optional<std::vector<std::uint8_t>> Files::readBytes(const std::string& nam
   if (path.empty()) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return data;
 }

@@ -19,8 +19,16 @@ struct Vec2 {
   constexpr Vec2 operator-() const { return {-x, -y}; }
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(const Vec2&) const = default;
   float length() const { return std::sqrt(x * x + y * y); }
 };
@@ -94,8 +102,8 @@ struct AffineTransform {
 
   // this · other: apply `other` first, then this.
   constexpr AffineTransform operator*(const AffineTransform& o) const {
-    return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-            b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
 
   AffineTransform inverse() const {
@@ -124,7 +132,11 @@ struct AffineTransform {
 };
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float degreesToRadians(float deg) { return deg * kPi / 180.0f; }
-constexpr float radiansToDegrees(float rad) { return rad * 180.0f / kPi; }
+constexpr float degreesToRadians(float deg) {
+  return deg * kPi / 180.0f;
+}
+constexpr float radiansToDegrees(float rad) {
+  return rad * 180.0f / kPi;
+}
 
 }  // namespace engine

@@ -16,8 +16,12 @@ float Random::unit() {
   return u < 1.0f ? u : std::nextafter(1.0f, 0.0f);
 }
 
-double Random::unitClosed() { return static_cast<double>(next()) / 4294967295.0; }
+double Random::unitClosed() {
+  return static_cast<double>(next()) / 4294967295.0;
+}
 
-std::uint32_t Random::modulo(std::uint32_t k) { return k == 0 ? 0 : next() % k; }
+std::uint32_t Random::modulo(std::uint32_t k) {
+  return k == 0 ? 0 : next() % k;
+}
 
 }  // namespace engine

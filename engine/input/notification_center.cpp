@@ -10,7 +10,8 @@ NotificationCenter& NotificationCenter::shared() {
   return center;
 }
 
-void NotificationCenter::addObserver(const void* owner, const std::string& name, Observer observer) {
+void NotificationCenter::addObserver(const void* owner, const std::string& name,
+                                     Observer observer) {
   if (!observer) return;
   entries_.push_back(Entry{nextSerial_++, owner, name, std::move(observer)});
 }
@@ -23,7 +24,9 @@ void NotificationCenter::removeAllObservers(const void* owner) {
   std::erase_if(entries_, [&](const Entry& e) { return e.owner == owner; });
 }
 
-void NotificationCenter::removeAll() { entries_.clear(); }
+void NotificationCenter::removeAll() {
+  entries_.clear();
+}
 
 void NotificationCenter::post(const std::string& name, const std::any& data) {
   std::vector<std::pair<std::uint64_t, std::shared_ptr<Observer>>> calls;
@@ -32,14 +35,15 @@ void NotificationCenter::post(const std::string& name, const std::any& data) {
   }
   for (auto& [serial, fn] : calls) {
     const std::uint64_t s = serial;
-    bool still = std::any_of(entries_.begin(), entries_.end(), [s](const Entry& e) { return e.serial == s; });
+    bool still = std::any_of(entries_.begin(), entries_.end(),
+                             [s](const Entry& e) { return e.serial == s; });
     if (still) (*fn)(data);
   }
 }
 
 std::size_t NotificationCenter::observerCount(const std::string& name) const {
-  return static_cast<std::size_t>(
-      std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; }));
+  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                [&](const Entry& e) { return e.name == name; }));
 }
 
 }  // namespace engine

@@ -15,7 +15,8 @@ void collectLayers(Node* node, std::vector<std::shared_ptr<Layer>>& out) {
   while (split < kids.size() && kids[split]->localZOrder() < 0) ++split;
   for (std::size_t i = kids.size(); i > split; --i) collectLayers(kids[i - 1].get(), out);
   if (auto* layer = dynamic_cast<Layer*>(node)) {
-    if (auto held = std::static_pointer_cast<Layer>(layer->weak_from_this().lock())) out.push_back(held);
+    if (auto held = std::static_pointer_cast<Layer>(layer->weak_from_this().lock()))
+      out.push_back(held);
   }
   for (std::size_t i = split; i > 0; --i) collectLayers(kids[i - 1].get(), out);
 }

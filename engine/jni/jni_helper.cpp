@@ -47,9 +47,13 @@ bool withMethod(const char* classPath, const char* methodName, const char* signa
 
 }  // namespace
 
-void JniHelper::setJavaVM(JavaVM* vm) { g_vm.store(vm); }
+void JniHelper::setJavaVM(JavaVM* vm) {
+  g_vm.store(vm);
+}
 
-JavaVM* JniHelper::javaVM() { return g_vm.load(); }
+JavaVM* JniHelper::javaVM() {
+  return g_vm.load();
+}
 
 JNIEnv* JniHelper::env() {
   JavaVM* vm = g_vm.load();
@@ -69,8 +73,8 @@ JNIEnv* JniHelper::env() {
   return static_cast<JNIEnv*>(raw);
 }
 
-bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath, const char* methodName,
-                                    const char* signature) {
+bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath,
+                                    const char* methodName, const char* signature) {
   info = {};
   JNIEnv* e = env();
   if (!e) {
@@ -127,22 +131,27 @@ bool JniHelper::clearException(JNIEnv* e, const char* classPath, const char* met
   return true;
 }
 
-bool JniHelper::hasJavaVM() { return g_vm.load() != nullptr; }
+bool JniHelper::hasJavaVM() {
+  return g_vm.load() != nullptr;
+}
 
-bool JniHelper::callStaticVoidMethod(const char* classPath, const char* methodName, const char* signature) {
+bool JniHelper::callStaticVoidMethod(const char* classPath, const char* methodName,
+                                     const char* signature) {
   return withMethod(classPath, methodName, signature, nullptr, [](JniMethodInfo& info, jstring) {
     info.env->CallStaticVoidMethod(info.classID, info.methodID);
   });
 }
 
-bool JniHelper::callStaticVoidMethod(const char* classPath, const char* methodName, const char* signature,
-                                     const std::string& argument) {
-  return withMethod(classPath, methodName, signature, &argument, [](JniMethodInfo& info, jstring arg) {
-    info.env->CallStaticVoidMethod(info.classID, info.methodID, arg);
-  });
+bool JniHelper::callStaticVoidMethod(const char* classPath, const char* methodName,
+                                     const char* signature, const std::string& argument) {
+  return withMethod(classPath, methodName, signature, &argument,
+                    [](JniMethodInfo& info, jstring arg) {
+                      info.env->CallStaticVoidMethod(info.classID, info.methodID, arg);
+                    });
 }
 
-bool JniHelper::callStaticObjectMethod(const char* classPath, const char* methodName, const char* signature) {
+bool JniHelper::callStaticObjectMethod(const char* classPath, const char* methodName,
+                                       const char* signature) {
   return withMethod(classPath, methodName, signature, nullptr, [](JniMethodInfo& info, jstring) {
     jobject result = info.env->CallStaticObjectMethod(info.classID, info.methodID);
     if (result) info.env->DeleteLocalRef(result);
@@ -151,30 +160,34 @@ bool JniHelper::callStaticObjectMethod(const char* classPath, const char* method
 
 namespace {
 
-std::optional<std::string> stringCall(const char* classPath, const char* methodName, const char* signature,
-                                      const std::string* argument) {
+std::optional<std::string> stringCall(const char* classPath, const char* methodName,
+                                      const char* signature, const std::string* argument) {
   std::optional<std::string> out;
-  bool ok = withMethod(classPath, methodName, signature, argument, [&](JniMethodInfo& info, jstring arg) {
-    jobject result = arg ? info.env->CallStaticObjectMethod(info.classID, info.methodID, arg)
-                         : info.env->CallStaticObjectMethod(info.classID, info.methodID);
-    if (result && !info.env->ExceptionCheck()) {
-      out = JniHelper::toStdString(info.env, static_cast<jstring>(result));
-    }
-    if (result) info.env->DeleteLocalRef(result);
-  });
+  bool ok =
+      withMethod(classPath, methodName, signature, argument, [&](JniMethodInfo& info, jstring arg) {
+        jobject result = arg ? info.env->CallStaticObjectMethod(info.classID, info.methodID, arg)
+                             : info.env->CallStaticObjectMethod(info.classID, info.methodID);
+        if (result && !info.env->ExceptionCheck()) {
+          out = JniHelper::toStdString(info.env, static_cast<jstring>(result));
+        }
+        if (result) info.env->DeleteLocalRef(result);
+      });
   if (!ok) return std::nullopt;
   return out.value_or(std::string());
 }
 
 }  // namespace
 
-std::optional<std::string> JniHelper::callStaticStringMethod(const char* classPath, const char* methodName,
+std::optional<std::string> JniHelper::callStaticStringMethod(const char* classPath,
+                                                             const char* methodName,
                                                              const char* signature) {
   return stringCall(classPath, methodName, signature, nullptr);
 }
 
-std::optional<std::string> JniHelper::callStaticStringMethod(const char* classPath, const char* methodName,
-                                                             const char* signature, const std::string& argument) {
+std::optional<std::string> JniHelper::callStaticStringMethod(const char* classPath,
+                                                             const char* methodName,
+                                                             const char* signature,
+                                                             const std::string& argument) {
   return stringCall(classPath, methodName, signature, &argument);
 }
 
@@ -187,18 +200,26 @@ bool noJava(const char* classPath, const char* methodName, const char* signature
 }
 }  // namespace
 
-bool JniHelper::hasJavaVM() { return false; }
-bool JniHelper::callStaticVoidMethod(const char* c, const char* m, const char* s) { return noJava(c, m, s); }
-bool JniHelper::callStaticVoidMethod(const char* c, const char* m, const char* s, const std::string&) {
+bool JniHelper::hasJavaVM() {
+  return false;
+}
+bool JniHelper::callStaticVoidMethod(const char* c, const char* m, const char* s) {
   return noJava(c, m, s);
 }
-bool JniHelper::callStaticObjectMethod(const char* c, const char* m, const char* s) { return noJava(c, m, s); }
-std::optional<std::string> JniHelper::callStaticStringMethod(const char* c, const char* m, const char* s) {
+bool JniHelper::callStaticVoidMethod(const char* c, const char* m, const char* s,
+                                     const std::string&) {
+  return noJava(c, m, s);
+}
+bool JniHelper::callStaticObjectMethod(const char* c, const char* m, const char* s) {
+  return noJava(c, m, s);
+}
+std::optional<std::string> JniHelper::callStaticStringMethod(const char* c, const char* m,
+                                                             const char* s) {
   noJava(c, m, s);
   return std::nullopt;
 }
-std::optional<std::string> JniHelper::callStaticStringMethod(const char* c, const char* m, const char* s,
-                                                             const std::string&) {
+std::optional<std::string> JniHelper::callStaticStringMethod(const char* c, const char* m,
+                                                             const char* s, const std::string&) {
   noJava(c, m, s);
   return std::nullopt;
 }

@@ -41,8 +41,8 @@ class JniHelper {
   // Finds the class ("com/example/Name") and its static method. On failure
   // logs one line naming all three, clears the pending Java exception and
   // returns false with `info` empty.
-  static bool getStaticMethodInfo(JniMethodInfo& info, const char* classPath, const char* methodName,
-                                  const char* signature);
+  static bool getStaticMethodInfo(JniMethodInfo& info, const char* classPath,
+                                  const char* methodName, const char* signature);
   static void release(JniMethodInfo& info);
 
   // A new local reference; nullptr when the VM is out of memory.
@@ -58,16 +58,21 @@ class JniHelper {
 
   // Looks the method up on every call and calls it when found. True when the
   // Java method ran (and threw nothing). A returned object is released unused.
-  static bool callStaticVoidMethod(const char* classPath, const char* methodName, const char* signature);
-  static bool callStaticVoidMethod(const char* classPath, const char* methodName, const char* signature,
-                                   const std::string& argument);
-  static bool callStaticObjectMethod(const char* classPath, const char* methodName, const char* signature);
+  static bool callStaticVoidMethod(const char* classPath, const char* methodName,
+                                   const char* signature);
+  static bool callStaticVoidMethod(const char* classPath, const char* methodName,
+                                   const char* signature, const std::string& argument);
+  static bool callStaticObjectMethod(const char* classPath, const char* methodName,
+                                     const char* signature);
   // For methods returning java.lang.String: nothing when the call failed,
   // empty for a null result.
-  static std::optional<std::string> callStaticStringMethod(const char* classPath, const char* methodName,
+  static std::optional<std::string> callStaticStringMethod(const char* classPath,
+                                                           const char* methodName,
                                                            const char* signature);
-  static std::optional<std::string> callStaticStringMethod(const char* classPath, const char* methodName,
-                                                           const char* signature, const std::string& argument);
+  static std::optional<std::string> callStaticStringMethod(const char* classPath,
+                                                           const char* methodName,
+                                                           const char* signature,
+                                                           const std::string& argument);
 };
 
 }  // namespace engine

@@ -30,15 +30,14 @@ const std::set<std::string, std::less<>>& knownKeys() {
       "angleVariance", "speed", "speedVariance", "sourcePositionVariancex",
       "sourcePositionVariancey", "sourcePositionx", "sourcePositiony", "emitterType", "gravityx",
       "gravityy", "radialAcceleration", "radialAccelVariance", "tangentialAcceleration",
-      "tangentialAccelVariance", "maxRadius", "maxRadiusVariance", "minRadius",
-      "minRadiusVariance", "rotatePerSecond", "rotatePerSecondVariance", "startParticleSize",
+      "tangentialAccelVariance", "maxRadius", "maxRadiusVariance", "minRadius", "minRadiusVariance",
+      "rotatePerSecond", "rotatePerSecondVariance", "startParticleSize",
       "startParticleSizeVariance", "finishParticleSize", "finishParticleSizeVariance",
-      "FinishParticleSizeVariance",
-      "rotationStart", "rotationStartVariance", "rotationEnd", "rotationEndVariance",
-      "startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",
-      "startColorVarianceRed", "startColorVarianceGreen", "startColorVarianceBlue",
-      "startColorVarianceAlpha", "finishColorRed", "finishColorGreen", "finishColorBlue",
-      "finishColorAlpha", "finishColorVarianceRed", "finishColorVarianceGreen",
+      "FinishParticleSizeVariance", "rotationStart", "rotationStartVariance", "rotationEnd",
+      "rotationEndVariance", "startColorRed", "startColorGreen", "startColorBlue",
+      "startColorAlpha", "startColorVarianceRed", "startColorVarianceGreen",
+      "startColorVarianceBlue", "startColorVarianceAlpha", "finishColorRed", "finishColorGreen",
+      "finishColorBlue", "finishColorAlpha", "finishColorVarianceRed", "finishColorVarianceGreen",
       "finishColorVarianceBlue", "finishColorVarianceAlpha", "blendFuncSource",
       "blendFuncDestination", "textureFileName", "textureImageData",
       // Read by other tools, no effect here.
@@ -63,14 +62,19 @@ float number(const PlistValue& dict, std::string_view key, float fallback) {
 }
 
 Color4F colorOf(const PlistValue& dict, const std::string& prefix, Color4F fallback) {
-  return Color4F{number(dict, prefix + "Red", fallback.r), number(dict, prefix + "Green", fallback.g),
-                 number(dict, prefix + "Blue", fallback.b), number(dict, prefix + "Alpha", fallback.a)};
+  return Color4F{
+      number(dict, prefix + "Red", fallback.r), number(dict, prefix + "Green", fallback.g),
+      number(dict, prefix + "Blue", fallback.b), number(dict, prefix + "Alpha", fallback.a)};
 }
 
 // Uniform in [-1, 1) from the one random source, so a fixed seed replays.
-float spread() { return Random::shared().unit() * 2.0f - 1.0f; }
+float spread() {
+  return Random::shared().unit() * 2.0f - 1.0f;
+}
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 
 Color4F varied(Color4F base, Color4F var) {
   // Four draws in a fixed order: red, green, blue, alpha.
@@ -81,9 +85,13 @@ Color4F varied(Color4F base, Color4F var) {
   return Color4F{clamp01(r), clamp01(g), clamp01(b), clamp01(a)};
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(clamp01(v) * 255.0f + 0.5f); }
+std::uint8_t toByte(float v) {
+  return static_cast<std::uint8_t>(clamp01(v) * 255.0f + 0.5f);
+}
 
 TexturePtr makePlaceholder(const std::string& name) {
   constexpr int kSide = 8;
@@ -122,7 +130,8 @@ TexturePtr loadTexture(const ParticleConfig& c, const std::string& name) {
     return tex;
   }
   if (!c.textureFileName.empty()) {
-    log("%s: texture \"%s\" not found; using a placeholder", name.c_str(), c.textureFileName.c_str());
+    log("%s: texture \"%s\" not found; using a placeholder", name.c_str(),
+        c.textureFileName.c_str());
     return makePlaceholder(c.textureFileName);
   }
   log("%s: no textureFileName or textureImageData; using a placeholder", name.c_str());
@@ -153,7 +162,8 @@ ParticleConfig configWithLog(const PlistValue& dict, const std::string& name) {
   return config;
 }
 
-ParticleSystemPtr makeSystem(const ParticleConfig& config, TexturePtr texture, const std::string& name) {
+ParticleSystemPtr makeSystem(const ParticleConfig& config, TexturePtr texture,
+                             const std::string& name) {
   auto system = makeNode<ParticleSystem>(config, name);
   if (system) system->setTexture(std::move(texture));
   return system;
@@ -181,8 +191,8 @@ ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string
   }
   float maxParticles = number(dict, "maxParticles", 0.0f);
   if (maxParticles > static_cast<float>(kMaxParticlesLimit)) {
-    log("%s: maxParticles %.0f is more than %d; using %d", name.c_str(), static_cast<double>(maxParticles),
-        kMaxParticlesLimit, kMaxParticlesLimit);
+    log("%s: maxParticles %.0f is more than %d; using %d", name.c_str(),
+        static_cast<double>(maxParticles), kMaxParticlesLimit, kMaxParticlesLimit);
     maxParticles = static_cast<float>(kMaxParticlesLimit);
   }
   c.maxParticles = std::max(0, static_cast<int>(maxParticles));
@@ -197,7 +207,8 @@ ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string
                              number(dict, "sourcePositionVariancey", 0.0f));
   int type = static_cast<int>(number(dict, "emitterType", 0.0f));
   if (type != 0 && type != 1) {
-    log("%s: emitterType %d is neither 0 (gravity) nor 1 (radius); using gravity", name.c_str(), type);
+    log("%s: emitterType %d is neither 0 (gravity) nor 1 (radius); using gravity", name.c_str(),
+        type);
     type = 0;
   }
   c.mode = type == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
@@ -218,7 +229,8 @@ ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string
   c.startSizeVar = number(dict, "startParticleSizeVariance", 0.0f);
   c.endSize = number(dict, "finishParticleSize", ParticleConfig::kSameAsStart);
   // Particle Designer writes this one key with a capital F; accept both.
-  c.endSizeVar = number(dict, "FinishParticleSizeVariance", number(dict, "finishParticleSizeVariance", 0.0f));
+  c.endSizeVar =
+      number(dict, "FinishParticleSizeVariance", number(dict, "finishParticleSizeVariance", 0.0f));
   c.startSpin = number(dict, "rotationStart", 0.0f);
   c.startSpinVar = number(dict, "rotationStartVariance", 0.0f);
   c.endSpin = number(dict, "rotationEnd", 0.0f);
@@ -259,7 +271,8 @@ ParticleSystemPtr ParticleSystem::create(const std::string& plistFile) {
     if (!r.ok()) {
       log("particles: %s; the system emits nothing", r.error.c_str());
     } else if (!r.value.isDict()) {
-      log("particles: %s: the top value is not a dictionary; the system emits nothing", plistFile.c_str());
+      log("particles: %s: the top value is not a dictionary; the system emits nothing",
+          plistFile.c_str());
     } else {
       def = std::make_shared<Definition>();
       def->config = configWithLog(r.value, plistFile);
@@ -281,11 +294,14 @@ ParticleSystemPtr ParticleSystem::createFromPlist(const PlistValue& dict, const 
   return createWithConfig(configWithLog(dict, name), name);
 }
 
-ParticleSystemPtr ParticleSystem::createWithConfig(const ParticleConfig& config, const std::string& name) {
+ParticleSystemPtr ParticleSystem::createWithConfig(const ParticleConfig& config,
+                                                   const std::string& name) {
   return makeSystem(config, loadTexture(config, name), name);
 }
 
-void ParticleSystem::purgeCache() { definitionCache().clear(); }
+void ParticleSystem::purgeCache() {
+  definitionCache().clear();
+}
 
 ParticleSystem::ParticleSystem(ParticleConfig config, std::string name)
     : config_(std::move(config)), name_(std::move(name)) {}
@@ -315,7 +331,9 @@ void ParticleSystem::stopSystem() {
   emitCounter_ = 0.0f;
 }
 
-Vec2 ParticleSystem::emitterOriginInParent() { return nodeToParentTransform().apply(Vec2()); }
+Vec2 ParticleSystem::emitterOriginInParent() {
+  return nodeToParentTransform().apply(Vec2());
+}
 
 void ParticleSystem::emitOne() {
   const ParticleConfig& c = config_;
@@ -412,7 +430,8 @@ Vec2 ParticleSystem::particlePositionInParent(std::size_t i) {
   if (i >= particles_.size()) return Vec2();
   const Particle& p = particles_[i];
   AffineTransform toParent = nodeToParentTransform();
-  Vec2 offset(toParent.a * p.pos.x + toParent.c * p.pos.y, toParent.b * p.pos.x + toParent.d * p.pos.y);
+  Vec2 offset(toParent.a * p.pos.x + toParent.c * p.pos.y,
+              toParent.b * p.pos.x + toParent.d * p.pos.y);
   return p.origin + offset;
 }
 

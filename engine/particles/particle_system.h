@@ -172,7 +172,7 @@ class ParticleSystem : public Node {
   std::vector<Particle> particles_;
   bool active_ = false;
   bool autoRemove_ = true;
-  float elapsed_ = 0.0f;     // seconds since the last reset
+  float elapsed_ = 0.0f;      // seconds since the last reset
   float emitCounter_ = 0.0f;  // seconds of emission owed
 
   // Reused every frame so drawing allocates nothing once warm.

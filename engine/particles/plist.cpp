@@ -95,7 +95,9 @@ float PlistValue::asFloat(float fallback) const {
   return static_cast<float>(asReal());
 }
 
-bool PlistValue::asBool(bool fallback) const { return type_ == Type::Boolean ? bool_ : fallback; }
+bool PlistValue::asBool(bool fallback) const {
+  return type_ == Type::Boolean ? bool_ : fallback;
+}
 
 std::string PlistValue::asDate(std::string fallback) const {
   return type_ == Type::Date ? text_ : fallback;
@@ -197,8 +199,9 @@ class Reader {
       if (const auto* t = n->ToText()) {
         out += t->Value();
       } else if (n->ToElement()) {
-        return fail(n, path, std::string("<") + e->Name() + "> holds an element <" +
-                                 n->Value() + ">, expected text");
+        return fail(n, path,
+                    std::string("<") + e->Name() + "> holds an element <" + n->Value() +
+                        ">, expected text");
       }
       // Comments and processing instructions are skipped.
     }
@@ -318,7 +321,10 @@ class Reader {
   // Locale-independent; also the words Apple's writer uses for the specials.
   static bool parseReal(std::string_view s, double& out) {
     std::string word = lower(s);
-    if (word == "nan") { out = std::numeric_limits<double>::quiet_NaN(); return true; }
+    if (word == "nan") {
+      out = std::numeric_limits<double>::quiet_NaN();
+      return true;
+    }
     if (word == "inf" || word == "+inf" || word == "infinity" || word == "+infinity") {
       out = std::numeric_limits<double>::infinity();
       return true;
@@ -329,7 +335,8 @@ class Reader {
     }
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty() || s.front() == '+') return false;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
+    auto [end, ec] =
+        std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
     // Out of range (1e999) is an error, not a silent infinity.
     return ec == std::errc() && end == s.data() + s.size();
   }

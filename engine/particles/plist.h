@@ -68,7 +68,8 @@ class PlistValue {
   const PlistValue& operator[](std::size_t index) const;
   // So that v[0] picks an index, not the null-pointer key.
   const PlistValue& operator[](int index) const {
-    return index < 0 ? (*this)[static_cast<std::size_t>(-1)] : (*this)[static_cast<std::size_t>(index)];
+    return index < 0 ? (*this)[static_cast<std::size_t>(-1)]
+                     : (*this)[static_cast<std::size_t>(index)];
   }
 
   // Builders for arrays and dictionaries (ignored on other types).
@@ -80,15 +81,15 @@ class PlistValue {
   bool bool_ = false;
   std::int64_t integer_ = 0;
   double real_ = 0.0;
-  std::string text_;                  // string or date
+  std::string text_;  // string or date
   std::vector<std::uint8_t> data_;
-  std::vector<PlistValue> items_;     // array elements, or dictionary values
-  std::vector<std::string> keys_;     // dictionary keys, parallel to items_
+  std::vector<PlistValue> items_;                          // array elements, or dictionary values
+  std::vector<std::string> keys_;                          // dictionary keys, parallel to items_
   std::map<std::string, std::size_t, std::less<>> index_;  // key -> position in items_
 };
 
 struct PlistResult {
-  PlistValue value;    // None on failure
+  PlistValue value;  // None on failure
   // Empty on success; otherwise one line naming the file, the line number
   // and the element path, e.g.
   //   "Snow.plist:12: dict/maxParticles: <integer> 'abc' is not a whole number"

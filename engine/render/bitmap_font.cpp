@@ -34,7 +34,8 @@ FntLine splitLine(const std::string& line) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
   };
   skipBlanks();
-  while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') out.tag += line[i++];
+  while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+    out.tag += line[i++];
   while (true) {
     skipBlanks();
     if (i >= line.size()) break;
@@ -48,7 +49,8 @@ FntLine splitLine(const std::string& line) {
         while (i < line.size() && line[i] != '"') value += line[i++];
         if (i < line.size()) ++i;
       } else {
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') value += line[i++];
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+          value += line[i++];
       }
     }
     if (!key.empty()) out.values[key] = value;
@@ -56,7 +58,9 @@ FntLine splitLine(const std::string& line) {
   return out;
 }
 
-std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
+std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
+  return (static_cast<std::uint64_t>(a) << 32) | b;
+}
 
 }  // namespace
 
@@ -75,7 +79,8 @@ std::shared_ptr<const BitmapFont> BitmapFont::load(const std::string& fileName) 
   return font;
 }
 
-std::shared_ptr<const BitmapFont> BitmapFont::parse(const std::string& text, const std::string& fileName) {
+std::shared_ptr<const BitmapFont> BitmapFont::parse(const std::string& text,
+                                                    const std::string& fileName) {
   auto font = std::make_shared<BitmapFont>();
   std::istringstream in(text);
   std::string raw;
@@ -107,13 +112,15 @@ std::shared_ptr<const BitmapFont> BitmapFont::parse(const std::string& text, con
       int first = line.integer("first", -1);
       int second = line.integer("second", -1);
       if (first >= 0 && second >= 0) {
-        font->kerning_[pairKey(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second))] =
+        font->kerning_[pairKey(static_cast<std::uint32_t>(first),
+                               static_cast<std::uint32_t>(second))] =
             static_cast<float>(line.integer("amount"));
       }
     }
   }
   if (!sawCommon || pageFiles.empty() || font->glyphs_.empty()) {
-    log("BitmapFont: \"%s\" is not a text BMFont file (no common line, page or glyph)", fileName.c_str());
+    log("BitmapFont: \"%s\" is not a text BMFont file (no common line, page or glyph)",
+        fileName.c_str());
     return nullptr;
   }
   const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();

@@ -28,7 +28,8 @@ class BitmapFont {
   static std::shared_ptr<const BitmapFont> load(const std::string& fileName);
   // Parses the text of a ".fnt" file; page pictures are looked up beside
   // `fileName` first, then on the search path.
-  static std::shared_ptr<const BitmapFont> parse(const std::string& text, const std::string& fileName);
+  static std::shared_ptr<const BitmapFont> parse(const std::string& text,
+                                                 const std::string& fileName);
 
   float lineHeight() const { return lineHeight_; }
   const Glyph* glyph(std::uint32_t codepoint) const;

@@ -9,7 +9,9 @@ namespace engine {
 
 Color4B Image::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return Color4B{0, 0, 0, 0};
-  std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u;
+  std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)) *
+                  4u;
   if (i + 3 >= rgba.size()) return Color4B{0, 0, 0, 0};
   return Color4B{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }

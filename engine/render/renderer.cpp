@@ -2,8 +2,8 @@
 
 namespace engine {
 
-void Renderer::drawQuad(const Texture* texture, const AffineTransform& world, Size size, Rect uvRect,
-                        Color4B color, BlendMode blend) {
+void Renderer::drawQuad(const Texture* texture, const AffineTransform& world, Size size,
+                        Rect uvRect, Color4B color, BlendMode blend) {
   // The node's space has y up while texture rows run top down, so the
   // quad's bottom edge samples the rectangle's lower (larger v) edge.
   const float u0 = uvRect.minX();

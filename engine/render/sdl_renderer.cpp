@@ -14,7 +14,8 @@ namespace detail {
 
 // A picture uploaded to one SDL renderer.
 struct SdlTextureData final : Texture::BackendData {
-  SdlTextureData(SDL_Texture* t, std::weak_ptr<int> owner) : texture(t), rendererAlive(std::move(owner)) {}
+  SdlTextureData(SDL_Texture* t, std::weak_ptr<int> owner)
+      : texture(t), rendererAlive(std::move(owner)) {}
   ~SdlTextureData() override {
     if (texture != nullptr && !rendererAlive.expired()) SDL_DestroyTexture(texture);
   }
@@ -36,12 +37,16 @@ SDL_BlendMode toSdl(BlendMode blend) {
 constexpr float kMaxSoftwareTriangleExtent = 192.0f;
 
 SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
-  auto mix = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((static_cast<int>(x) + static_cast<int>(y) + 1) / 2); };
+  auto mix = [](Uint8 x, Uint8 y) {
+    return static_cast<Uint8>((static_cast<int>(x) + static_cast<int>(y) + 1) / 2);
+  };
   SDL_Vertex m;
-  m.position = SDL_FPoint{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f};
-  m.tex_coord = SDL_FPoint{(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f};
-  m.color = SDL_Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
-                      mix(a.color.a, b.color.a)};
+  m.position =
+      SDL_FPoint{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f};
+  m.tex_coord =
+      SDL_FPoint{(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f};
+  m.color = SDL_Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g),
+                      mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)};
   return m;
 }
 
@@ -69,7 +74,10 @@ void subdivide(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, in
 }  // namespace detail
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize)
-    : renderer_(renderer), surface_(surface), designSize_(designSize), alive_(std::make_shared<int>(0)) {
+    : renderer_(renderer),
+      surface_(surface),
+      designSize_(designSize),
+      alive_(std::make_shared<int>(0)) {
   updateOutputSize();
 }
 
@@ -84,7 +92,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int width, int height, 
     log("SdlRenderer: bad picture size %d x %d", width, height);
     return nullptr;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) {
     log("SdlRenderer: cannot make a %d x %d picture: %s", width, height, SDL_GetError());
     return nullptr;
@@ -98,7 +107,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int width, int height, 
   return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, designSize));
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, Size designSize, bool vsync) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, Size designSize,
+                                                          bool vsync) {
   if (window == nullptr) return nullptr;
   Uint32 flags = SDL_RENDERER_ACCELERATED;
   if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
@@ -114,8 +124,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, Si
   return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, designSize));
 }
 
-int SdlRenderer::pixelWidth() const { return outW_; }
-int SdlRenderer::pixelHeight() const { return outH_; }
+int SdlRenderer::pixelWidth() const {
+  return outW_;
+}
+int SdlRenderer::pixelHeight() const {
+  return outH_;
+}
 
 std::string SdlRenderer::driverName() const {
   SDL_RendererInfo info;
@@ -160,10 +174,12 @@ Image SdlRenderer::readPixels() const {
     const std::size_t row = static_cast<std::size_t>(outW_) * 4u;
     for (int y = 0; y < outH_; ++y) {
       std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * row,
-                  src + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch), row);
+                  src + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch),
+                  row);
     }
     SDL_UnlockSurface(surface_);
-  } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), outW_ * 4) != 0) {
+  } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                                  outW_ * 4) != 0) {
     log("SdlRenderer: cannot read the frame back: %s", SDL_GetError());
   }
   return image;
@@ -175,8 +191,9 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     return data->texture;
   }
   if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
-  SDL_Texture* uploaded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                            texture.width(), texture.height());
+  SDL_Texture* uploaded =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                        texture.width(), texture.height());
   if (uploaded == nullptr) {
     log("SdlRenderer: cannot upload \"%s\" (%d x %d): %s", texture.name().c_str(), texture.width(),
         texture.height(), SDL_GetError());
@@ -204,7 +221,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
   }
 
   const float sx = designSize_.width > 0.0f ? static_cast<float>(outW_) / designSize_.width : 1.0f;
-  const float sy = designSize_.height > 0.0f ? static_cast<float>(outH_) / designSize_.height : 1.0f;
+  const float sy =
+      designSize_.height > 0.0f ? static_cast<float>(outH_) / designSize_.height : 1.0f;
   const float top = designSize_.height;
   scratch_.resize(sizeof(SDL_Vertex) * static_cast<std::size_t>(vertexCount));
   auto* out = reinterpret_cast<SDL_Vertex*>(scratch_.data());
@@ -223,10 +241,12 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
       const int i0 = indices ? indices[i] : i;
       const int i1 = indices ? indices[i + 1] : i + 1;
       const int i2 = indices ? indices[i + 2] : i + 2;
-      if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+      if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount)
+        continue;
       detail::subdivide(out[i0], out[i1], out[i2], kMaxDepth, split_);
     }
-    SDL_RenderGeometry(renderer_, sdlTexture, split_.data(), static_cast<int>(split_.size()), nullptr, 0);
+    SDL_RenderGeometry(renderer_, sdlTexture, split_.data(), static_cast<int>(split_.size()),
+                       nullptr, 0);
     return;
   }
   SDL_RenderGeometry(renderer_, sdlTexture, out, vertexCount, indices, indices ? indexCount : 0);
@@ -250,7 +270,8 @@ void SdlRenderer::applyClip() {
   const Rect& r = clips_.back();
   if (r.isEmpty()) return;  // drawTriangles draws nothing while the clip is empty
   const float sx = designSize_.width > 0.0f ? static_cast<float>(outW_) / designSize_.width : 1.0f;
-  const float sy = designSize_.height > 0.0f ? static_cast<float>(outH_) / designSize_.height : 1.0f;
+  const float sy =
+      designSize_.height > 0.0f ? static_cast<float>(outH_) / designSize_.height : 1.0f;
   const int x0 = static_cast<int>(std::lround(r.minX() * sx));
   const int x1 = static_cast<int>(std::lround(r.maxX() * sx));
   const int y0 = static_cast<int>(std::lround((designSize_.height - r.maxY()) * sy));

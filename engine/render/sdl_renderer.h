@@ -27,7 +27,8 @@ class SdlRenderer final : public Renderer {
   static std::unique_ptr<SdlRenderer> createSoftware(int width, int height, Size designSize);
   // Draws into `window` (which must outlive the renderer) with an
   // accelerated renderer, or SDL's software one when no accelerated driver works.
-  static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, Size designSize, bool vsync);
+  static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, Size designSize,
+                                                      bool vsync);
 
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
@@ -48,8 +49,8 @@ class SdlRenderer final : public Renderer {
   // What has been drawn so far.
   Image readPixels() const;
 
-  void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                     int indexCount, BlendMode blend) override;
+  void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
+                     const int* indices, int indexCount, BlendMode blend) override;
   void pushClip(const Rect& designRect) override;
   void popClip() override;
 

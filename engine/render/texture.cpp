@@ -67,14 +67,16 @@ namespace {
 constexpr int kPlaceholderSide = 64;
 
 TexturePtr makePlaceholder(const std::string& name) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kPlaceholderSide * kPlaceholderSide) * 4u);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kPlaceholderSide * kPlaceholderSide) *
+                                 4u);
   for (std::size_t i = 0; i < rgba.size(); i += 4) {
     rgba[i + 0] = 255;
     rgba[i + 1] = 0;
     rgba[i + 2] = 255;
     rgba[i + 3] = 255;
   }
-  auto texture = std::make_shared<Texture>(kPlaceholderSide, kPlaceholderSide, std::move(rgba), name);
+  auto texture =
+      std::make_shared<Texture>(kPlaceholderSide, kPlaceholderSide, std::move(rgba), name);
   texture->markPlaceholder();
   return texture;
 }
@@ -119,8 +121,12 @@ TexturePtr TextureCache::find(const std::string& key) const {
   return it == map.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeAll() { cacheMap().clear(); }
+void TextureCache::removeAll() {
+  cacheMap().clear();
+}
 
-std::size_t TextureCache::count() const { return cacheMap().size(); }
+std::size_t TextureCache::count() const {
+  return cacheMap().size();
+}
 
 }  // namespace engine

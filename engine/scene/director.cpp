@@ -15,10 +15,14 @@ Director* g_director = nullptr;
 
 const char* changeName(SceneChange c) {
   switch (c) {
-    case SceneChange::Run: return "run";
-    case SceneChange::Replace: return "replace";
-    case SceneChange::Push: return "push";
-    case SceneChange::Pop: return "pop";
+    case SceneChange::Run:
+      return "run";
+    case SceneChange::Replace:
+      return "replace";
+    case SceneChange::Push:
+      return "push";
+    case SceneChange::Pop:
+      return "pop";
   }
   return "run";
 }
@@ -41,9 +45,12 @@ Director& Director::shared() {
   return director;
 }
 
-Director* Director::instance() { return g_director; }
+Director* Director::instance() {
+  return g_director;
+}
 
-Director::Director() : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()) {
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()) {
   g_director = this;
   installClock();
 }
@@ -118,7 +125,8 @@ void Director::reset() {
 // --- Scenes ---
 
 bool Director::inStack(const Scene* scene) const {
-  return std::any_of(stack_.begin(), stack_.end(), [scene](const ScenePtr& s) { return s.get() == scene; });
+  return std::any_of(stack_.begin(), stack_.end(),
+                     [scene](const ScenePtr& s) { return s.get() == scene; });
 }
 
 bool Director::isInTransition() const {
@@ -252,7 +260,9 @@ AffineTransform Director::windowToDesignTransform() const {
   return AffineTransform{sx, 0.0f, 0.0f, -sy, 0.0f, designSize_.height};
 }
 
-Vec2 Director::windowToDesign(Vec2 pixels) const { return windowToDesignTransform().apply(pixels); }
+Vec2 Director::windowToDesign(Vec2 pixels) const {
+  return windowToDesignTransform().apply(pixels);
+}
 
 Vec2 Director::designToWindow(Vec2 design) const {
   const float sx = windowSize_.width / designSize_.width;

@@ -18,8 +18,8 @@
 #include "engine/actions/action_manager.h"
 #include "engine/base/geometry.h"
 #include "engine/input/touch_dispatcher.h"
-#include "engine/schedule/scheduler.h"
 #include "engine/scene/scene.h"
+#include "engine/schedule/scheduler.h"
 
 namespace engine {
 
@@ -107,7 +107,9 @@ class Director {
   void post(std::function<void()> task);
 
   // --- Input (from the host) ---
-  void queueTouch(TouchPhase phase, int id, Vec2 windowPixels) { input_.queueTouch(phase, id, windowPixels); }
+  void queueTouch(TouchPhase phase, int id, Vec2 windowPixels) {
+    input_.queueTouch(phase, id, windowPixels);
+  }
   // The same, with the point given in design space (scripts and tests).
   void queueTouchDesign(TouchPhase phase, int id, Vec2 design) {
     input_.queueTouch(phase, id, designToWindow(design));

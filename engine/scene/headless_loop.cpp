@@ -7,7 +7,8 @@
 
 namespace engine {
 
-HeadlessLoop::HeadlessLoop(double frameSeconds) : frame_(frameSeconds > 0.0 ? frameSeconds : 1.0 / 60.0) {}
+HeadlessLoop::HeadlessLoop(double frameSeconds)
+    : frame_(frameSeconds > 0.0 ? frameSeconds : 1.0 / 60.0) {}
 
 void HeadlessLoop::queueTouchBegan(int id, Vec2 design) {
   Director::shared().queueTouchDesign(TouchPhase::Began, id, design);
@@ -30,7 +31,9 @@ void HeadlessLoop::queueTouchMovedPixels(int id, Vec2 pixels) {
 void HeadlessLoop::queueTouchEndedPixels(int id, Vec2 pixels) {
   Director::shared().queueTouch(TouchPhase::Ended, id, pixels);
 }
-void HeadlessLoop::queueBack() { Director::shared().queueBackKey(); }
+void HeadlessLoop::queueBack() {
+  Director::shared().queueBackKey();
+}
 
 std::uint64_t HeadlessLoop::frameAt(double at) const {
   // Frame k (counted from 0) starts at k·frame; a moment a hair past a frame
@@ -52,7 +55,8 @@ void HeadlessLoop::tapAt(double when, Vec2 design, int id) {
 
 void HeadlessLoop::dragAt(double when, Vec2 from, Vec2 to, double duration, int id) {
   const std::uint64_t f = frameAt(when);
-  const auto steps = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(std::max(0.0, duration) / frame_)));
+  const auto steps = std::max<std::uint64_t>(
+      1, static_cast<std::uint64_t>(std::llround(std::max(0.0, duration) / frame_)));
   at(f, [this, id, from] { queueTouchBegan(id, from); });
   for (std::uint64_t i = 1; i < steps; ++i) {
     const float u = static_cast<float>(static_cast<double>(i) / static_cast<double>(steps));
@@ -69,14 +73,17 @@ void HeadlessLoop::backAt(double when) {
   at(frameAt(when), [this] { queueBack(); });
 }
 
-void HeadlessLoop::callAt(double when, std::function<void()> fn) { at(frameAt(when), std::move(fn)); }
+void HeadlessLoop::callAt(double when, std::function<void()> fn) {
+  at(frameAt(when), std::move(fn));
+}
 
 void HeadlessLoop::runFrame() {
   // Work due now, in the order it was asked for; it may schedule more.
   for (;;) {
-    auto it = std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-      return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
-    });
+    auto it =
+        std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+          return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
+        });
     if (it == pending_.end() || it->frame > frames_) break;
     auto fn = std::move(it->fn);
     pending_.erase(it);

@@ -10,8 +10,9 @@
 
 namespace engine {
 
-std::shared_ptr<Label> Label::create(const std::string& text, const std::string& fontName, float fontSize,
-                                     Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+std::shared_ptr<Label> Label::create(const std::string& text, const std::string& fontName,
+                                     float fontSize, Size dimensions, TextHAlignment hAlign,
+                                     TextVAlignment vAlign) {
   auto label = makeNode<Label>();
   if (!label) return nullptr;
   label->text_ = text;
@@ -66,8 +67,10 @@ void Label::render() {
                                   : hAlign_ == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                      : TTF_WRAPPED_ALIGN_CENTER);
     const Uint32 wrap = dimensions_.width > 0.0f ? static_cast<Uint32>(dimensions_.width) : 0u;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
-    SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    SDL_Surface* rgba =
+        rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (rendered) SDL_FreeSurface(rendered);
     if (rgba != nullptr) {
       textW = rgba->w;
@@ -76,7 +79,8 @@ void Label::render() {
       SDL_LockSurface(rgba);
       for (int y = 0; y < textH; ++y) {
         std::memcpy(textPixels.data() + static_cast<std::size_t>(y * textW) * 4u,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y * rgba->pitch),
+                    static_cast<const std::uint8_t*>(rgba->pixels) +
+                        static_cast<std::size_t>(y * rgba->pitch),
                     static_cast<std::size_t>(textW) * 4u);
       }
       SDL_UnlockSurface(rgba);
@@ -84,29 +88,42 @@ void Label::render() {
     }
   }
 
-  const int boxW = dimensions_.width > 0.0f ? static_cast<int>(std::ceil(dimensions_.width)) : textW;
-  const int boxH = dimensions_.height > 0.0f ? static_cast<int>(std::ceil(dimensions_.height)) : textH;
+  const int boxW =
+      dimensions_.width > 0.0f ? static_cast<int>(std::ceil(dimensions_.width)) : textW;
+  const int boxH =
+      dimensions_.height > 0.0f ? static_cast<int>(std::ceil(dimensions_.height)) : textH;
   if (boxW <= 0 || boxH <= 0) {
     texture_.reset();
     rect_ = Rect();
-    setContentSize(Size(static_cast<float>(std::max(boxW, 0)), static_cast<float>(std::max(boxH, 0))));
+    setContentSize(
+        Size(static_cast<float>(std::max(boxW, 0)), static_cast<float>(std::max(boxH, 0))));
     return;
   }
 
-  std::vector<std::uint8_t> box(static_cast<std::size_t>(boxW) * static_cast<std::size_t>(boxH) * 4u, 0);
+  std::vector<std::uint8_t> box(
+      static_cast<std::size_t>(boxW) * static_cast<std::size_t>(boxH) * 4u, 0);
   for (std::size_t i = 0; i < box.size(); i += 4) {
     box[i] = box[i + 1] = box[i + 2] = 255;  // white, so edges blend without a dark fringe
   }
-  const int offX = hAlign_ == TextHAlignment::Left ? 0 : hAlign_ == TextHAlignment::Right ? boxW - textW : (boxW - textW) / 2;
-  const int offY = vAlign_ == TextVAlignment::Top ? 0 : vAlign_ == TextVAlignment::Bottom ? boxH - textH : (boxH - textH) / 2;
+  const int offX = hAlign_ == TextHAlignment::Left    ? 0
+                   : hAlign_ == TextHAlignment::Right ? boxW - textW
+                                                      : (boxW - textW) / 2;
+  const int offY = vAlign_ == TextVAlignment::Top      ? 0
+                   : vAlign_ == TextVAlignment::Bottom ? boxH - textH
+                                                       : (boxH - textH) / 2;
   for (int y = 0; y < textH; ++y) {
     const int by = y + offY;
     if (by < 0 || by >= boxH) continue;
     for (int x = 0; x < textW; ++x) {
       const int bx = x + offX;
       if (bx < 0 || bx >= boxW) continue;
-      std::memcpy(&box[(static_cast<std::size_t>(by) * static_cast<std::size_t>(boxW) + static_cast<std::size_t>(bx)) * 4u],
-                  &textPixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(textW) + static_cast<std::size_t>(x)) * 4u], 4);
+      std::memcpy(&box[(static_cast<std::size_t>(by) * static_cast<std::size_t>(boxW) +
+                        static_cast<std::size_t>(bx)) *
+                       4u],
+                  &textPixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(textW) +
+                               static_cast<std::size_t>(x)) *
+                              4u],
+                  4);
     }
   }
   setTexture(std::make_shared<Texture>(boxW, boxH, std::move(box), "label:" + text_));

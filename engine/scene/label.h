@@ -17,8 +17,9 @@ class Label : public Sprite {
  public:
   // `fontName` goes through fontFileFor; `fontSize` is in design units. A
   // font that cannot be found is logged once and the label stays empty.
-  static std::shared_ptr<Label> create(const std::string& text, const std::string& fontName, float fontSize,
-                                       Size dimensions = Size(), TextHAlignment hAlign = TextHAlignment::Center,
+  static std::shared_ptr<Label> create(const std::string& text, const std::string& fontName,
+                                       float fontSize, Size dimensions = Size(),
+                                       TextHAlignment hAlign = TextHAlignment::Center,
                                        TextVAlignment vAlign = TextVAlignment::Top);
 
   void setString(const std::string& text);

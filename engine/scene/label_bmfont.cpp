@@ -48,9 +48,12 @@ std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
 
 }  // namespace
 
-LabelBMFont::LabelBMFont() { anchor_ = Vec2(0.5f, 0.5f); }
+LabelBMFont::LabelBMFont() {
+  anchor_ = Vec2(0.5f, 0.5f);
+}
 
-std::shared_ptr<LabelBMFont> LabelBMFont::create(const std::string& text, const std::string& fntFile) {
+std::shared_ptr<LabelBMFont> LabelBMFont::create(const std::string& text,
+                                                 const std::string& fntFile) {
   auto label = makeNode<LabelBMFont>();
   if (!label) return nullptr;
   label->font_ = BitmapFont::load(fntFile);
@@ -119,7 +122,8 @@ void LabelBMFont::draw(Renderer& renderer, const AffineTransform& world) {
     const float th = static_cast<float>(page->height());
     const Rect& r = p.glyph->rect;
     AffineTransform at = world * AffineTransform{1, 0, 0, 1, p.origin.x, p.origin.y};
-    renderer.drawQuad(page.get(), at, r.size, Rect(r.minX() / tw, r.minY() / th, r.size.width / tw, r.size.height / th),
+    renderer.drawQuad(page.get(), at, r.size,
+                      Rect(r.minX() / tw, r.minY() / th, r.size.width / tw, r.size.height / th),
                       tint, BlendMode::Alpha);
   }
 }

@@ -51,18 +51,34 @@ void Layer::deliverTouches(TouchPhase phase, const std::vector<Touch>& touches) 
       if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) tracking_ = false;
     }
     switch (phase) {
-      case TouchPhase::Began: onTouchesBegan(one); break;
-      case TouchPhase::Moved: onTouchesMoved(one); break;
-      case TouchPhase::Ended: onTouchesEnded(one); break;
-      case TouchPhase::Cancelled: onTouchesCancelled(one); break;
+      case TouchPhase::Began:
+        onTouchesBegan(one);
+        break;
+      case TouchPhase::Moved:
+        onTouchesMoved(one);
+        break;
+      case TouchPhase::Ended:
+        onTouchesEnded(one);
+        break;
+      case TouchPhase::Cancelled:
+        onTouchesCancelled(one);
+        break;
     }
     return;
   }
   switch (phase) {
-    case TouchPhase::Began: onTouchesBegan(touches); break;
-    case TouchPhase::Moved: onTouchesMoved(touches); break;
-    case TouchPhase::Ended: onTouchesEnded(touches); break;
-    case TouchPhase::Cancelled: onTouchesCancelled(touches); break;
+    case TouchPhase::Began:
+      onTouchesBegan(touches);
+      break;
+    case TouchPhase::Moved:
+      onTouchesMoved(touches);
+      break;
+    case TouchPhase::Ended:
+      onTouchesEnded(touches);
+      break;
+    case TouchPhase::Cancelled:
+      onTouchesCancelled(touches);
+      break;
   }
 }
 

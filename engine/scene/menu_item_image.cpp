@@ -4,9 +4,12 @@
 
 namespace engine {
 
-MenuItemImage::MenuItemImage() { anchor_ = Vec2(0.5f, 0.5f); }
+MenuItemImage::MenuItemImage() {
+  anchor_ = Vec2(0.5f, 0.5f);
+}
 
-std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
+std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalImage,
+                                                     const std::string& selectedImage,
                                                      Handler handler) {
   auto item = makeNode<MenuItemImage>();
   if (!item) return nullptr;
@@ -45,9 +48,14 @@ void MenuItemImage::draw(Renderer& renderer, const AffineTransform& world) {
   // The selected picture is drawn centred over the normal one's box.
   const Size size = picture->size();
   const AffineTransform centred =
-      world * AffineTransform{1, 0, 0, 1, (contentSize_.width - size.width) * 0.5f, (contentSize_.height - size.height) * 0.5f};
-  renderer.drawQuad(picture.get(), centred, size, Rect(0, 0, 1, 1), Color4B{color_.r, color_.g, color_.b, opacity_},
-                    BlendMode::Alpha);
+      world * AffineTransform{1,
+                              0,
+                              0,
+                              1,
+                              (contentSize_.width - size.width) * 0.5f,
+                              (contentSize_.height - size.height) * 0.5f};
+  renderer.drawQuad(picture.get(), centred, size, Rect(0, 0, 1, 1),
+                    Color4B{color_.r, color_.g, color_.b, opacity_}, BlendMode::Alpha);
 }
 
 }  // namespace engine

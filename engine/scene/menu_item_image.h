@@ -17,7 +17,8 @@ class MenuItemImage : public Node {
  public:
   using Handler = std::function<void(MenuItemImage& item)>;
 
-  static std::shared_ptr<MenuItemImage> create(const std::string& normalImage, const std::string& selectedImage,
+  static std::shared_ptr<MenuItemImage> create(const std::string& normalImage,
+                                               const std::string& selectedImage,
                                                Handler handler = {});
 
   MenuItemImage();

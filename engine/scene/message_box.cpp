@@ -12,7 +12,9 @@ std::shared_ptr<MessageBoxPresenter>& presenterRef() {
 
 }  // namespace
 
-void setMessageBoxPresenter(std::shared_ptr<MessageBoxPresenter> presenter) { presenterRef() = std::move(presenter); }
+void setMessageBoxPresenter(std::shared_ptr<MessageBoxPresenter> presenter) {
+  presenterRef() = std::move(presenter);
+}
 
 void showMessageBox(const std::string& message, const std::string& title) {
   if (auto presenter = presenterRef()) {

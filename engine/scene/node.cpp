@@ -26,7 +26,9 @@ ActionManager* actions() {
 
 }  // namespace
 
-NodePtr Node::create() { return makeNode<Node>(); }
+NodePtr Node::create() {
+  return makeNode<Node>();
+}
 
 Node::Node() : id_(g_nextNodeId.fetch_add(1, std::memory_order_relaxed)) {}
 
@@ -75,7 +77,9 @@ void Node::addChild(const NodePtr& child, int zOrder, int tag) {
   addChild(child, zOrder);
 }
 
-void Node::removeChild(const NodePtr& child, bool cleanup) { removeChild(child.get(), cleanup); }
+void Node::removeChild(const NodePtr& child, bool cleanup) {
+  removeChild(child.get(), cleanup);
+}
 
 void Node::removeChild(Node* child, bool doCleanup) {
   if (child == nullptr || child->parent_ != this) return;
@@ -164,8 +168,12 @@ void Node::cleanup() {
   for (auto& c : kids) c->cleanup();
 }
 
-void Node::pause() { paused_ = true; }
-void Node::resume() { paused_ = false; }
+void Node::pause() {
+  paused_ = true;
+}
+void Node::resume() {
+  paused_ = false;
+}
 
 // --- Transforms ---
 
@@ -194,7 +202,9 @@ AffineTransform Node::nodeToParentTransform() {
   return transform_;
 }
 
-AffineTransform Node::parentToNodeTransform() { return nodeToParentTransform().inverse(); }
+AffineTransform Node::parentToNodeTransform() {
+  return nodeToParentTransform().inverse();
+}
 
 AffineTransform Node::nodeToWorldTransform() {
   AffineTransform t = nodeToParentTransform();
@@ -202,10 +212,16 @@ AffineTransform Node::nodeToWorldTransform() {
   return t;
 }
 
-AffineTransform Node::worldToNodeTransform() { return nodeToWorldTransform().inverse(); }
+AffineTransform Node::worldToNodeTransform() {
+  return nodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 world) { return worldToNodeTransform().apply(world); }
-Vec2 Node::convertToWorldSpace(Vec2 local) { return nodeToWorldTransform().apply(local); }
+Vec2 Node::convertToNodeSpace(Vec2 world) {
+  return worldToNodeTransform().apply(world);
+}
+Vec2 Node::convertToWorldSpace(Vec2 local) {
+  return nodeToWorldTransform().apply(local);
+}
 
 Rect Node::boundingBox() {
   Rect box = nodeToParentTransform().applyToRect(localBounds());
@@ -249,7 +265,8 @@ std::size_t Node::numberOfRunningActions() const {
 
 // --- Scheduling ---
 
-void Node::schedule(Callback cb, const std::string& key, float interval, unsigned repeat, float delay) {
+void Node::schedule(Callback cb, const std::string& key, float interval, unsigned repeat,
+                    float delay) {
   if (hasLeftTree()) {
     log("schedule '%s' ignored: the node has left the scene", key.c_str());
     return;
@@ -297,7 +314,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentWorld) {
   const AffineTransform world = parentWorld * nodeToParentTransform();
   sortChildrenIfNeeded();
   std::size_t i = 0;
-  for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, world);
+  for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
+    children_[i]->visit(renderer, world);
   draw(renderer, world);
   for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
 }

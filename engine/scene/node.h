@@ -33,7 +33,10 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual bool init() { return true; }
 
   // --- Geometry (all in the parent's space unless said) ---
-  void setPosition(Vec2 p) { position_ = p; transformDirty_ = true; }
+  void setPosition(Vec2 p) {
+    position_ = p;
+    transformDirty_ = true;
+  }
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
   Vec2 position() const { return position_; }
   void setPositionX(float x) { setPosition(x, position_.y); }
@@ -42,32 +45,63 @@ class Node : public std::enable_shared_from_this<Node> {
   // Anchor in [0,1] of the content size; the pivot for scale, rotation and
   // skew, and (unless ignoresAnchorForPosition) the point that `position`
   // places. Sprites and labels default to (0.5, 0.5), plain nodes to (0, 0).
-  void setAnchorPoint(Vec2 a) { anchor_ = a; transformDirty_ = true; }
+  void setAnchorPoint(Vec2 a) {
+    anchor_ = a;
+    transformDirty_ = true;
+  }
   Vec2 anchorPoint() const { return anchor_; }
 
-  virtual void setContentSize(Size s) { contentSize_ = s; transformDirty_ = true; }
+  virtual void setContentSize(Size s) {
+    contentSize_ = s;
+    transformDirty_ = true;
+  }
   Size contentSize() const { return contentSize_; }
 
-  void setScale(float s) { scaleX_ = scaleY_ = s; transformDirty_ = true; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; transformDirty_ = true; }
-  void setScaleX(float s) { scaleX_ = s; transformDirty_ = true; }
-  void setScaleY(float s) { scaleY_ = s; transformDirty_ = true; }
+  void setScale(float s) {
+    scaleX_ = scaleY_ = s;
+    transformDirty_ = true;
+  }
+  void setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+    transformDirty_ = true;
+  }
+  void setScaleX(float s) {
+    scaleX_ = s;
+    transformDirty_ = true;
+  }
+  void setScaleY(float s) {
+    scaleY_ = s;
+    transformDirty_ = true;
+  }
   float scaleX() const { return scaleX_; }
   float scaleY() const { return scaleY_; }
   // The uniform scale; meaningful when x and y agree.
   float scale() const { return scaleX_; }
 
   // Degrees, clockwise positive (as on screen with y up).
-  void setRotation(float deg) { rotation_ = deg; transformDirty_ = true; }
+  void setRotation(float deg) {
+    rotation_ = deg;
+    transformDirty_ = true;
+  }
   float rotation() const { return rotation_; }
-  void setSkewX(float deg) { skewX_ = deg; transformDirty_ = true; }
-  void setSkewY(float deg) { skewY_ = deg; transformDirty_ = true; }
+  void setSkewX(float deg) {
+    skewX_ = deg;
+    transformDirty_ = true;
+  }
+  void setSkewY(float deg) {
+    skewY_ = deg;
+    transformDirty_ = true;
+  }
   float skewX() const { return skewX_; }
   float skewY() const { return skewY_; }
 
   // Layers and scenes place their lower left corner at `position` whatever
   // their anchor; the anchor stays the pivot.
-  void setIgnoreAnchorForPosition(bool ignore) { ignoreAnchor_ = ignore; transformDirty_ = true; }
+  void setIgnoreAnchorForPosition(bool ignore) {
+    ignoreAnchor_ = ignore;
+    transformDirty_ = true;
+  }
   bool ignoresAnchorForPosition() const { return ignoreAnchor_; }
 
   // --- Appearance ---
@@ -169,7 +203,10 @@ class Node : public std::enable_shared_from_this<Node> {
   // rest. `parentWorld` maps the parent's space to design space.
   virtual void visit(Renderer& renderer, const AffineTransform& parentWorld);
   // Draws this node's own picture with `world` mapping its space to design space.
-  virtual void draw(Renderer& renderer, const AffineTransform& world) { (void)renderer; (void)world; }
+  virtual void draw(Renderer& renderer, const AffineTransform& world) {
+    (void)renderer;
+    (void)world;
+  }
 
   // Stable identity for the scheduler and action manager across the node's life.
   std::uint64_t id() const { return id_; }

@@ -14,7 +14,9 @@ namespace {
 constexpr int kMaxSide = 16384;
 }  // namespace
 
-RenderTexture::RenderTexture() { anchor_ = Vec2(0.5f, 0.5f); }
+RenderTexture::RenderTexture() {
+  anchor_ = Vec2(0.5f, 0.5f);
+}
 RenderTexture::~RenderTexture() = default;
 
 std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height) {
@@ -24,8 +26,8 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height) {
   }
   auto rt = makeNode<RenderTexture>();
   if (!rt) return nullptr;
-  rt->target_ = SdlRenderer::createSoftware(width, height,
-                                            Size(static_cast<float>(width), static_cast<float>(height)));
+  rt->target_ = SdlRenderer::createSoftware(
+      width, height, Size(static_cast<float>(width), static_cast<float>(height)));
   if (!rt->target_) return nullptr;
   rt->width_ = width;
   rt->height_ = height;
@@ -71,8 +73,8 @@ bool RenderTexture::saveToFile(const std::string& fileName) {
 
 void RenderTexture::draw(Renderer& renderer, const AffineTransform& world) {
   if (!texture_) return;
-  renderer.drawQuad(texture_.get(), world, contentSize_, Rect(0, 0, 1, 1), Color4B{color_.r, color_.g, color_.b, opacity_},
-                    BlendMode::Alpha);
+  renderer.drawQuad(texture_.get(), world, contentSize_, Rect(0, 0, 1, 1),
+                    Color4B{color_.r, color_.g, color_.b, opacity_}, BlendMode::Alpha);
 }
 
 }  // namespace engine

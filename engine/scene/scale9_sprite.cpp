@@ -2,7 +2,9 @@
 
 namespace engine {
 
-Scale9Sprite::Scale9Sprite() { anchor_ = Vec2(0.5f, 0.5f); }
+Scale9Sprite::Scale9Sprite() {
+  anchor_ = Vec2(0.5f, 0.5f);
+}
 
 std::shared_ptr<Scale9Sprite> Scale9Sprite::create(const std::string& fileName, Rect capInsets) {
   return createWithTexture(TextureCache::shared().addImage(fileName), capInsets);
@@ -66,8 +68,9 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& world) {
       if (w <= 0.0f || h <= 0.0f || srcW <= 0.0f || srcH <= 0.0f) continue;
       const float bottom = size.height - dyFromTop[row + 1];
       const AffineTransform place = world * AffineTransform{w, 0, 0, h, dx[col], bottom};
-      renderer.drawQuad(texture_.get(), place, Size(1, 1), Rect(sx[col] / tw, sy[row] / th, srcW / tw, srcH / th),
-                        tint, BlendMode::Alpha);
+      renderer.drawQuad(texture_.get(), place, Size(1, 1),
+                        Rect(sx[col] / tw, sy[row] / th, srcW / tw, srcH / th), tint,
+                        BlendMode::Alpha);
     }
   }
 }

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-Sprite::Sprite() { anchor_ = Vec2(0.5f, 0.5f); }
+Sprite::Sprite() {
+  anchor_ = Vec2(0.5f, 0.5f);
+}
 
 std::shared_ptr<Sprite> Sprite::create(const std::string& fileName) {
   return createWithTexture(TextureCache::shared().addImage(fileName));
@@ -27,7 +29,9 @@ void Sprite::setTexture(TexturePtr texture) {
   setTextureRect(texture_ ? Rect(Vec2(), texture_->size()) : Rect());
 }
 
-void Sprite::setTexture(const std::string& fileName) { setTexture(TextureCache::shared().addImage(fileName)); }
+void Sprite::setTexture(const std::string& fileName) {
+  setTexture(TextureCache::shared().addImage(fileName));
+}
 
 void Sprite::setTextureRect(Rect rect) {
   rect_ = rect;
@@ -43,7 +47,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
   float v0 = rect_.minY() / th, v1 = rect_.maxY() / th;
   if (flipX_) std::swap(u0, u1);
   if (flipY_) std::swap(v0, v1);
-  renderer.drawQuad(texture_.get(), world, rect_.size, Rect(u0, v0, u1 - u0, v1 - v0), drawColor(), blend_);
+  renderer.drawQuad(texture_.get(), world, rect_.size, Rect(u0, v0, u1 - u0, v1 - v0), drawColor(),
+                    blend_);
 }
 
 }  // namespace engine

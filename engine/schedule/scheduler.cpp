@@ -9,7 +9,9 @@
 namespace engine {
 namespace {
 
-std::uint64_t idOf(const Node* n) { return n ? n->id() : 0; }
+std::uint64_t idOf(const Node* n) {
+  return n ? n->id() : 0;
+}
 
 double nonNegative(float v, const char* what, const std::string& key) {
   if (v >= 0.0f) return static_cast<double>(v);
@@ -28,7 +30,9 @@ Scheduler::~Scheduler() {
   updates_.clear();
 }
 
-bool Scheduler::paused(const Node* target) const { return target != nullptr && target->isPaused(); }
+bool Scheduler::paused(const Node* target) const {
+  return target != nullptr && target->isPaused();
+}
 
 void Scheduler::schedule(Callback cb, Node* target, const std::string& key, float interval,
                          unsigned repeat, float delay) {
@@ -101,7 +105,9 @@ bool Scheduler::isUpdateScheduled(const Node* target) const {
                      [&](const UpdateEntry& u) { return !u.dead && u.targetId == target->id(); });
 }
 
-std::size_t Scheduler::timerCount() const { return index_.size(); }
+std::size_t Scheduler::timerCount() const {
+  return index_.size();
+}
 
 void Scheduler::update(double dt) {
   if (dt < 0.0) dt = 0.0;
@@ -149,9 +155,9 @@ void Scheduler::compact() {
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
                                [](const std::unique_ptr<Timer>& t) { return t->dead; }),
                 timers_.end());
-  updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
-                                [](const UpdateEntry& u) { return u.dead; }),
-                 updates_.end());
+  updates_.erase(
+      std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.dead; }),
+      updates_.end());
 }
 
 }  // namespace engine

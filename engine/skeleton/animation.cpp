@@ -27,9 +27,13 @@ std::pair<size_t, float> locate(const std::vector<Key>& keys, float time) {
   return {i, k0.curve.apply(t)};
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
-float wrapDegrees(float d) { return d - 360.0f * std::floor((d + 180.0f) / 360.0f); }
+float wrapDegrees(float d) {
+  return d - 360.0f * std::floor((d + 180.0f) / 360.0f);
+}
 
 }  // namespace
 
@@ -47,7 +51,10 @@ float Curve::apply(float t) const {
       float lo = 0.0f, hi = 1.0f;
       for (int i = 0; i < 32; ++i) {
         float mid = 0.5f * (lo + hi);
-        if (bezier(cx1, cx2, mid) < t) lo = mid; else hi = mid;
+        if (bezier(cx1, cx2, mid) < t)
+          lo = mid;
+        else
+          hi = mid;
       }
       return bezier(cy1, cy2, 0.5f * (lo + hi));
     }
@@ -134,8 +141,9 @@ void Animation::apply(Skeleton& skeleton, float time) const {
     // Attachments switch at their key, never in between.
     size_t i = 0;
     if (time >= tl.keys.front().time) {
-      auto next = std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
-                                   [](float t, const SlotAttachmentTimeline::Key& k) { return t < k.time; });
+      auto next = std::upper_bound(
+          tl.keys.begin(), tl.keys.end(), time,
+          [](float t, const SlotAttachmentTimeline::Key& k) { return t < k.time; });
       i = static_cast<size_t>(next - tl.keys.begin()) - 1;
     }
     const auto& shown = tl.keys[i].name;

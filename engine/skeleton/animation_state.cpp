@@ -70,10 +70,13 @@ bool AnimationState::addAnimation(int track, std::string_view name, bool loop, f
 }
 
 void AnimationState::clearTrack(int track) {
-  if (track >= 0 && static_cast<size_t>(track) < tracks_.size()) tracks_[static_cast<size_t>(track)] = Track{};
+  if (track >= 0 && static_cast<size_t>(track) < tracks_.size())
+    tracks_[static_cast<size_t>(track)] = Track{};
 }
 
-void AnimationState::clearTracks() { tracks_.clear(); }
+void AnimationState::clearTracks() {
+  tracks_.clear();
+}
 
 void AnimationState::update(float dt) {
   float step = dt * timeScale_;
@@ -92,7 +95,8 @@ void AnimationState::update(float dt) {
 
 void AnimationState::apply(Skeleton& skeleton) const {
   for (const auto& t : tracks_) {
-    if (t.current && t.current->time >= 0.0f) t.current->animation->apply(skeleton, t.current->animationTime());
+    if (t.current && t.current->time >= 0.0f)
+      t.current->animation->apply(skeleton, t.current->animationTime());
   }
 }
 

@@ -81,7 +81,8 @@ ReadResult<Atlas> Atlas::parse(std::string_view text, const std::string& fileNam
       // Newer packers may open the file with a blank line or properties of
       // the whole atlas before the first page; a page name has no colon.
       if (colon != std::string_view::npos && atlas->pages_.empty()) continue;
-      if (colon != std::string_view::npos) return fail("expected a page file name, got \"" + std::string(line) + "\"");
+      if (colon != std::string_view::npos)
+        return fail("expected a page file name, got \"" + std::string(line) + "\"");
       AtlasPage page;
       page.name = std::string(line);
       atlas->pages_.push_back(std::move(page));
@@ -102,7 +103,9 @@ ReadResult<Atlas> Atlas::parse(std::string_view text, const std::string& fileNam
     std::string key(trim(line.substr(0, colon)));
     std::string_view value = trim(line.substr(colon + 1));
     auto ints = [&](size_t count) { return parseInts(value, count); };
-    auto badValue = [&]() { return fail("bad value for \"" + key + "\": \"" + std::string(value) + "\""); };
+    auto badValue = [&]() {
+      return fail("bad value for \"" + key + "\": \"" + std::string(value) + "\"");
+    };
 
     if (!inRegion) {
       AtlasPage& page = atlas->pages_.back();
@@ -133,7 +136,8 @@ ReadResult<Atlas> Atlas::parse(std::string_view text, const std::string& fileNam
       } else if (value == "false" || value == "0") {
         r.rotate = false;
       } else {
-        return fail("unsupported rotation \"" + std::string(value) + "\" of region \"" + r.name + "\"");
+        return fail("unsupported rotation \"" + std::string(value) + "\" of region \"" + r.name +
+                    "\"");
       }
     } else if (key == "xy") {
       auto v = ints(2);

@@ -15,18 +15,18 @@
 namespace engine {
 
 struct AtlasPage {
-  std::string name;     // picture file as written in the atlas
-  int width = 0;        // pixels, from "size" (or the picture when absent)
+  std::string name;  // picture file as written in the atlas
+  int width = 0;     // pixels, from "size" (or the picture when absent)
   int height = 0;
-  std::string format;   // kept for completeness; pictures are always decoded to RGBA8
+  std::string format;  // kept for completeness; pictures are always decoded to RGBA8
   std::string minFilter, magFilter, repeat;
-  TexturePtr texture;   // null when the atlas was read without pictures
+  TexturePtr texture;  // null when the atlas was read without pictures
 };
 
 struct AtlasRegion {
   std::string name;
-  int page = 0;         // index into Atlas::pages()
-  TexturePtr texture;   // the page picture, shared
+  int page = 0;        // index into Atlas::pages()
+  TexturePtr texture;  // the page picture, shared
   // Pixels, in the page with y down. width/height are the packed picture as
   // it stands upright; a rotated region covers height x width in the page.
   int x = 0, y = 0, width = 0, height = 0;

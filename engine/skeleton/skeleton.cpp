@@ -4,9 +4,15 @@
 
 namespace engine {
 
-float Bone::worldScaleX() const { return std::sqrt(a * a + c * c); }
-float Bone::worldScaleY() const { return std::sqrt(b * b + d * d); }
-float Bone::worldRotationX() const { return radiansToDegrees(std::atan2(c, a)); }
+float Bone::worldScaleX() const {
+  return std::sqrt(a * a + c * c);
+}
+float Bone::worldScaleY() const {
+  return std::sqrt(b * b + d * d);
+}
+float Bone::worldRotationX() const {
+  return radiansToDegrees(std::atan2(c, a));
+}
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
   if (!data_) data_ = std::make_shared<const SkeletonData>();
@@ -129,7 +135,8 @@ void Skeleton::updateWorldTransform() {
 bool Skeleton::attachmentQuad(const Slot& slot, std::array<Vec2, 4>& corners) const {
   if (!slot.attachment) return false;
   const Bone& bone = bones_[static_cast<size_t>(slot.bone)];
-  for (int i = 0; i < 4; ++i) corners[static_cast<size_t>(i)] = bone.localToWorld(slot.attachment->offsets[i]);
+  for (int i = 0; i < 4; ++i)
+    corners[static_cast<size_t>(i)] = bone.localToWorld(slot.attachment->offsets[i]);
   return true;
 }
 

@@ -33,7 +33,9 @@ struct Bone {
   float worldScaleX() const;
   float worldScaleY() const;
   float worldRotationX() const;  // degrees counter-clockwise
-  Vec2 localToWorld(Vec2 local) const { return {a * local.x + b * local.y + worldX, c * local.x + d * local.y + worldY}; }
+  Vec2 localToWorld(Vec2 local) const {
+    return {a * local.x + b * local.y + worldX, c * local.x + d * local.y + worldY};
+  }
 };
 
 struct Slot {

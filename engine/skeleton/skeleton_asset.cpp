@@ -5,7 +5,8 @@
 
 namespace engine {
 
-SkeletonAsset loadSkeletonAsset(const std::string& skeletonFile, const std::string& atlasFile, float scale) {
+SkeletonAsset loadSkeletonAsset(const std::string& skeletonFile, const std::string& atlasFile,
+                                float scale) {
   auto atlas = Atlas::readFile(atlasFile);
   if (!atlas) {
     logLine("Error reading atlas file.");

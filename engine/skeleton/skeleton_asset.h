@@ -23,6 +23,7 @@ struct SkeletonAsset {
 // atlas cannot be read this logs "Error reading atlas file." and when the
 // skeleton cannot, "Error reading skeleton data file.", each followed by a
 // line with the reader's own message; the result is then empty.
-SkeletonAsset loadSkeletonAsset(const std::string& skeletonFile, const std::string& atlasFile, float scale = 1.0f);
+SkeletonAsset loadSkeletonAsset(const std::string& skeletonFile, const std::string& atlasFile,
+                                float scale = 1.0f);
 
 }  // namespace engine

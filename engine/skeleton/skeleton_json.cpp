@@ -64,7 +64,8 @@ class Reader {
   float toFloat(const json& v, const std::string& where, float multiplier = 1.0f) {
     if (!v.is_number()) fail("expected a number", where);
     double d = v.get<double>() * static_cast<double>(multiplier);
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()) / 16.0) {
+    if (!std::isfinite(d) ||
+        std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()) / 16.0) {
       fail("the number is not finite or far too large", where);
     }
     return static_cast<float>(d);
@@ -77,7 +78,8 @@ class Reader {
     return toFloat(*v, where + "." + key, multiplier);
   }
 
-  std::string text(const json& obj, const char* key, const std::string& fallback, const std::string& where) {
+  std::string text(const json& obj, const char* key, const std::string& fallback,
+                   const std::string& where) {
     const json* v = member(obj, key);
     if (!v || v->is_null()) return fallback;
     if (!v->is_string()) fail("expected a string", where + "." + key);
@@ -104,7 +106,8 @@ class Reader {
     std::string where2 = where + "." + key;
     if (!v->is_string()) fail("expected a colour string \"RRGGBBAA\"", where2);
     const std::string& s = v->get_ref<const std::string&>();
-    if (s.size() != 8 && s.size() != 6) fail("expected a colour \"RRGGBBAA\", got \"" + s + "\"", where2);
+    if (s.size() != 8 && s.size() != 6)
+      fail("expected a colour \"RRGGBBAA\", got \"" + s + "\"", where2);
     float parts[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     for (size_t i = 0; i < s.size() / 2; ++i) {
       int hi = hexDigit(s[2 * i]);
@@ -136,7 +139,8 @@ class Reader {
       expectObject(b, where);
       BoneData bd;
       bd.name = requiredText(b, "name", where);
-      if (!byName.emplace(bd.name, i).second) fail("two bones are named \"" + bd.name + "\"", where);
+      if (!byName.emplace(bd.name, i).second)
+        fail("two bones are named \"" + bd.name + "\"", where);
       parentNames.push_back(text(b, "parent", "", where));
       bd.length = number(b, "length", 0.0f, where, scale_);
       bd.x = number(b, "x", 0.0f, where, scale_);
@@ -147,7 +151,8 @@ class Reader {
       bd.shearX = number(b, "shearX", 0.0f, where);
       bd.shearY = number(b, "shearY", 0.0f, where);
       std::string mode = text(b, "transform", "normal", where);
-      if (mode != "normal") logSkip("transform mode \"" + mode + "\" of bone \"" + bd.name + "\" (inherits normally)");
+      if (mode != "normal")
+        logSkip("transform mode \"" + mode + "\" of bone \"" + bd.name + "\" (inherits normally)");
       raw.push_back(std::move(bd));
     }
 
@@ -166,7 +171,8 @@ class Reader {
       int p = parent[i];
       for (size_t steps = 0; p >= 0; ++steps) {
         if (steps > raw.size()) {
-          fail("bone \"" + raw[i].name + "\" is its own ancestor (a bone cycle)", "bones[" + std::to_string(i) + "]");
+          fail("bone \"" + raw[i].name + "\" is its own ancestor (a bone cycle)",
+               "bones[" + std::to_string(i) + "]");
         }
         p = parent[static_cast<size_t>(p)];
       }
@@ -177,7 +183,8 @@ class Reader {
     order.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
       std::vector<size_t> chain;
-      for (int j = static_cast<int>(i); j >= 0 && newIndex[static_cast<size_t>(j)] < 0; j = parent[static_cast<size_t>(j)]) {
+      for (int j = static_cast<int>(i); j >= 0 && newIndex[static_cast<size_t>(j)] < 0;
+           j = parent[static_cast<size_t>(j)]) {
         chain.push_back(static_cast<size_t>(j));
       }
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -207,7 +214,8 @@ class Reader {
       sd.index = static_cast<int>(i);
       std::string bone = requiredText(s, "bone", where);
       sd.bone = data.findBoneIndex(bone);
-      if (sd.bone < 0) fail("slot \"" + sd.name + "\" is on an unknown bone \"" + bone + "\"", where + ".bone");
+      if (sd.bone < 0)
+        fail("slot \"" + sd.name + "\" is on an unknown bone \"" + bone + "\"", where + ".bone");
       sd.color = color(s, "color", where);
       sd.attachment = text(s, "attachment", "", where);
       std::string blend = text(s, "blend", "normal", where);
@@ -244,7 +252,8 @@ class Reader {
     }
   }
 
-  void readSkin(const std::string& name, const json& slots, SkeletonData& data, const std::string& where) {
+  void readSkin(const std::string& name, const json& slots, SkeletonData& data,
+                const std::string& where) {
     expectObject(slots, where);
     if (data.findSkin(name)) fail("two skins are named \"" + name + "\"", where);
     Skin skin;
@@ -253,17 +262,20 @@ class Reader {
     for (auto it = slots.begin(); it != slots.end(); ++it) {
       std::string slotWhere = where + "." + it.key();
       int slot = data.findSlotIndex(it.key());
-      if (slot < 0) fail("skin \"" + name + "\" names an unknown slot \"" + it.key() + "\"", slotWhere);
+      if (slot < 0)
+        fail("skin \"" + name + "\" names an unknown slot \"" + it.key() + "\"", slotWhere);
       expectObject(it.value(), slotWhere);
       for (auto at = it.value().begin(); at != it.value().end(); ++at) {
         std::string attWhere = slotWhere + "." + at.key();
         expectObject(at.value(), attWhere);
         std::string type = text(at.value(), "type", "region", attWhere);
         if (type != "region") {
-          logSkip(type + " attachment \"" + at.key() + "\" of slot \"" + it.key() + "\" in skin \"" + name + "\"");
+          logSkip(type + " attachment \"" + at.key() + "\" of slot \"" + it.key() +
+                  "\" in skin \"" + name + "\"");
           continue;
         }
-        skin.attachments[static_cast<size_t>(slot)].emplace(at.key(), readRegion(at.key(), at.value(), attWhere));
+        skin.attachments[static_cast<size_t>(slot)].emplace(
+            at.key(), readRegion(at.key(), at.value(), attWhere));
       }
     }
     data.skins.push_back(std::move(skin));
@@ -282,7 +294,8 @@ class Reader {
     const AtlasRegion* region = nullptr;
     if (atlas_) {
       region = atlas_->findRegion(r.path);
-      if (!region) fail("region \"" + r.path + "\" of attachment \"" + name + "\" is not in the atlas", where);
+      if (!region)
+        fail("region \"" + r.path + "\" of attachment \"" + name + "\" is not in the atlas", where);
       r.region = *region;
     }
     float fallbackW = region ? static_cast<float>(region->originalWidth) * scale_ : 0.0f;
@@ -297,8 +310,12 @@ class Reader {
     if (region && region->originalWidth > 0 && region->originalHeight > 0) {
       float fx = r.width / static_cast<float>(region->originalWidth);
       float fy = r.height / static_cast<float>(region->originalHeight);
-      left = (-0.5f * static_cast<float>(region->originalWidth) + static_cast<float>(region->offsetX)) * fx;
-      bottom = (-0.5f * static_cast<float>(region->originalHeight) + static_cast<float>(region->offsetY)) * fy;
+      left = (-0.5f * static_cast<float>(region->originalWidth) +
+              static_cast<float>(region->offsetX)) *
+             fx;
+      bottom = (-0.5f * static_cast<float>(region->originalHeight) +
+                static_cast<float>(region->offsetY)) *
+               fy;
       right = left + static_cast<float>(region->width) * fx;
       top = bottom + static_cast<float>(region->height) * fy;
     }
@@ -312,7 +329,8 @@ class Reader {
     for (int i = 0; i < 4; ++i) {
       Vec2 c = corners[i];
       r.offsets[i] = {c.x * cs - c.y * sn + r.x, c.x * sn + c.y * cs + r.y};
-      r.uvs[i] = region ? region->uvs[i] : Vec2{i == 1 || i == 2 ? 1.0f : 0.0f, i < 2 ? 1.0f : 0.0f};
+      r.uvs[i] =
+          region ? region->uvs[i] : Vec2{i == 1 || i == 2 ? 1.0f : 0.0f, i < 2 ? 1.0f : 0.0f};
     }
     return r;
   }
@@ -335,7 +353,8 @@ class Reader {
         logSkip("curve of " + std::to_string(v->size()) + " numbers at " + where + " (linear)");
         return c;
       }
-      for (size_t i = 0; i < 4; ++i) p[i] = toFloat((*v)[i], where + ".curve[" + std::to_string(i) + "]");
+      for (size_t i = 0; i < 4; ++i)
+        p[i] = toFloat((*v)[i], where + ".curve[" + std::to_string(i) + "]");
     } else if (v->is_number()) {
       p[0] = toFloat(*v, where + ".curve");
       p[1] = number(key, "c2", 0.0f, where);
@@ -407,12 +426,15 @@ class Reader {
     }
   }
 
-  void readBoneTimelines(const json& bones, const SkeletonData& data, Animation& anim, const std::string& where) {
+  void readBoneTimelines(const json& bones, const SkeletonData& data, Animation& anim,
+                         const std::string& where) {
     expectObject(bones, where);
     for (auto it = bones.begin(); it != bones.end(); ++it) {
       std::string boneWhere = where + "." + it.key();
       int bone = data.findBoneIndex(it.key());
-      if (bone < 0) fail("animation \"" + anim.name + "\" names an unknown bone \"" + it.key() + "\"", boneWhere);
+      if (bone < 0)
+        fail("animation \"" + anim.name + "\" names an unknown bone \"" + it.key() + "\"",
+             boneWhere);
       expectObject(it.value(), boneWhere);
       for (auto tl = it.value().begin(); tl != it.value().end(); ++tl) {
         std::string tw = boneWhere + "." + tl.key();
@@ -425,7 +447,8 @@ class Reader {
         } else if (tl.key() == "scale") {
           timeline.kind = BoneTimeline::Kind::Scale;
         } else {
-          logSkip("\"" + tl.key() + "\" timeline of bone \"" + it.key() + "\" in animation \"" + anim.name + "\"");
+          logSkip("\"" + tl.key() + "\" timeline of bone \"" + it.key() + "\" in animation \"" +
+                  anim.name + "\"");
           latestTime(tl.value(), anim.duration);
           continue;
         }
@@ -454,39 +477,45 @@ class Reader {
     }
   }
 
-  void readSlotTimelines(const json& slots, const SkeletonData& data, Animation& anim, const std::string& where) {
+  void readSlotTimelines(const json& slots, const SkeletonData& data, Animation& anim,
+                         const std::string& where) {
     expectObject(slots, where);
     for (auto it = slots.begin(); it != slots.end(); ++it) {
       std::string slotWhere = where + "." + it.key();
       int slot = data.findSlotIndex(it.key());
-      if (slot < 0) fail("animation \"" + anim.name + "\" names an unknown slot \"" + it.key() + "\"", slotWhere);
+      if (slot < 0)
+        fail("animation \"" + anim.name + "\" names an unknown slot \"" + it.key() + "\"",
+             slotWhere);
       expectObject(it.value(), slotWhere);
       for (auto tl = it.value().begin(); tl != it.value().end(); ++tl) {
         std::string tw = slotWhere + "." + tl.key();
         if (tl.key() == "attachment") {
           SlotAttachmentTimeline timeline;
           timeline.slot = slot;
-          forKeys(tl.value(), tw, anim.duration, [&](const json& k, float t, const std::string& kw) {
-            SlotAttachmentTimeline::Key key;
-            key.time = t;
-            const json* n = member(k, "name");
-            if (n && !n->is_null()) key.name = text(k, "name", "", kw);
-            timeline.keys.push_back(std::move(key));
-          });
+          forKeys(tl.value(), tw, anim.duration,
+                  [&](const json& k, float t, const std::string& kw) {
+                    SlotAttachmentTimeline::Key key;
+                    key.time = t;
+                    const json* n = member(k, "name");
+                    if (n && !n->is_null()) key.name = text(k, "name", "", kw);
+                    timeline.keys.push_back(std::move(key));
+                  });
           if (!timeline.keys.empty()) anim.attachments.push_back(std::move(timeline));
         } else if (tl.key() == "color" || tl.key() == "rgba") {
           SlotColorTimeline timeline;
           timeline.slot = slot;
-          forKeys(tl.value(), tw, anim.duration, [&](const json& k, float t, const std::string& kw) {
-            SlotColorTimeline::Key key;
-            key.time = t;
-            key.color = color(k, "color", kw);
-            key.curve = curve(k, kw);
-            timeline.keys.push_back(key);
-          });
+          forKeys(tl.value(), tw, anim.duration,
+                  [&](const json& k, float t, const std::string& kw) {
+                    SlotColorTimeline::Key key;
+                    key.time = t;
+                    key.color = color(k, "color", kw);
+                    key.curve = curve(k, kw);
+                    timeline.keys.push_back(key);
+                  });
           if (!timeline.keys.empty()) anim.colors.push_back(std::move(timeline));
         } else {
-          logSkip("\"" + tl.key() + "\" timeline of slot \"" + it.key() + "\" in animation \"" + anim.name + "\"");
+          logSkip("\"" + tl.key() + "\" timeline of slot \"" + it.key() + "\" in animation \"" +
+                  anim.name + "\"");
           latestTime(tl.value(), anim.duration);
         }
       }
@@ -522,7 +551,8 @@ ReadResult<SkeletonData> SkeletonJson::parse(std::string_view text, const std::s
   return result;
 }
 
-ReadResult<SkeletonData> SkeletonJson::readFile(const std::string& fileName, const Atlas* atlas, float scale) {
+ReadResult<SkeletonData> SkeletonJson::readFile(const std::string& fileName, const Atlas* atlas,
+                                                float scale) {
   auto text = Files::shared().readText(fileName);
   if (!text) {
     ReadResult<SkeletonData> result;

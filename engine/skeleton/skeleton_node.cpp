@@ -17,11 +17,12 @@ std::uint8_t toByte(float unit) {
 
 }  // namespace
 
-SkeletonNode::SkeletonNode(std::shared_ptr<const SkeletonData> data, std::shared_ptr<const Atlas> atlas)
+SkeletonNode::SkeletonNode(std::shared_ptr<const SkeletonData> data,
+                           std::shared_ptr<const Atlas> atlas)
     : atlas_(std::move(atlas)), skeleton_(data), state_(data), hasSkeleton_(data != nullptr) {}
 
-std::shared_ptr<SkeletonNode> SkeletonNode::create(const std::string& skeletonFile, const std::string& atlasFile,
-                                                   float scale) {
+std::shared_ptr<SkeletonNode> SkeletonNode::create(const std::string& skeletonFile,
+                                                   const std::string& atlasFile, float scale) {
   SkeletonAsset asset = loadSkeletonAsset(skeletonFile, atlasFile, scale);
   return create(asset.data, asset.atlas);
 }
@@ -60,7 +61,9 @@ void SkeletonNode::setBonesToSetupPose() {
   skeleton_.updateWorldTransform();
 }
 
-void SkeletonNode::setSlotsToSetupPose() { skeleton_.setSlotsToSetupPose(); }
+void SkeletonNode::setSlotsToSetupPose() {
+  skeleton_.setSlotsToSetupPose();
+}
 
 void SkeletonNode::onEnter() {
   Node::onEnter();
@@ -86,8 +89,8 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& world) {
     if (!att || !att->region || !skeleton_.attachmentQuad(slot, corners)) continue;
     const Color4F& sc = slot.color;
     const Color4F& ac = att->color;
-    Color4B color{toByte(nodeR * sc.r * ac.r), toByte(nodeG * sc.g * ac.g), toByte(nodeB * sc.b * ac.b),
-                  toByte(nodeA * sc.a * ac.a)};
+    Color4B color{toByte(nodeR * sc.r * ac.r), toByte(nodeG * sc.g * ac.g),
+                  toByte(nodeB * sc.b * ac.b), toByte(nodeA * sc.a * ac.a)};
     if (color.a == 0) continue;
     Vertex vertices[4];
     for (size_t i = 0; i < 4; ++i) {
@@ -95,7 +98,8 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& world) {
       vertices[i].uv = att->uvs[i];
       vertices[i].color = color;
     }
-    renderer.drawTriangles(att->region->texture.get(), vertices, 4, kQuadIndices, 6, slot.data->blend);
+    renderer.drawTriangles(att->region->texture.get(), vertices, 4, kQuadIndices, 6,
+                           slot.data->blend);
   }
 }
 
@@ -123,7 +127,9 @@ Rect SkeletonNode::poseBounds(const AffineTransform& transform) const {
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-Rect SkeletonNode::localBounds() const { return poseBounds(AffineTransform::identity()); }
+Rect SkeletonNode::localBounds() const {
+  return poseBounds(AffineTransform::identity());
+}
 
 Rect SkeletonNode::boundingBox() {
   const AffineTransform toParent = nodeToParentTransform();

@@ -19,13 +19,15 @@ class SkeletonNode : public Node {
  public:
   // Reads both files (see loadSkeletonAsset for the log lines on failure).
   // A file that cannot be read still gives a node: one that draws nothing.
-  static std::shared_ptr<SkeletonNode> create(const std::string& skeletonFile, const std::string& atlasFile,
-                                              float scale = 1.0f);
+  static std::shared_ptr<SkeletonNode> create(const std::string& skeletonFile,
+                                              const std::string& atlasFile, float scale = 1.0f);
   // Builds on data that other nodes may share; the node keeps both alive.
   // Null data gives a node that draws nothing.
   static std::shared_ptr<SkeletonNode> create(std::shared_ptr<const SkeletonData> data,
                                               std::shared_ptr<const Atlas> atlas = nullptr);
-  static std::shared_ptr<SkeletonNode> create(const SkeletonAsset& asset) { return create(asset.data, asset.atlas); }
+  static std::shared_ptr<SkeletonNode> create(const SkeletonAsset& asset) {
+    return create(asset.data, asset.atlas);
+  }
 
   SkeletonNode(std::shared_ptr<const SkeletonData> data, std::shared_ptr<const Atlas> atlas);
 
@@ -73,7 +75,8 @@ class SkeletonNode : public Node {
  private:
   Rect poseBounds(const AffineTransform& transform) const;
 
-  std::shared_ptr<const Atlas> atlas_;  // kept alive with the node; the data holds copies of its regions
+  std::shared_ptr<const Atlas>
+      atlas_;  // kept alive with the node; the data holds copies of its regions
   Skeleton skeleton_;
   AnimationState state_;
   bool hasSkeleton_ = false;

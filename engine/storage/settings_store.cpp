@@ -59,10 +59,14 @@ constexpr int kFormatVersion = 1;
 
 const char* typeName(std::size_t index) {
   switch (index) {
-    case 0: return "bool";
-    case 1: return "int";
-    case 2: return "float";
-    default: return "string";
+    case 0:
+      return "bool";
+    case 1:
+      return "int";
+    case 2:
+      return "float";
+    default:
+      return "string";
   }
 }
 
@@ -86,16 +90,21 @@ std::optional<float> floatFromJson(const json& value) {
 
 json valueToJson(const std::variant<bool, int, float, std::string>& value) {
   switch (value.index()) {
-    case 0: return std::get<bool>(value);
-    case 1: return std::get<int>(value);
-    case 2: return floatToJson(std::get<float>(value));
-    default: return std::get<std::string>(value);
+    case 0:
+      return std::get<bool>(value);
+    case 1:
+      return std::get<int>(value);
+    case 2:
+      return floatToJson(std::get<float>(value));
+    default:
+      return std::get<std::string>(value);
   }
 }
 
 // Reads one entry; nothing when it is not one of ours.
 std::optional<std::variant<bool, int, float, std::string>> entryFromJson(const json& entry) {
-  if (!entry.is_object() || !entry.contains("type") || !entry.contains("value")) return std::nullopt;
+  if (!entry.is_object() || !entry.contains("type") || !entry.contains("value"))
+    return std::nullopt;
   const json& type = entry["type"];
   const json& value = entry["value"];
   if (!type.is_string()) return std::nullopt;
@@ -108,7 +117,8 @@ std::optional<std::variant<bool, int, float, std::string>> entryFromJson(const j
       return static_cast<int>(u);
     }
     auto i = value.get<std::int64_t>();
-    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+      return std::nullopt;
     return static_cast<int>(i);
   }
   if (name == "float") {
@@ -154,7 +164,9 @@ void SettingsStore::useFolder(std::string folder) {
   load();
 }
 
-void SettingsStore::reload() { load(); }
+void SettingsStore::reload() {
+  load();
+}
 
 std::string SettingsStore::filePath() {
   const std::string& folder = folder_.empty() ? Files::shared().writablePath() : folder_;
@@ -239,19 +251,27 @@ int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
 float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) {
   return read<float>(key, defaultValue);
 }
-std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
+std::string SettingsStore::getStringForKey(const std::string& key,
+                                           const std::string& defaultValue) {
   return read<std::string>(key, defaultValue);
 }
 
 void SettingsStore::write(const std::string& key, Value value) {
   ensureLoaded();
-  emitEvent("store", {{"key", key}, {"type", typeName(value.index())}, {"value", valueToJson(value)}});
+  emitEvent("store",
+            {{"key", key}, {"type", typeName(value.index())}, {"value", valueToJson(value)}});
   values_.insert_or_assign(key, std::move(value));
 }
 
-void SettingsStore::setBoolForKey(const std::string& key, bool value) { write(key, value); }
-void SettingsStore::setIntegerForKey(const std::string& key, int value) { write(key, value); }
-void SettingsStore::setFloatForKey(const std::string& key, float value) { write(key, value); }
+void SettingsStore::setBoolForKey(const std::string& key, bool value) {
+  write(key, value);
+}
+void SettingsStore::setIntegerForKey(const std::string& key, int value) {
+  write(key, value);
+}
+void SettingsStore::setFloatForKey(const std::string& key, float value) {
+  write(key, value);
+}
 void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
   write(key, value);
 }
@@ -274,7 +294,8 @@ bool SettingsStore::flush() {
   for (const auto& [key, value] : values_) {
     entries[key] = {{"type", typeName(value.index())}, {"value", valueToJson(value)}};
   }
-  json root = {{"format", kFormatName}, {"version", kFormatVersion}, {"values", std::move(entries)}};
+  json root = {
+      {"format", kFormatName}, {"version", kFormatVersion}, {"values", std::move(entries)}};
   // Invalid UTF-8 in a string value is replaced rather than thrown on.
   std::string data = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
@@ -286,7 +307,8 @@ bool SettingsStore::flush() {
 
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    log("Settings: cannot write %s (%s); the stored file is unchanged", temp.c_str(), std::strerror(errno));
+    log("Settings: cannot write %s (%s); the stored file is unchanged", temp.c_str(),
+        std::strerror(errno));
     return false;
   }
   bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
@@ -299,7 +321,8 @@ bool SettingsStore::flush() {
     return false;
   }
   if (detail::renameFile(temp, path) != 0) {
-    log("Settings: cannot replace %s (%s); the stored file is unchanged", path.c_str(), std::strerror(errno));
+    log("Settings: cannot replace %s (%s); the stored file is unchanged", path.c_str(),
+        std::strerror(errno));
     ::unlink(temp.c_str());
     return false;
   }

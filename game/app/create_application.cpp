@@ -4,6 +4,8 @@
 
 namespace zeffolo {
 
-std::unique_ptr<engine::Application> createApplication() { return std::make_unique<GameApplication>(); }
+std::unique_ptr<engine::Application> createApplication() {
+  return std::make_unique<GameApplication>();
+}
 
 }  // namespace zeffolo

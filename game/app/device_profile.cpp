@@ -19,17 +19,19 @@ bool isOneOf(const std::array<FrameSize, N>& sizes, int w, int h) {
 }
 
 constexpr std::array<FrameSize, 2> kSmallLandscape{{{480, 320}, {960, 640}}};
-constexpr std::array<FrameSize, 4> kWideLandscape{{{568, 320}, {1136, 640}, {1334, 750}, {2208, 1242}}};
+constexpr std::array<FrameSize, 4> kWideLandscape{
+    {{568, 320}, {1136, 640}, {1334, 750}, {2208, 1242}}};
 constexpr std::array<FrameSize, 2> kSmallPortrait{{{320, 480}, {640, 960}}};
-constexpr std::array<FrameSize, 4> kTallPortrait{{{320, 568}, {640, 1136}, {750, 1334}, {1242, 2208}}};
+constexpr std::array<FrameSize, 4> kTallPortrait{
+    {{320, 568}, {640, 1136}, {750, 1334}, {1242, 2208}}};
 
 // Three entries begin with a blank, so no device code ever equals them; the
 // table is kept as it is because the language list's rows follow it.
 constexpr std::array<std::string_view, kLanguageCount> kLanguageCodes{
-    "ad", "af", "ar", "be", "bg", "bn", "bs", "ca", "cs", "da", "de",  "el", "em", "en",
-    "eo", "es", "et", "fa", "fi", "fr", "he", "hi", " hr", "hu", "id", "it", "ja", "ka",
-    "kn", "ko", "lt", " lv", "mk", "mr", "nl", "no", "pa", "pl", "pt", "px", "ro", "ru",
-    "sk", "sl", "sq", "sr", "sv", "ta", "te", " th", "tr", "uk", "ur", "vi", "zh"};
+    "ad", "af", "ar", "be",  "bg", "bn", "bs", "ca",  "cs",  "da", "de", "el", "em", "en",
+    "eo", "es", "et", "fa",  "fi", "fr", "he", "hi",  " hr", "hu", "id", "it", "ja", "ka",
+    "kn", "ko", "lt", " lv", "mk", "mr", "nl", "no",  "pa",  "pl", "pt", "px", "ro", "ru",
+    "sk", "sl", "sq", "sr",  "sv", "ta", "te", " th", "tr",  "uk", "ur", "vi", "zh"};
 
 }  // namespace
 
@@ -69,6 +71,8 @@ int languageIdForCode(std::string_view code) {
   return kDefaultLanguageId;
 }
 
-const std::string_view* languageCodes() { return kLanguageCodes.data(); }
+const std::string_view* languageCodes() {
+  return kLanguageCodes.data();
+}
 
 }  // namespace zeffolo

@@ -91,6 +91,8 @@ void GameApplication::applicationWillEnterForeground() {
   engine::audio().resumeBackgroundMusic();
 }
 
-int GameApplication::getCurrentLanguageID() { return languageIdForCode(demoClass::getCurrentLanguage()); }
+int GameApplication::getCurrentLanguageID() {
+  return languageIdForCode(demoClass::getCurrentLanguage());
+}
 
 }  // namespace zeffolo

@@ -41,8 +41,8 @@ extern float Size_Ballon;   // multiplies the scale of every balloon and bird
 extern bool isBackground_SoundOn;  // music switch; never stored
 extern bool isEffect_SoundOn;      // sound-effect switch; never stored
 
-extern int Which_Level;      // 1 free play, 2 numbers, 3 alphabet
-extern bool Go_123_Manage;   // the next play scene runs its hint and countdown
+extern int Which_Level;     // 1 free play, 2 numbers, 3 alphabet
+extern bool Go_123_Manage;  // the next play scene runs its hint and countdown
 
 extern bool isMainScreen;
 extern bool isMultiLanguagePopupOpen;

@@ -21,7 +21,8 @@ namespace {
 std::optional<std::string> dataFolderFromHost() {
   if (const char* dir = std::getenv("ZEFFOLO_DATA_DIR"); dir && *dir) return std::string(dir);
   auto property = engine::JniHelper::callStaticStringMethod(
-      "java/lang/System", "getProperty", "(Ljava/lang/String;)Ljava/lang/String;", "zeffolo.dataDir");
+      "java/lang/System", "getProperty", "(Ljava/lang/String;)Ljava/lang/String;",
+      "zeffolo.dataDir");
   if (property && !property->empty()) return property;
   return std::nullopt;
 }
@@ -39,13 +40,14 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
   return JNI_VERSION_1_4;
 }
 
-JNIEXPORT void JNICALL Java_org_zeffolo_engine_ZeffoloRenderer_nativeInit(JNIEnv*, jobject, jint width,
-                                                                          jint height) {
+JNIEXPORT void JNICALL Java_org_zeffolo_engine_ZeffoloRenderer_nativeInit(JNIEnv*, jobject,
+                                                                          jint width, jint height) {
   zeffolo::onSurfaceCreated(static_cast<int>(width), static_cast<int>(height));
 }
 
 // dt: seconds since the previous frame, measured by the Java side.
-JNIEXPORT void JNICALL Java_org_zeffolo_engine_ZeffoloRenderer_nativeRender(JNIEnv*, jobject, jfloat dt) {
+JNIEXPORT void JNICALL Java_org_zeffolo_engine_ZeffoloRenderer_nativeRender(JNIEnv*, jobject,
+                                                                            jfloat dt) {
   zeffolo::onFrame(static_cast<float>(dt));
 }
 

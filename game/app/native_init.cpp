@@ -31,10 +31,16 @@ void onSurfaceCreated(int width, int height) {
   engine::NotificationCenter::shared().post("event_come_to_foreground");
 }
 
-void onFrame(float dt) { engine::Director::shared().tick(static_cast<double>(dt)); }
+void onFrame(float dt) {
+  engine::Director::shared().tick(static_cast<double>(dt));
+}
 
-bool hasApplication() { return application() != nullptr; }
+bool hasApplication() {
+  return application() != nullptr;
+}
 
-void forgetApplicationForTests() { application().reset(); }
+void forgetApplicationForTests() {
+  application().reset();
+}
 
 }  // namespace zeffolo

@@ -10,8 +10,12 @@
 
 namespace zeffolo::settings {
 
-inline bool read(StoreKey<bool> key) { return engine::SettingsStore::shared().getBoolForKey(key.name); }
-inline int read(StoreKey<int> key) { return engine::SettingsStore::shared().getIntegerForKey(key.name); }
+inline bool read(StoreKey<bool> key) {
+  return engine::SettingsStore::shared().getBoolForKey(key.name);
+}
+inline int read(StoreKey<int> key) {
+  return engine::SettingsStore::shared().getIntegerForKey(key.name);
+}
 inline float read(StoreKey<float> key) {
   return engine::SettingsStore::shared().getFloatForKey(key.name);
 }
@@ -33,8 +37,12 @@ inline void store(StoreKey<float> key, float value) {
 }
 
 // Keys built from an atlas file name or a record number.
-inline bool readBool(const std::string& key) { return engine::SettingsStore::shared().getBoolForKey(key); }
-inline int readInt(const std::string& key) { return engine::SettingsStore::shared().getIntegerForKey(key); }
+inline bool readBool(const std::string& key) {
+  return engine::SettingsStore::shared().getBoolForKey(key);
+}
+inline int readInt(const std::string& key) {
+  return engine::SettingsStore::shared().getIntegerForKey(key);
+}
 inline std::string readString(const std::string& key) {
   return engine::SettingsStore::shared().getStringForKey(key);
 }

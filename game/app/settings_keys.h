@@ -44,7 +44,9 @@ inline std::string SpineDataIndexNumber(std::string_view atlasFile) {
   return "SpineDataIndexNumber_" + std::string(atlasFile);
 }
 // Cache record n (1000, 1001, ...) holds an atlas file name.
-inline std::string SpineRecord(int recordNumber) { return std::to_string(recordNumber); }
+inline std::string SpineRecord(int recordNumber) {
+  return std::to_string(recordNumber);
+}
 
 }  // namespace keys
 

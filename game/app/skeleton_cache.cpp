@@ -20,7 +20,8 @@ void SkeletonDataCache::prepareOnFirstUse() {
   if (firstCreationDone_) return;
   firstCreationDone_ = true;
   if (settings::read(keys::IsAppOpenFirsTime_Spine)) return;
-  for (int i = 1; i <= kPreparedSlots; ++i) mydata_[static_cast<std::size_t>(i)] = engine::SkeletonAsset{};
+  for (int i = 1; i <= kPreparedSlots; ++i)
+    mydata_[static_cast<std::size_t>(i)] = engine::SkeletonAsset{};
   settings::store(keys::SpineIndex, 1);
   settings::store(keys::IsAppOpenFirsTime_Spine, true);
   settings::store(keys::SpineResetData, kFirstSpineRecord);
@@ -37,7 +38,8 @@ engine::SkeletonAsset SkeletonDataCache::readAndRecord(const std::string& jsonFi
   if (slot < 1 || slot >= kSlots) {
     // The table is full: this atlas is read again for every node rather than
     // written past the table's end.
-    engine::log("Skeleton cache full (slot %d of %d): %s is not cached", slot, kSlots, atlasFile.c_str());
+    engine::log("Skeleton cache full (slot %d of %d): %s is not cached", slot, kSlots,
+                atlasFile.c_str());
     return asset;
   }
   settings::storeBool(keys::SpineDataFlag(atlasFile), true);
@@ -51,7 +53,8 @@ engine::SkeletonAsset SkeletonDataCache::readAndRecord(const std::string& jsonFi
 }
 
 std::shared_ptr<engine::SkeletonNode> SkeletonDataCache::create(const std::string& jsonFile,
-                                                                const std::string& atlasFile, float scale) {
+                                                                const std::string& atlasFile,
+                                                                float scale) {
   prepareOnFirstUse();
   if (settings::readBool(keys::SpineDataFlag(atlasFile))) {
     const int slot = settings::readInt(keys::SpineDataIndexNumber(atlasFile));
@@ -64,11 +67,13 @@ std::shared_ptr<engine::SkeletonNode> SkeletonDataCache::create(const std::strin
     // building on an empty slot.
   }
   engine::SkeletonAsset asset = readAndRecord(jsonFile, atlasFile, scale);
-  if (!asset) return engine::SkeletonNode::create(std::shared_ptr<const engine::SkeletonData>(), nullptr);
+  if (!asset)
+    return engine::SkeletonNode::create(std::shared_ptr<const engine::SkeletonData>(), nullptr);
   return engine::SkeletonNode::create(asset);
 }
 
-std::shared_ptr<engine::SkeletonNode> createSkeleton(const std::string& jsonFile, const std::string& atlasFile) {
+std::shared_ptr<engine::SkeletonNode> createSkeleton(const std::string& jsonFile,
+                                                     const std::string& atlasFile) {
   return SkeletonDataCache::shared().create(jsonFile, atlasFile, 1.0f);
 }
 

@@ -21,20 +21,21 @@ class SkeletonDataCache {
   // A node on the cached data of `atlasFile`, reading both files the first
   // time. A file that cannot be read gives a node that draws nothing (the
   // reader logs why) and is not recorded, so a later call tries again.
-  std::shared_ptr<engine::SkeletonNode> create(const std::string& jsonFile, const std::string& atlasFile,
-                                               float scale = 1.0f);
+  std::shared_ptr<engine::SkeletonNode> create(const std::string& jsonFile,
+                                               const std::string& atlasFile, float scale = 1.0f);
 
   // How many times files were read (tests: one read per atlas).
   int fileReads() const { return fileReads_; }
   // Forgets everything, as a new process would.
   void resetForTests();
 
-  static constexpr int kSlots = 200;      // slot 0 is never used
+  static constexpr int kSlots = 200;  // slot 0 is never used
   static constexpr int kPreparedSlots = 100;
 
  private:
   void prepareOnFirstUse();
-  engine::SkeletonAsset readAndRecord(const std::string& jsonFile, const std::string& atlasFile, float scale);
+  engine::SkeletonAsset readAndRecord(const std::string& jsonFile, const std::string& atlasFile,
+                                      float scale);
 
   std::array<engine::SkeletonAsset, kSlots> mydata_{};
   bool firstCreationDone_ = false;
@@ -42,6 +43,7 @@ class SkeletonDataCache {
 };
 
 // Shorthand for SkeletonDataCache::shared().create(json, atlas, 1).
-std::shared_ptr<engine::SkeletonNode> createSkeleton(const std::string& jsonFile, const std::string& atlasFile);
+std::shared_ptr<engine::SkeletonNode> createSkeleton(const std::string& jsonFile,
+                                                     const std::string& atlasFile);
 
 }  // namespace zeffolo

@@ -14,7 +14,9 @@ engine::ScenePtr SplashScreen::scene() {
   return scene;
 }
 
-std::shared_ptr<SplashScreen> SplashScreen::create() { return engine::makeNode<SplashScreen>(); }
+std::shared_ptr<SplashScreen> SplashScreen::create() {
+  return engine::makeNode<SplashScreen>();
+}
 
 bool SplashScreen::init() {
   if (!engine::Layer::init()) return false;
@@ -34,6 +36,8 @@ bool SplashScreen::init() {
   return true;
 }
 
-void SplashScreen::RunMyScene() { engine::Director::shared().replaceScene(Main_Screen::scene()); }
+void SplashScreen::RunMyScene() {
+  engine::Director::shared().replaceScene(Main_Screen::scene());
+}
 
 }  // namespace zeffolo

@@ -21,7 +21,7 @@ using engine::Vec2;
 
 struct BalloonSetup {
   float x;
-  float delay;   // seconds after the balloons are made
+  float delay;  // seconds after the balloons are made
   Vec2 place;
   Vec2 hitArea;  // centre of the touchable part, in the balloon's own space
 };
@@ -58,7 +58,9 @@ engine::ScenePtr Level_Screen::scene() {
   return scene;
 }
 
-std::shared_ptr<Level_Screen> Level_Screen::create() { return engine::makeNode<Level_Screen>(); }
+std::shared_ptr<Level_Screen> Level_Screen::create() {
+  return engine::makeNode<Level_Screen>();
+}
 
 bool Level_Screen::init() {
   if (!engine::Layer::init()) return false;
@@ -127,9 +129,10 @@ void Level_Screen::Create_Cloud() {
   homeButton_->setScale(f.fx, f.fy);
   homeButton_->setPosition(-1833.0f, 716.0f);
   addChild(homeButton_);
-  homeButton_->runAction(engine::Sequence::create(
-      {engine::DelayTime::create(0.5f),
-       engine::EaseBackInOut::create(engine::MoveTo::create(1.0f, Vec2(60.0f - static_cast<float>(I5_Width), 716.0f)))}));
+  homeButton_->runAction(
+      engine::Sequence::create({engine::DelayTime::create(0.5f),
+                                engine::EaseBackInOut::create(engine::MoveTo::create(
+                                    1.0f, Vec2(60.0f - static_cast<float>(I5_Width), 716.0f)))}));
 
   // Off screen and at scale 0: no touch reaches it in this version.
   languageButton_ = engine::Sprite::create("main_multi.png");
@@ -158,7 +161,8 @@ void Level_Screen::Create_Ballon_level() {
     // both sum up and the balloon ends each bobbing pass in its place.
     const Vec2 rise = b.place - Vec2(b.x, -400.0f);
     balloon->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(b.delay), engine::EaseBackInOut::create(detail::AddedMoveBy::create(1.0f, rise))}));
+        {engine::DelayTime::create(b.delay),
+         engine::EaseBackInOut::create(detail::AddedMoveBy::create(1.0f, rise))}));
     balloons_[i] = balloon;
     hitAreas_[i] = hit;
   }
@@ -169,12 +173,14 @@ void Level_Screen::level_idle_effect() {
   for (std::size_t i = 0; i < 3; ++i) {
     if (!balloons_[i]) continue;
     const Vec2 offset = kBobs[r][i];
-    balloons_[i]->runAction(
-        engine::Sequence::create({detail::AddedMoveBy::create(1.0f, offset), detail::AddedMoveBy::create(1.0f, -offset)}));
+    balloons_[i]->runAction(engine::Sequence::create(
+        {detail::AddedMoveBy::create(1.0f, offset), detail::AddedMoveBy::create(1.0f, -offset)}));
   }
 }
 
-void Level_Screen::ScaleMyView() { detail::menuScaleMyView(*this); }
+void Level_Screen::ScaleMyView() {
+  detail::menuScaleMyView(*this);
+}
 
 void Level_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   if (touches.empty()) return;
@@ -187,8 +193,8 @@ void Level_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
 
   if (homeButton_ && homeButton_->boundingBox().containsPoint(touchPoint_)) {
     engine::audio().playEffect(kButtonSound);
-    homeButton_->runAction(
-        engine::Sequence::create({engine::ScaleTo::create(0.1f, 0.9f, 0.85f), engine::ScaleTo::create(0.1f, 1.0f, 1.0f)}));
+    homeButton_->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(0.1f, 0.9f, 0.85f), engine::ScaleTo::create(0.1f, 1.0f, 1.0f)}));
     setTouchEnabled(false);
     detail::fadeTo(Main_Screen::scene(), kHomeFadeSeconds);
     return;
@@ -204,11 +210,18 @@ void Level_Screen::chooseMode(int mode) {
   Which_Level = mode;
   Go_123_Manage = true;
   const Vec2 at = balloons_[static_cast<std::size_t>(mode - 1)]->position();
-  if (auto particles = parLevel.lock()) particles->ResetParticle(false, Vec2(at.x, at.y + 150.0f), 0.0f);
+  if (auto particles = parLevel.lock())
+    particles->ResetParticle(false, Vec2(at.x, at.y + 150.0f), 0.0f);
   switch (mode) {
-    case 1: engine::log("Level = 1"); break;
-    case 2: engine::log("Level = 2"); break;
-    default: engine::log("Level = 3"); break;
+    case 1:
+      engine::log("Level = 1");
+      break;
+    case 2:
+      engine::log("Level = 2");
+      break;
+    default:
+      engine::log("Level = 3");
+      break;
   }
   setTouchEnabled(false);
   // Until its scene exists a mode stays on this screen, touches off; the
@@ -222,7 +235,8 @@ void Level_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 
 void Level_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty() || isMultiLanguagePopupOpen) return;
-  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x), static_cast<double>(touchPoint_.y));
+  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+              static_cast<double>(touchPoint_.y));
 }
 
 void Level_Screen::onBackKey() {

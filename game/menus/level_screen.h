@@ -33,8 +33,12 @@ class Level_Screen : public engine::Layer {
   void onBackKey() override;
 
   // The nodes, for tests (null before they are created); owned by the tree.
-  engine::Sprite* balloon(int mode) const { return balloons_.at(static_cast<std::size_t>(mode - 1)).get(); }
-  engine::Sprite* hitArea(int mode) const { return hitAreas_.at(static_cast<std::size_t>(mode - 1)).get(); }
+  engine::Sprite* balloon(int mode) const {
+    return balloons_.at(static_cast<std::size_t>(mode - 1)).get();
+  }
+  engine::Sprite* hitArea(int mode) const {
+    return hitAreas_.at(static_cast<std::size_t>(mode - 1)).get();
+  }
   engine::Sprite* homeButton() const { return homeButton_.get(); }
   engine::Sprite* languageButton() const { return languageButton_.get(); }
   engine::Sprite* background() const { return background_.get(); }
@@ -54,7 +58,7 @@ class Level_Screen : public engine::Layer {
   std::array<std::shared_ptr<engine::Sprite>, 3> hitAreas_{};
   std::shared_ptr<engine::Sprite> homeButton_;
   std::shared_ptr<engine::Sprite> languageButton_;
-  engine::Vec2 touchPoint_;                    // layer space
+  engine::Vec2 touchPoint_;                      // layer space
   std::array<engine::Vec2, 3> balloonPoints_{};  // the same point in each balloon's space
 };
 

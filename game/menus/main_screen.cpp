@@ -69,7 +69,9 @@ engine::ScenePtr Main_Screen::scene() {
   return scene;
 }
 
-std::shared_ptr<Main_Screen> Main_Screen::create() { return engine::makeNode<Main_Screen>(); }
+std::shared_ptr<Main_Screen> Main_Screen::create() {
+  return engine::makeNode<Main_Screen>();
+}
 
 bool Main_Screen::init() {
   if (!engine::Layer::init()) return false;
@@ -116,7 +118,9 @@ bool Main_Screen::init() {
   return true;
 }
 
-void Main_Screen::Create_Cloud() { detail::addMenuClouds(*this); }
+void Main_Screen::Create_Cloud() {
+  detail::addMenuClouds(*this);
+}
 
 void Main_Screen::addButtons() {
   const DesignFactors f = designFactors();
@@ -133,11 +137,13 @@ void Main_Screen::addButtons() {
   auto enter = [](engine::Sprite& button, Vec2 place, engine::ActionPtr loop) {
     button.runAction(engine::Sequence::create(
         {engine::EaseBackInOut::create(engine::MoveTo::create(0.8f, place)),
-         engine::CallFunc::createWithNode([loop](engine::Node* target) { target->runAction(loop); })}));
+         engine::CallFunc::createWithNode(
+             [loop](engine::Node* target) { target->runAction(loop); })}));
   };
   auto pulse = [] {
     return engine::RepeatForever::create(engine::Sequence::create(
-        {engine::DelayTime::create(3.0f), engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.2f, 1.0f)}));
+        {engine::DelayTime::create(3.0f), engine::ScaleTo::create(0.2f, 1.1f),
+         engine::ScaleTo::create(0.2f, 1.0f)}));
   };
 
   playButton_ = engine::Sprite::create("main_play.png");
@@ -146,13 +152,14 @@ void Main_Screen::addButtons() {
   addChild(playButton_);
   enter(*playButton_, Vec2(515.0f, 132.0f), pulse());
 
-  musicButton_ = engine::Sprite::create(isBackground_SoundOn ? "main_soundon.png" : "main_soundof.png");
+  musicButton_ =
+      engine::Sprite::create(isBackground_SoundOn ? "main_soundon.png" : "main_soundof.png");
   musicButton_->setPosition(1200.0f, 132.0f);
   musicButton_->setScale(f.fm);
   addChild(musicButton_);
   enter(*musicButton_, Vec2(713.0f, 132.0f),
-        engine::RepeatForever::create(
-            engine::Sequence::create({engine::DelayTime::create(4.0f), engine::RotateBy::create(0.5f, 360.0f)})));
+        engine::RepeatForever::create(engine::Sequence::create(
+            {engine::DelayTime::create(4.0f), engine::RotateBy::create(0.5f, 360.0f)})));
 
   effectsButton_ = engine::Sprite::create(isEffect_SoundOn ? "main_micon.png" : "main_micof.png");
   effectsButton_->setPosition(60.0f, 1000.0f);
@@ -160,7 +167,8 @@ void Main_Screen::addButtons() {
   addChild(effectsButton_);
   enter(*effectsButton_, Vec2(60.0f - inset, 720.0f),
         engine::RepeatForever::create(engine::Sequence::create(
-            {engine::DelayTime::create(4.0f), engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.2f, 1.0f)})));
+            {engine::DelayTime::create(4.0f), engine::ScaleTo::create(0.2f, 1.1f),
+             engine::ScaleTo::create(0.2f, 1.0f)})));
 
   // Off screen and at scale 0: no touch reaches it in this version.
   languageButton_ = engine::Sprite::create("main_multi.png");
@@ -185,8 +193,9 @@ void Main_Screen::addSky() {
     Vec2 position;
     int z;
   };
-  const SkyPart parts[3] = {
-      {"main_sky1.png", {507, 495}, 0}, {"main_sky2.png", {511, 490}, 5}, {"main_sky2.png", {509, 421}, 5}};
+  const SkyPart parts[3] = {{"main_sky1.png", {507, 495}, 0},
+                            {"main_sky2.png", {511, 490}, 5},
+                            {"main_sky2.png", {509, 421}, 5}};
   for (std::size_t i = 0; i < 3; ++i) {
     auto sky = engine::Sprite::create(parts[i].picture);
     sky->setPosition(parts[i].position);
@@ -221,19 +230,22 @@ void Main_Screen::addTitle() {
   pop_->setScale(f.fx, f.fy);
   skyLayer_->addChild(pop_, 5);
   pop_->runAction(engine::Sequence::create(
-      {engine::DelayTime::create(2.4f), engine::EaseBounceOut::create(engine::MoveTo::create(0.2f, Vec2(395, 406)))}));
+      {engine::DelayTime::create(2.4f),
+       engine::EaseBounceOut::create(engine::MoveTo::create(0.2f, Vec2(395, 406)))}));
   detail::runForeverAfter(*pop_, 3.0f, idleJump(4.2f, 6.0f));
 
   funTargets_ = {Vec2(642, 424), Vec2(734, 417), Vec2(841, 418)};
   const float funDelays[3] = {2.7f, 2.9f, 3.1f};
   for (std::size_t i = 0; i < funLetters_.size(); ++i) {
-    auto letter = engine::Sprite::create(engine::format("main_title_fun_%d.png", static_cast<int>(i) + 1));
+    auto letter =
+        engine::Sprite::create(engine::format("main_title_fun_%d.png", static_cast<int>(i) + 1));
     const Vec2 target = funTargets_[i];
     letter->setPosition(target.x, target.y + 1000.0f);
     letter->setScale(f.fx, f.fy);
     skyLayer_->addChild(letter, 5);
     letter->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(funDelays[i]), engine::EaseBounceOut::create(engine::MoveTo::create(0.2f, target))}));
+        {engine::DelayTime::create(funDelays[i]),
+         engine::EaseBounceOut::create(engine::MoveTo::create(0.2f, target))}));
     detail::runForeverAfter(*letter, 5.0f, randomIdleJump());
     funLetters_[i] = letter;
   }
@@ -241,10 +253,42 @@ void Main_Screen::addTitle() {
 
 void Main_Screen::addChildren() {
   const ChildSetup children[4] = {
-      {"Shadow_boy.json", "Shadow_boy.atlas", "Idle_Eb", {111, -500}, {-0.585f, 0.585f}, 0.3f, {111, -33}, 2.0f, -1},
-      {"Shadow_girl.json", "Shadow_girl.atlas", "idle_EB", {940, -550}, {0.55f, 0.55f}, 0.4f, {937, -23}, 2.5f, +1},
-      {"boy.json", "boy.atlas", "Idle_Eb", {113, -500}, {-0.585f, 0.585f}, 0.3f, {113, -35}, 2.0f, -1},
-      {"girl.json", "girl.atlas", "idle_EB", {940, -550}, {0.55f, 0.55f}, 0.4f, {940, -25}, 2.5f, +1},
+      {"Shadow_boy.json",
+       "Shadow_boy.atlas",
+       "Idle_Eb",
+       {111, -500},
+       {-0.585f, 0.585f},
+       0.3f,
+       {111, -33},
+       2.0f,
+       -1},
+      {"Shadow_girl.json",
+       "Shadow_girl.atlas",
+       "idle_EB",
+       {940, -550},
+       {0.55f, 0.55f},
+       0.4f,
+       {937, -23},
+       2.5f,
+       +1},
+      {"boy.json",
+       "boy.atlas",
+       "Idle_Eb",
+       {113, -500},
+       {-0.585f, 0.585f},
+       0.3f,
+       {113, -35},
+       2.0f,
+       -1},
+      {"girl.json",
+       "girl.atlas",
+       "idle_EB",
+       {940, -550},
+       {0.55f, 0.55f},
+       0.4f,
+       {940, -25},
+       2.5f,
+       +1},
   };
   std::shared_ptr<engine::SkeletonNode>* slots[4] = {&shadowBoy_, &shadowGirl_, &boy_, &girl_};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -256,14 +300,16 @@ void Main_Screen::addChildren() {
     child->setPosition(c.start.x + dx, c.start.y);
     child->setScale(c.scale.x, c.scale.y);
     addChild(child);
-    child->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(c.delay), engine::MoveTo::create(c.seconds, Vec2(c.end.x + dx, c.end.y))}));
+    child->runAction(
+        engine::Sequence::create({engine::DelayTime::create(c.delay),
+                                  engine::MoveTo::create(c.seconds, Vec2(c.end.x + dx, c.end.y))}));
     *slots[i] = child;
   }
 }
 
 void Main_Screen::randomExpression() {
-  for (auto* child : {boy_.get(), shadowBoy_.get(), girl_.get(), shadowGirl_.get()}) child->setToSetupPose();
+  for (auto* child : {boy_.get(), shadowBoy_.get(), girl_.get(), shadowGirl_.get()})
+    child->setToSetupPose();
   const std::uint32_t r = engine::Random::shared().next() & 7u;
   if (r >= 6) return;
   const Expression& e = kExpressions[r];
@@ -277,9 +323,15 @@ void Main_Screen::randomExpression() {
   }
 }
 
-void Main_Screen::setTouch() { setTouchEnabled(true); }
-void Main_Screen::setFlag() { titleTapLock_ = false; }
-void Main_Screen::Multi_Variable_False() { isMultiLanguagePopupOpen = false; }
+void Main_Screen::setTouch() {
+  setTouchEnabled(true);
+}
+void Main_Screen::setFlag() {
+  titleTapLock_ = false;
+}
+void Main_Screen::Multi_Variable_False() {
+  isMultiLanguagePopupOpen = false;
+}
 
 void Main_Screen::ShowCustPopup() {
   isMainScreen = true;
@@ -287,15 +339,21 @@ void Main_Screen::ShowCustPopup() {
   demoClass::QELPromotion_ShowMoreButton();
 }
 
-void Main_Screen::show_default_cust_popup() { demoClass::QELPromotion_ShowHomeScreenPopup(true); }
-void Main_Screen::startVocal() { engine::audio().playEffect(kVocal); }
+void Main_Screen::show_default_cust_popup() {
+  demoClass::QELPromotion_ShowHomeScreenPopup(true);
+}
+void Main_Screen::startVocal() {
+  engine::audio().playEffect(kVocal);
+}
 
 void Main_Screen::play() {
   isMainScreen = false;
   detail::fadeTo(Level_Screen::scene(), kFadeSeconds);
 }
 
-void Main_Screen::ScaleMyView() { detail::menuScaleMyView(*this); }
+void Main_Screen::ScaleMyView() {
+  detail::menuScaleMyView(*this);
+}
 
 void Main_Screen::ScaleMyView_Init() {
   const float percent = ScalePixels.load();
@@ -335,20 +393,21 @@ void Main_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     audio.setBackgroundMusicVolume(isBackground_SoundOn ? 1.0f : 0.0f);
     musicButton_->setTexture(isBackground_SoundOn ? "main_soundon.png" : "main_soundof.png");
   } else if (playButton_->boundingBox().containsPoint(touchPoint_)) {
-    if (auto particles = parOBJ.lock()) particles->ResetParticle(false, playButton_->position(), 0.0f);
+    if (auto particles = parOBJ.lock())
+      particles->ResetParticle(false, playButton_->position(), 0.0f);
     audio.pauseBackgroundMusic();
     setTouchEnabled(false);
     audio.playEffect(kPlaySound);
-    playButton_->runAction(
-        engine::Sequence::create({detail::pressBounce(1.0f), engine::CallFunc::create([this] { play(); })}));
+    playButton_->runAction(engine::Sequence::create(
+        {detail::pressBounce(1.0f), engine::CallFunc::create([this] { play(); })}));
     demoClass::QELPromotion_HideMoreButton();
   } else if (languageButton_->boundingBox().containsPoint(touchPoint_)) {
     audio.playEffect(kButtonSound);
     setTouchEnabled(false);
     scheduleOnce([this](float) { setTouch(); }, "setTouch", 2.0f);
     demoClass::QELPromotion_HideMoreButton();
-    languageButton_->runAction(
-        engine::Sequence::create({detail::pressBounce(1.0f), engine::CallFunc::create([this] { MultiLanguage_Action(); })}));
+    languageButton_->runAction(engine::Sequence::create(
+        {detail::pressBounce(1.0f), engine::CallFunc::create([this] { MultiLanguage_Action(); })}));
   }
   touchTitle(world);
 }
@@ -360,9 +419,10 @@ bool Main_Screen::touchTitle(Vec2 worldPoint) {
     titleTapLock_ = true;
     scheduleOnce([this](float) { setFlag(); }, "setFlag", kTitleLockSeconds);
     engine::audio().playEffect(kVocal);
-    skyLayer_->runAction(engine::Sequence::create({engine::EaseBackOut::create(engine::SkewBy::create(0.4f, 10.0f, 0.0f)),
-                                                   engine::EaseBackOut::create(engine::SkewBy::create(0.4f, -20.0f, 0.0f)),
-                                                   engine::EaseBackOut::create(engine::SkewBy::create(0.4f, 10.0f, 0.0f))}));
+    skyLayer_->runAction(engine::Sequence::create(
+        {engine::EaseBackOut::create(engine::SkewBy::create(0.4f, 10.0f, 0.0f)),
+         engine::EaseBackOut::create(engine::SkewBy::create(0.4f, -20.0f, 0.0f)),
+         engine::EaseBackOut::create(engine::SkewBy::create(0.4f, 10.0f, 0.0f))}));
     return true;
   }
   return false;
@@ -375,7 +435,8 @@ void Main_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 void Main_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
-  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x), static_cast<double>(touchPoint_.y));
+  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+              static_cast<double>(touchPoint_.y));
 }
 
 void Main_Screen::onBackKey() {

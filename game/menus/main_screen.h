@@ -52,7 +52,9 @@ class Main_Screen : public engine::Layer {
   engine::SkeletonNode* girl() const { return girl_.get(); }
   engine::SkeletonNode* shadowBoy() const { return shadowBoy_.get(); }
   engine::SkeletonNode* shadowGirl() const { return shadowGirl_.get(); }
-  engine::Sprite* titleLetter(int index) const { return titleLetters_.at(static_cast<std::size_t>(index)).get(); }
+  engine::Sprite* titleLetter(int index) const {
+    return titleLetters_.at(static_cast<std::size_t>(index)).get();
+  }
   bool titleLocked() const { return titleTapLock_; }
   engine::Vec2 touchPoint() const { return touchPoint_; }
 

@@ -12,7 +12,9 @@ constexpr engine::Vec2 kParked{1000000.0f, 1000000.0f};
 
 }  // namespace
 
-std::shared_ptr<HintAnimation> HintAnimation::create() { return engine::makeNode<HintAnimation>(); }
+std::shared_ptr<HintAnimation> HintAnimation::create() {
+  return engine::makeNode<HintAnimation>();
+}
 
 engine::ScenePtr HintAnimation::scene() {
   auto scene = engine::Scene::create();
@@ -25,7 +27,8 @@ bool HintAnimation::init() {
   setName("HintAnimation");
   setTouchEnabled(true);
   const float fm = designFactors().fm;
-  for (auto [file, slot] : {std::pair{"Indication_Hand.png", &hand_}, std::pair{"Round_Indication.png", &ring_}}) {
+  for (auto [file, slot] :
+       {std::pair{"Indication_Hand.png", &hand_}, std::pair{"Round_Indication.png", &ring_}}) {
     auto sprite = engine::Sprite::create(file);
     if (!sprite) return false;
     sprite->setScale(fm);
@@ -57,8 +60,14 @@ void HintAnimation::rememberTouch(const std::vector<engine::Touch>& touches) {
   if (!touches.empty()) touchPoint_ = convertToNodeSpace(touches.front().location);
 }
 
-void HintAnimation::onTouchesBegan(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
-void HintAnimation::onTouchesMoved(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
-void HintAnimation::onTouchesEnded(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
+void HintAnimation::onTouchesBegan(const std::vector<engine::Touch>& touches) {
+  rememberTouch(touches);
+}
+void HintAnimation::onTouchesMoved(const std::vector<engine::Touch>& touches) {
+  rememberTouch(touches);
+}
+void HintAnimation::onTouchesEnded(const std::vector<engine::Touch>& touches) {
+  rememberTouch(touches);
+}
 
 }  // namespace zeffolo

@@ -6,7 +6,9 @@
 
 namespace zeffolo {
 
-std::shared_ptr<ParticleSetup> ParticleSetup::create() { return engine::makeNode<ParticleSetup>(); }
+std::shared_ptr<ParticleSetup> ParticleSetup::create() {
+  return engine::makeNode<ParticleSetup>();
+}
 
 engine::ScenePtr ParticleSetup::scene() {
   auto scene = engine::Scene::create();
@@ -52,8 +54,14 @@ void ParticleSetup::rememberTouch(const std::vector<engine::Touch>& touches) {
   if (!touches.empty()) touchPoint_ = convertToNodeSpace(touches.front().location);
 }
 
-void ParticleSetup::onTouchesBegan(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
-void ParticleSetup::onTouchesMoved(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
-void ParticleSetup::onTouchesEnded(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
+void ParticleSetup::onTouchesBegan(const std::vector<engine::Touch>& touches) {
+  rememberTouch(touches);
+}
+void ParticleSetup::onTouchesMoved(const std::vector<engine::Touch>& touches) {
+  rememberTouch(touches);
+}
+void ParticleSetup::onTouchesEnded(const std::vector<engine::Touch>& touches) {
+  rememberTouch(touches);
+}
 
 }  // namespace zeffolo

@@ -4,16 +4,18 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/scene/message_box.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/platform/main_thread.h"
-#include "engine/scene/message_box.h"
 
 namespace zeffolo {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 void storeAdAvailable(bool available, const char* message) {
   postToMainThread([available, message] {
@@ -41,8 +43,9 @@ void AndroidJNI::ScaleMyView(std::string_view text) {
   auto n = parseWholeNumber(text);
   if (!n) {
     // Reading such text as 0 would shrink every screen to 1 % of its height.
-    engine::log("ScaleMyView: \"%.*s\" is not a whole number; the scale stays at %g", static_cast<int>(text.size()),
-                text.data(), static_cast<double>(ScalePixels.load()));
+    engine::log("ScaleMyView: \"%.*s\" is not a whole number; the scale stays at %g",
+                static_cast<int>(text.size()), text.data(),
+                static_cast<double>(ScalePixels.load()));
     return;
   }
   // The value first, then the flag: a screen that sees the flag sees the value.
@@ -51,10 +54,16 @@ void AndroidJNI::ScaleMyView(std::string_view text) {
   engine::log("%d View Scale", *n);
 }
 
-void AndroidJNI::isAdColonyAdAvailable() { storeAdAvailable(true, "AdColony ad Available"); }
+void AndroidJNI::isAdColonyAdAvailable() {
+  storeAdAvailable(true, "AdColony ad Available");
+}
 
-void AndroidJNI::AdColonyVideoShown() { storeAdAvailable(false, "AdColony Video Compelte"); }
+void AndroidJNI::AdColonyVideoShown() {
+  storeAdAvailable(false, "AdColony Video Compelte");
+}
 
-void AndroidJNI::saveShareCallback() { engine::log("Sharing Done"); }
+void AndroidJNI::saveShareCallback() {
+  engine::log("Sharing Done");
+}
 
 }  // namespace zeffolo

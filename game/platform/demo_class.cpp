@@ -32,7 +32,8 @@ void record(const char* classPath, const char* method, const char* signature,
 
 // Activity-signature methods return the activity; the result is not used.
 bool callActivityMethod(const char* method) {
-  bool called = engine::JniHelper::callStaticObjectMethod(java::kMainActivity, method, java::kActivitySignature);
+  bool called = engine::JniHelper::callStaticObjectMethod(java::kMainActivity, method,
+                                                          java::kActivitySignature);
   record(java::kMainActivity, method, java::kActivitySignature, std::nullopt, called);
   return called;
 }
@@ -44,7 +45,8 @@ bool callVoid(const char* classPath, const char* method) {
 }
 
 bool callWithString(const char* classPath, const char* method, const std::string& argument) {
-  bool called = engine::JniHelper::callStaticVoidMethod(classPath, method, kStringArgumentSignature, argument);
+  bool called = engine::JniHelper::callStaticVoidMethod(classPath, method, kStringArgumentSignature,
+                                                        argument);
   record(classPath, method, kStringArgumentSignature, argument, called);
   return called;
 }
@@ -58,17 +60,25 @@ std::string languageOfLocale(std::string_view locale) {
 
 }  // namespace
 
-void demoClass::QELPromotion_ShowMoreButton() { callActivityMethod("showMore"); }
+void demoClass::QELPromotion_ShowMoreButton() {
+  callActivityMethod("showMore");
+}
 
-void demoClass::QELPromotion_HideMoreButton() { callActivityMethod("hideMore"); }
+void demoClass::QELPromotion_HideMoreButton() {
+  callActivityMethod("hideMore");
+}
 
 void demoClass::QELPromotion_ShowHomeScreenPopup(bool shown) {
   callActivityMethod(shown ? "mainScreenTrue" : "mainScreenFalse");
 }
 
-void demoClass::setMultiTouchOn(bool on) { callVoid(java::kSurfaceView, on ? "multitouchon" : "multitouchoff"); }
+void demoClass::setMultiTouchOn(bool on) {
+  callVoid(java::kSurfaceView, on ? "multitouchon" : "multitouchoff");
+}
 
-void demoClass::ShowFullScreenAd() { callVoid(java::kActivityBase, "showInterstitialAd"); }
+void demoClass::ShowFullScreenAd() {
+  callVoid(java::kActivityBase, "showInterstitialAd");
+}
 
 void demoClass::My_LanguageCodeIs(int languageNumber) {
   callWithString(java::kMainActivity, "call_multilang", std::to_string(languageNumber));
@@ -100,8 +110,10 @@ std::string demoClass::getCurrentLanguage() {
     }
     return {};
   }
-  auto code = engine::JniHelper::callStaticStringMethod(java::kUtility, "getCurrentLanguage", kStringResultSignature);
-  record(java::kUtility, "getCurrentLanguage", kStringResultSignature, std::nullopt, code.has_value());
+  auto code = engine::JniHelper::callStaticStringMethod(java::kUtility, "getCurrentLanguage",
+                                                        kStringResultSignature);
+  record(java::kUtility, "getCurrentLanguage", kStringResultSignature, std::nullopt,
+         code.has_value());
   return code.value_or(std::string());
 }
 

@@ -7,11 +7,13 @@
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_tovimek_zeffologame_AndroidJNI_ScaleMyView(JNIEnv* env, jclass, jstring text) {
+JNIEXPORT void JNICALL Java_com_tovimek_zeffologame_AndroidJNI_ScaleMyView(JNIEnv* env, jclass,
+                                                                           jstring text) {
   zeffolo::AndroidJNI::ScaleMyView(engine::JniHelper::toStdString(env, text));
 }
 
-JNIEXPORT void JNICALL Java_com_tovimek_zeffologame_AndroidJNI_isAdColonyAdAvailable(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_tovimek_zeffologame_AndroidJNI_isAdColonyAdAvailable(JNIEnv*,
+                                                                                     jclass) {
   zeffolo::AndroidJNI::isAdColonyAdAvailable();
 }
 

@@ -4,6 +4,8 @@
 
 namespace zeffolo {
 
-void postToMainThread(std::function<void()> task) { engine::Director::shared().post(std::move(task)); }
+void postToMainThread(std::function<void()> task) {
+  engine::Director::shared().post(std::move(task));
+}
 
 }  // namespace zeffolo

@@ -29,7 +29,7 @@ struct Lane {
   float pauseRange;
 };
 constexpr Lane kLanes[Normal_View::kBalloons] = {
-    {600, 100, 0, 0}, {700, 100, 2, 6}, {800, 100, 2, 8},  {650, 100, 2, 10},
+    {600, 100, 0, 0}, {700, 100, 2, 6}, {800, 100, 2, 8}, {650, 100, 2, 10},
     {850, 100, 1, 4}, {950, 100, 1, 7}, {900, 100, 1, 5}, {600, 400, 3, 5},
 };
 
@@ -58,20 +58,30 @@ engine::ScenePtr Normal_View::scene() {
   return scene;
 }
 
-std::shared_ptr<Normal_View> Normal_View::create() { return engine::makeNode<Normal_View>(); }
+std::shared_ptr<Normal_View> Normal_View::create() {
+  return engine::makeNode<Normal_View>();
+}
 
 Normal_View::Normal_View() : PlayScene(freePlayStyle()) {}
 
 float Normal_View::laneX(int n) {
   switch (n) {
-    case 1: return static_cast<float>(700.0 - 1.3 * I5_Width);
-    case 2: return static_cast<float>(630.0 - 1.3 * I5_Width);
-    case 3: return 560.0f;
-    case 4: return 350.0f;
-    case 5: return 250.0f;
-    case 6: return 100.0f;
-    case 7: return 300.0f;
-    default: return 400.0f;
+    case 1:
+      return static_cast<float>(700.0 - 1.3 * I5_Width);
+    case 2:
+      return static_cast<float>(630.0 - 1.3 * I5_Width);
+    case 3:
+      return 560.0f;
+    case 4:
+      return 350.0f;
+    case 5:
+      return 250.0f;
+    case 6:
+      return 100.0f;
+    case 7:
+      return 300.0f;
+    default:
+      return 400.0f;
   }
 }
 
@@ -118,7 +128,8 @@ bool Normal_View::init() {
 
   // Sky: the first picture opaque, the other two wait transparent.
   for (int i = 0; i < 3; ++i) {
-    auto picture = engine::Sprite::create(withNumber(isIphone5 ? "IPHONE_QZRD_BG%d.png" : "QZRD_BG%d.png", i + 1));
+    auto picture = engine::Sprite::create(
+        withNumber(isIphone5 ? "IPHONE_QZRD_BG%d.png" : "QZRD_BG%d.png", i + 1));
     picture->setPosition(centre);
     if (!isIphone5) picture->setScale(f.fx, f.fy);
     if (i > 0) picture->setOpacity(0);
@@ -206,7 +217,8 @@ bool Normal_View::init() {
   }
 
   settingsButton_ = engine::Sprite::create("Setting_ScreenBTN.png");
-  settingsButton_->setPosition(155.0f - static_cast<float>(I5_Width), 714.0f - static_cast<float>(I5_Height / 5));
+  settingsButton_->setPosition(155.0f - static_cast<float>(I5_Width),
+                               714.0f - static_cast<float>(I5_Height / 5));
   settingsButton_->setScale(f.fm);
   addChild(settingsButton_, 10000);
 
@@ -246,12 +258,14 @@ void Normal_View::BallonMove(int n) {
   balloon->setPosition(start);
 
   std::vector<engine::ActionPtr> steps;
-  if (n > 1) steps.push_back(engine::DelayTime::create(lane.pause + lane.pauseRange * random.unit()));
+  if (n > 1)
+    steps.push_back(engine::DelayTime::create(lane.pause + lane.pauseRange * random.unit()));
   steps.push_back(engine::MoveTo::create(flightTime(), {x, kTopY}));
   steps.push_back(engine::Place::create(start));
   const engine::Vec2 scale = normalScale();
   // A balloon popped on the way comes back only here, at its new start.
-  steps.push_back(engine::CallFunc::createWithNode([scale](engine::Node* node) { node->setScale(scale.x, scale.y); }));
+  steps.push_back(engine::CallFunc::createWithNode(
+      [scale](engine::Node* node) { node->setScale(scale.x, scale.y); }));
   steps.push_back(engine::CallFunc::create([this, n] { BallonMove(n); }));
   balloon->runAction(engine::Sequence::create(std::move(steps)));
 }
@@ -284,7 +298,8 @@ void Normal_View::Items_Ballon_RunAction() {
       engine::DelayTime::create(pause),
       engine::MoveTo::create(seconds, {x, top}),
       engine::Place::create({x, -600.0f}),
-      engine::CallFunc::createWithNode([scale](engine::Node* node) { node->setScale(scale.x, scale.y); }),
+      engine::CallFunc::createWithNode(
+          [scale](engine::Node* node) { node->setScale(scale.x, scale.y); }),
       engine::CallFunc::create([this] { Ballon_Object_Remove(); }),
       engine::CallFunc::create([this] { Items_Ballon_RunAction(); }),
   }));
@@ -376,17 +391,23 @@ void Normal_View::popBalloon(int n) {
 void Normal_View::popObjectBalloon() {
   engine::audio().playEffect("balloon tap.mp3");
   engine::audio().playEffect(withNumber("objSnd%d.mp3", objectBalloonNumber_));
-  objectBalloons_[idx(objectBalloonNumber_)]->runAction(engine::Spawn::create(
-      {engine::ScaleTo::create(0.0f, 0.0f), engine::CallFunc::create([this] { Object_Particle_Show(); })}));
+  objectBalloons_[idx(objectBalloonNumber_)]->runAction(
+      engine::Spawn::create({engine::ScaleTo::create(0.0f, 0.0f),
+                             engine::CallFunc::create([this] { Object_Particle_Show(); })}));
 }
 
-void Normal_View::onTouchesMoved(const std::vector<engine::Touch>& touches) { rememberTouch(touches); }
+void Normal_View::onTouchesMoved(const std::vector<engine::Touch>& touches) {
+  rememberTouch(touches);
+}
 
 void Normal_View::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   rememberTouch(touches);
-  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x), static_cast<double>(touchPoint_.y));
+  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+              static_cast<double>(touchPoint_.y));
 }
 
-void Normal_View::onBackKey() { leaveToLevelScreen(); }
+void Normal_View::onBackKey() {
+  leaveToLevelScreen();
+}
 
 }  // namespace zeffolo

@@ -59,7 +59,9 @@ class Normal_View : public PlayScene {
   engine::SkeletonNode* balloonString(int n) const { return strings_.at(idx(n)).get(); }
   engine::SkeletonNode* objectBalloon(int n) const { return objectBalloons_.at(idx(n)).get(); }
   // The picture on object balloon n now, or null once it has left it.
-  std::shared_ptr<engine::Sprite> objectPicture(int n) const { return objectPictures_.at(idx(n)).lock(); }
+  std::shared_ptr<engine::Sprite> objectPicture(int n) const {
+    return objectPictures_.at(idx(n)).lock();
+  }
   int objectBalloonNumber() const { return objectBalloonNumber_; }
   int objectNumber() const { return objectNumber_; }
   int birdCounter() const { return birdCounter_; }

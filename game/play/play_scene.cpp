@@ -1,6 +1,5 @@
 #include "game/play/play_scene.h"
 
-
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
@@ -27,29 +26,50 @@ constexpr engine::Vec2 kHintSpot{650.0f, 343.0f};
 }  // namespace
 
 const std::array<const char*, 15> kAppreciationVocals = {
-    "CLEVER .mp3",      "COOL .mp3",    "FANTASTIC .mp3", "GOOD 1 .mp3",    "GREAT GOING .mp3",
-    "LOVELY .mp3",      "PERFECT .mp3", "SMART .mp3",     "SO QUICK .mp3",  "TERRIFIC .mp3",
-    "VERY FAST .mp3",   "VERY GOOD .mp3", "VERY WELL DONE .mp3", "WELL DONE .mp3", "YOU ARE ROCKING .mp3",
+    "CLEVER .mp3",         "COOL .mp3",      "FANTASTIC .mp3",       "GOOD 1 .mp3",
+    "GREAT GOING .mp3",    "LOVELY .mp3",    "PERFECT .mp3",         "SMART .mp3",
+    "SO QUICK .mp3",       "TERRIFIC .mp3",  "VERY FAST .mp3",       "VERY GOOD .mp3",
+    "VERY WELL DONE .mp3", "WELL DONE .mp3", "YOU ARE ROCKING .mp3",
 };
 
 void applyBalloonSpeed(int speedStep) {
   switch (speedStep) {
-    case 2: Speed_Ballon = 4.0f; break;
-    case 3: Speed_Ballon = 8.0f; break;
-    case 4: Speed_Ballon = 12.0f; break;
-    case 5: Speed_Ballon = 15.0f; break;
-    default: break;
+    case 2:
+      Speed_Ballon = 4.0f;
+      break;
+    case 3:
+      Speed_Ballon = 8.0f;
+      break;
+    case 4:
+      Speed_Ballon = 12.0f;
+      break;
+    case 5:
+      Speed_Ballon = 15.0f;
+      break;
+    default:
+      break;
   }
 }
 
 void applyBalloonSize(int sizeStep) {
   switch (sizeStep) {
-    case 2: Size_Ballon = 1.0f; break;
-    case 3: Size_Ballon = 0.8f; break;
-    case 4: Size_Ballon = 0.6f; break;
-    case 5: Size_Ballon = 0.45f; break;
-    case 6: Size_Ballon = 0.3f; break;
-    default: break;
+    case 2:
+      Size_Ballon = 1.0f;
+      break;
+    case 3:
+      Size_Ballon = 0.8f;
+      break;
+    case 4:
+      Size_Ballon = 0.6f;
+      break;
+    case 5:
+      Size_Ballon = 0.45f;
+      break;
+    case 6:
+      Size_Ballon = 0.3f;
+      break;
+    default:
+      break;
   }
 }
 
@@ -61,7 +81,8 @@ void loadBalloonSettings() {
   applyBalloonSpeed(Speed);
 }
 
-std::shared_ptr<engine::SkeletonNode> PlayScene::makeSkeleton(const std::string& json, const std::string& atlas,
+std::shared_ptr<engine::SkeletonNode> PlayScene::makeSkeleton(const std::string& json,
+                                                              const std::string& atlas,
                                                               const std::string& skin,
                                                               const std::string& animation) {
   auto node = createSkeleton(json, atlas);
@@ -74,8 +95,8 @@ void PlayScene::rememberTouch(const std::vector<engine::Touch>& touches) {
   if (!touches.empty()) touchPoint_ = convertToNodeSpace(touches.front().location);
 }
 
-void PlayScene::followBone(engine::SkeletonNode& balloon, engine::Node& face, const std::string& boneName,
-                           float scaleFactor, float drop) {
+void PlayScene::followBone(engine::SkeletonNode& balloon, engine::Node& face,
+                           const std::string& boneName, float scaleFactor, float drop) {
   const engine::Bone* bone = balloon.findBone(boneName);
   if (!bone) return;
   face.setScale(bone->worldScaleX() * scaleFactor, bone->worldScaleY() * scaleFactor);
@@ -89,8 +110,8 @@ void PlayScene::BackgroundEffect() {
   const SkyFade& f = style_.sky;
   auto fadeIn = [&f](const std::shared_ptr<engine::Sprite>& picture) {
     if (f.incomingDelay > 0.0f) {
-      picture->runAction(
-          engine::Sequence::create({engine::DelayTime::create(f.incomingDelay), engine::FadeIn::create(f.incoming)}));
+      picture->runAction(engine::Sequence::create(
+          {engine::DelayTime::create(f.incomingDelay), engine::FadeIn::create(f.incoming)}));
     } else {
       picture->runAction(engine::FadeIn::create(f.incoming));
     }
@@ -129,8 +150,9 @@ void PlayScene::sunStep(const std::string& animation, float pause, void (PlaySce
   // waiting (a tap cuts into the chain) is dropped, or every tap would start
   // one more endless chain on the sun.
   sun_->stopActionByTag(kSunChainTag);
-  auto chain = engine::Sequence::create(
-      {engine::DelayTime::create(pause), engine::CallFunc::create([this, next] { (this->*next)(); })});
+  auto chain =
+      engine::Sequence::create({engine::DelayTime::create(pause),
+                                engine::CallFunc::create([this, next] { (this->*next)(); })});
   chain->setTag(kSunChainTag);
   sun_->runAction(chain);
   secondSun_->addAnimation(1, animation, true, 0.0f);
@@ -188,7 +210,9 @@ constexpr BirdKind kBirds[3] = {
 
 }  // namespace
 
-const char* PlayScene::birdSound(int kind) { return kBirds[kind - 1].sound; }
+const char* PlayScene::birdSound(int kind) {
+  return kBirds[kind - 1].sound;
+}
 
 std::shared_ptr<engine::SkeletonNode> PlayScene::releaseBird(int kind) {
   const BirdKind& b = kBirds[kind - 1];
@@ -204,12 +228,20 @@ std::shared_ptr<engine::SkeletonNode> PlayScene::releaseBird(int kind) {
   return bird;
 }
 
-std::shared_ptr<engine::SkeletonNode> PlayScene::Ballon_Bird1() { return releaseBird(1); }
-std::shared_ptr<engine::SkeletonNode> PlayScene::Ballon_Bird2() { return releaseBird(2); }
-std::shared_ptr<engine::SkeletonNode> PlayScene::Ballon_Bird3() { return releaseBird(3); }
+std::shared_ptr<engine::SkeletonNode> PlayScene::Ballon_Bird1() {
+  return releaseBird(1);
+}
+std::shared_ptr<engine::SkeletonNode> PlayScene::Ballon_Bird2() {
+  return releaseBird(2);
+}
+std::shared_ptr<engine::SkeletonNode> PlayScene::Ballon_Bird3() {
+  return releaseBird(3);
+}
 
-void PlayScene::flyBirdAway(const std::shared_ptr<engine::SkeletonNode>& bird, engine::Vec2 target, float seconds) {
-  bird->runAction(engine::Sequence::create({engine::MoveTo::create(seconds, target), engine::RemoveSelf::create()}));
+void PlayScene::flyBirdAway(const std::shared_ptr<engine::SkeletonNode>& bird, engine::Vec2 target,
+                            float seconds) {
+  bird->runAction(engine::Sequence::create(
+      {engine::MoveTo::create(seconds, target), engine::RemoveSelf::create()}));
 }
 
 // ---------------------------------------------------------------- opening
@@ -228,7 +260,8 @@ void PlayScene::ShowHint() {
   }
 
   const int k = static_cast<int>(engine::Random::shared().modulo(7)) + 1;
-  hintBalloon_ = makeSkeleton(withNumber("Normal_%d.json", k), withNumber("Normal_%d.atlas", k), "default", "idle1");
+  hintBalloon_ = makeSkeleton(withNumber("Normal_%d.json", k), withNumber("Normal_%d.atlas", k),
+                              "default", "idle1");
   hintBalloon_->setPosition(499.0f, 18.0f);
   hintBalloon_->setScale(f.fx, f.fy);
   addChild(hintBalloon_, 201);
@@ -253,7 +286,8 @@ void PlayScene::updateAnim() {
 
 void PlayScene::hintTapped() {
   if (style_.celebrationGlobal) {
-    if (auto celebration = style_.celebrationGlobal->lock()) celebration->ResetParticle(false, kHintSpot, 0.0f);
+    if (auto celebration = style_.celebrationGlobal->lock())
+      celebration->ResetParticle(false, kHintSpot, 0.0f);
   }
   engine::audio().playEffect("Tap Button.mp3");
   Go321();
@@ -304,7 +338,8 @@ void PlayScene::StartTimer() {
 
 void PlayScene::randomAppretiation() {
   engine::audio().stopEffect(appreciationSound_);
-  const std::uint32_t k = engine::Random::shared().modulo(static_cast<std::uint32_t>(kAppreciationVocals.size()));
+  const std::uint32_t k =
+      engine::Random::shared().modulo(static_cast<std::uint32_t>(kAppreciationVocals.size()));
   appreciationSound_ = engine::audio().playEffect(kAppreciationVocals[k]);
 }
 
@@ -325,7 +360,8 @@ std::shared_ptr<engine::ParticleSystem> PlayScene::Object_Particle_Show() {
   particles->setScale(f.fx, f.fy);
   addChild(particles, 50);
   particles->setPosition(touchPoint_);
-  objectTexture_ = engine::TextureCache::shared().addImage(withNumber("QZRD_obj%d.png", objectNumber_));
+  objectTexture_ =
+      engine::TextureCache::shared().addImage(withNumber("QZRD_obj%d.png", objectNumber_));
   particles->setTexture(objectTexture_);
   objectParticles_ = particles;
   return particles;

@@ -90,7 +90,8 @@ class PlayScene : public engine::Layer {
   // when it gets there, so an hour of play does not pile up birds.
   // "Bird tap 1.mp3", "Bird 2 tap 1.mp3", "Bird 3 tap 1.mp3" for kinds 1-3.
   static const char* birdSound(int kind);
-  static void flyBirdAway(const std::shared_ptr<engine::SkeletonNode>& bird, engine::Vec2 target, float seconds);
+  static void flyBirdAway(const std::shared_ptr<engine::SkeletonNode>& bird, engine::Vec2 target,
+                          float seconds);
 
   // --- opening: hint balloon, then the countdown on its tap ---
   void ShowHint();
@@ -117,11 +118,15 @@ class PlayScene : public engine::Layer {
   // Read access for tests and the screenshots.
   engine::SkeletonNode* sun() const { return sun_.get(); }
   engine::SkeletonNode* secondSun() const { return secondSun_.get(); }
-  engine::Sprite* background(int i) const { return backgrounds_.at(static_cast<std::size_t>(i - 1)).get(); }
+  engine::Sprite* background(int i) const {
+    return backgrounds_.at(static_cast<std::size_t>(i - 1)).get();
+  }
   int skyStage() const { return skyStage_; }
   bool sunTapLocked() const { return sunTapLock_; }
   bool balloonsActive() const { return balloonsActive_; }
-  std::shared_ptr<engine::SkeletonNode> bird(int kind) const { return birds_.at(static_cast<std::size_t>(kind - 1)).lock(); }
+  std::shared_ptr<engine::SkeletonNode> bird(int kind) const {
+    return birds_.at(static_cast<std::size_t>(kind - 1)).lock();
+  }
   engine::SkeletonNode* hintBalloon() const { return hintBalloon_.get(); }
   engine::SkeletonNode* hintFace() const { return hintFace_.get(); }
   engine::Sprite* hintPicture() const { return hintPicture_.get(); }
@@ -129,8 +134,12 @@ class PlayScene : public engine::Layer {
   int countdownCounter() const { return countdownCounter_; }
   unsigned appreciationSound() const { return appreciationSound_; }
   engine::Vec2 touchPoint() const { return touchPoint_; }
-  std::shared_ptr<engine::ParticleSystem> balloonParticles() const { return balloonParticles_.lock(); }
-  std::shared_ptr<engine::ParticleSystem> objectParticles() const { return objectParticles_.lock(); }
+  std::shared_ptr<engine::ParticleSystem> balloonParticles() const {
+    return balloonParticles_.lock();
+  }
+  std::shared_ptr<engine::ParticleSystem> objectParticles() const {
+    return objectParticles_.lock();
+  }
 
  protected:
   explicit PlayScene(PlaySceneStyle style) : style_(style) {}
@@ -147,8 +156,10 @@ class PlayScene : public engine::Layer {
   void leaveToLevelScreen();
   // A new skeleton from the cache with its skin and a looping animation on
   // track 1.
-  static std::shared_ptr<engine::SkeletonNode> makeSkeleton(const std::string& json, const std::string& atlas,
-                                                            const std::string& skin, const std::string& animation);
+  static std::shared_ptr<engine::SkeletonNode> makeSkeleton(const std::string& json,
+                                                            const std::string& atlas,
+                                                            const std::string& skin,
+                                                            const std::string& animation);
 
   PlaySceneStyle style_;
 

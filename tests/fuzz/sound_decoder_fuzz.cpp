@@ -9,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string error;
-  auto sound = engine::detail::decodeSound(std::span<const std::uint8_t>(data, size), {44100, 2}, error);
+  auto sound =
+      engine::detail::decodeSound(std::span<const std::uint8_t>(data, size), {44100, 2}, error);
   if (sound) {
     if (sound->samples.empty() || sound->samples.size() % 2 != 0) __builtin_trap();
     if (sound->seconds() > engine::detail::kMaxDecodedSeconds + 1.0) __builtin_trap();

@@ -16,7 +16,9 @@ extern "C" {
 
 // Without its own, the VM would find libzeffolo.so's through this library's
 // dependencies and run the game's library load a second time.
-JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) { return JNI_VERSION_1_4; }
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
+  return JNI_VERSION_1_4;
+}
 
 JNIEXPORT jfloat JNICALL Java_org_zeffolo_harness_Probe_scalePixels(JNIEnv*, jclass) {
   return zeffolo::ScalePixels.load();
@@ -32,22 +34,37 @@ JNIEXPORT void JNICALL Java_org_zeffolo_harness_Probe_resetScale(JNIEnv*, jclass
 }
 
 // Runs one bridge operation by name; false for an unknown name.
-JNIEXPORT jboolean JNICALL Java_org_zeffolo_harness_Probe_bridge(JNIEnv* env, jclass, jstring jname) {
+JNIEXPORT jboolean JNICALL Java_org_zeffolo_harness_Probe_bridge(JNIEnv* env, jclass,
+                                                                 jstring jname) {
   const std::string name = engine::JniHelper::toStdString(env, jname);
-  if (name == "QELPromotion_ShowMoreButton") demoClass::QELPromotion_ShowMoreButton();
-  else if (name == "QELPromotion_HideMoreButton") demoClass::QELPromotion_HideMoreButton();
-  else if (name == "QELPromotion_ShowHomeScreenPopup(true)") demoClass::QELPromotion_ShowHomeScreenPopup(true);
-  else if (name == "QELPromotion_ShowHomeScreenPopup(false)") demoClass::QELPromotion_ShowHomeScreenPopup(false);
-  else if (name == "setMultiTouchOn(true)") demoClass::setMultiTouchOn(true);
-  else if (name == "setMultiTouchOn(false)") demoClass::setMultiTouchOn(false);
-  else if (name == "ShowFullScreenAd") demoClass::ShowFullScreenAd();
-  else if (name == "My_LanguageCodeIs(10)") demoClass::My_LanguageCodeIs(10);
-  else if (name == "My_LanguageCodeIs(27)") demoClass::My_LanguageCodeIs(27);
-  else if (name == "Open_Share_Sheet") demoClass::Open_Share_Sheet();
-  else if (name == "Initialize_AdmobBanner") demoClass::Initialize_AdmobBanner();
-  else if (name == "LoadQELPromotion") demoClass::LoadQELPromotion();
-  else if (name == "ShowExitOffer") demoClass::ShowExitOffer();
-  else return JNI_FALSE;
+  if (name == "QELPromotion_ShowMoreButton")
+    demoClass::QELPromotion_ShowMoreButton();
+  else if (name == "QELPromotion_HideMoreButton")
+    demoClass::QELPromotion_HideMoreButton();
+  else if (name == "QELPromotion_ShowHomeScreenPopup(true)")
+    demoClass::QELPromotion_ShowHomeScreenPopup(true);
+  else if (name == "QELPromotion_ShowHomeScreenPopup(false)")
+    demoClass::QELPromotion_ShowHomeScreenPopup(false);
+  else if (name == "setMultiTouchOn(true)")
+    demoClass::setMultiTouchOn(true);
+  else if (name == "setMultiTouchOn(false)")
+    demoClass::setMultiTouchOn(false);
+  else if (name == "ShowFullScreenAd")
+    demoClass::ShowFullScreenAd();
+  else if (name == "My_LanguageCodeIs(10)")
+    demoClass::My_LanguageCodeIs(10);
+  else if (name == "My_LanguageCodeIs(27)")
+    demoClass::My_LanguageCodeIs(27);
+  else if (name == "Open_Share_Sheet")
+    demoClass::Open_Share_Sheet();
+  else if (name == "Initialize_AdmobBanner")
+    demoClass::Initialize_AdmobBanner();
+  else if (name == "LoadQELPromotion")
+    demoClass::LoadQELPromotion();
+  else if (name == "ShowExitOffer")
+    demoClass::ShowExitOffer();
+  else
+    return JNI_FALSE;
   return JNI_TRUE;
 }
 
@@ -56,12 +73,14 @@ JNIEXPORT jstring JNICALL Java_org_zeffolo_harness_Probe_currentLanguage(JNIEnv*
 }
 
 // A static void method the Java side may lack; true when it was called.
-JNIEXPORT jboolean JNICALL Java_org_zeffolo_harness_Probe_callVoid(JNIEnv* env, jclass, jstring cls, jstring method,
+JNIEXPORT jboolean JNICALL Java_org_zeffolo_harness_Probe_callVoid(JNIEnv* env, jclass, jstring cls,
+                                                                   jstring method,
                                                                    jstring signature) {
   const std::string c = engine::JniHelper::toStdString(env, cls);
   const std::string m = engine::JniHelper::toStdString(env, method);
   const std::string s = engine::JniHelper::toStdString(env, signature);
-  return engine::JniHelper::callStaticVoidMethod(c.c_str(), m.c_str(), s.c_str()) ? JNI_TRUE : JNI_FALSE;
+  return engine::JniHelper::callStaticVoidMethod(c.c_str(), m.c_str(), s.c_str()) ? JNI_TRUE
+                                                                                  : JNI_FALSE;
 }
 
 // A bridge call from a thread the VM has never seen: it must attach itself.

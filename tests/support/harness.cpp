@@ -25,7 +25,9 @@ void EngineHarness::TearDown() {
   loop_.reset();
 }
 
-void EngineHarness::run(const engine::ScenePtr& scene) { engine::Director::shared().runWithScene(scene); }
+void EngineHarness::run(const engine::ScenePtr& scene) {
+  engine::Director::shared().runWithScene(scene);
+}
 
 void EngineHarness::tap(float x, float y, int id) {
   loop_->queueTouchBegan(id, engine::Vec2(x, y));

@@ -50,7 +50,8 @@ TTF_Font* ttfFont(const std::string& fontName, int pixelSize) {
   if (it == c.files.end()) {
     auto bytes = Files::shared().readBytes(file);
     if (!bytes || bytes->empty()) {
-      if (c.reported.insert(file).second) log("Label: missing font \"%s\" for \"%s\"", file.c_str(), fontName.c_str());
+      if (c.reported.insert(file).second)
+        log("Label: missing font \"%s\" for \"%s\"", file.c_str(), fontName.c_str());
       return nullptr;
     }
     auto entry = std::make_unique<FontFile>();
@@ -62,7 +63,8 @@ TTF_Font* ttfFont(const std::string& fontName, int pixelSize) {
   SDL_RWops* rw = SDL_RWFromConstMem(entry.bytes.data(), static_cast<int>(entry.bytes.size()));
   TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
   if (font == nullptr) {
-    if (c.reported.insert(file).second) log("Label: broken font \"%s\": %s", file.c_str(), TTF_GetError());
+    if (c.reported.insert(file).second)
+      log("Label: broken font \"%s\": %s", file.c_str(), TTF_GetError());
     return nullptr;
   }
   entry.bySize.emplace(pixelSize, font);

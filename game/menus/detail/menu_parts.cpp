@@ -46,9 +46,10 @@ void addMenuClouds(engine::Node& layer) {
 }
 
 std::shared_ptr<engine::FiniteTimeAction> pressBounce(float endScale) {
-  return engine::Sequence::create({engine::ScaleTo::create(0.1f, 1.1f, 1.0f), engine::ScaleTo::create(0.1f, 1.0f, 1.1f),
-                                   engine::ScaleTo::create(0.1f, 1.1f, 1.0f), engine::ScaleTo::create(0.1f, 1.0f, 1.1f),
-                                   engine::ScaleTo::create(0.1f, endScale)});
+  return engine::Sequence::create(
+      {engine::ScaleTo::create(0.1f, 1.1f, 1.0f), engine::ScaleTo::create(0.1f, 1.0f, 1.1f),
+       engine::ScaleTo::create(0.1f, 1.1f, 1.0f), engine::ScaleTo::create(0.1f, 1.0f, 1.1f),
+       engine::ScaleTo::create(0.1f, endScale)});
 }
 
 void fadeTo(engine::ScenePtr scene, float seconds) {
@@ -62,9 +63,11 @@ void fadeTo(engine::ScenePtr scene, float seconds) {
 }
 
 void runForeverAfter(engine::Node& node, float delay, engine::ActionPtr forever) {
-  node.runAction(engine::Sequence::create(
-      {engine::DelayTime::create(delay),
-       engine::CallFunc::createWithNode([forever](engine::Node* target) { target->runAction(forever); })}));
+  node.runAction(
+      engine::Sequence::create({engine::DelayTime::create(delay),
+                                engine::CallFunc::createWithNode([forever](engine::Node* target) {
+                                  target->runAction(forever);
+                                })}));
 }
 
 void AddedMoveBy::start(engine::Node* target) {

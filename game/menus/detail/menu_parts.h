@@ -32,7 +32,8 @@ void runForeverAfter(engine::Node& node, float delay, engine::ActionPtr forever)
 // delta * t since the previous frame.
 class AddedMoveBy : public engine::IntervalAction {
  public:
-  AddedMoveBy(float duration, engine::Vec2 delta) : engine::IntervalAction(duration), delta_(delta) {}
+  AddedMoveBy(float duration, engine::Vec2 delta)
+      : engine::IntervalAction(duration), delta_(delta) {}
   static std::shared_ptr<AddedMoveBy> create(float duration, engine::Vec2 delta) {
     return std::make_shared<AddedMoveBy>(duration, delta);
   }

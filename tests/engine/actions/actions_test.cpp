@@ -37,13 +37,20 @@ TEST(Easing, CurveValuesMatchTheClassicFormulas) {
     double expected;
   };
   const Case cases[] = {
-      {"backIn", ease::backIn, 0.0, 0.0},          {"backIn", ease::backIn, 0.5, -0.0876975},
-      {"backIn", ease::backIn, 1.0, 1.0},          {"backOut", ease::backOut, 0.0, 0.0},
-      {"backOut", ease::backOut, 0.5, 1.0876975},  {"backOut", ease::backOut, 1.0, 1.0},
-      {"backInOut", ease::backInOut, 0.25, -0.0996818}, {"backInOut", ease::backInOut, 0.5, 0.5},
-      {"backInOut", ease::backInOut, 0.75, 1.0996818},  {"backInOut", ease::backInOut, 1.0, 1.0},
-      {"bounceOut", ease::bounceOut, 0.2, 0.3025},  {"bounceOut", ease::bounceOut, 0.5, 0.765625},
-      {"bounceOut", ease::bounceOut, 0.8, 0.94},    {"bounceOut", ease::bounceOut, 0.95, 0.98453125},
+      {"backIn", ease::backIn, 0.0, 0.0},
+      {"backIn", ease::backIn, 0.5, -0.0876975},
+      {"backIn", ease::backIn, 1.0, 1.0},
+      {"backOut", ease::backOut, 0.0, 0.0},
+      {"backOut", ease::backOut, 0.5, 1.0876975},
+      {"backOut", ease::backOut, 1.0, 1.0},
+      {"backInOut", ease::backInOut, 0.25, -0.0996818},
+      {"backInOut", ease::backInOut, 0.5, 0.5},
+      {"backInOut", ease::backInOut, 0.75, 1.0996818},
+      {"backInOut", ease::backInOut, 1.0, 1.0},
+      {"bounceOut", ease::bounceOut, 0.2, 0.3025},
+      {"bounceOut", ease::bounceOut, 0.5, 0.765625},
+      {"bounceOut", ease::bounceOut, 0.8, 0.94},
+      {"bounceOut", ease::bounceOut, 0.95, 0.98453125},
       {"bounceOut", ease::bounceOut, 1.0, 1.0},
   };
   for (const auto& c : cases) {
@@ -61,38 +68,76 @@ struct TimingCase {
 
 TEST_F(Actions, PropertyActionsFollowElapsedOverDuration) {
   const std::vector<TimingCase> cases = {
-      {"MoveTo half", [](Node&) {}, [] { return MoveTo::create(1.0f, {120, 60}); }, 30,
-       [](Node& n) { EXPECT_FLOAT_EQ(n.position().x, 60); EXPECT_FLOAT_EQ(n.position().y, 30); }},
-      {"MoveTo end", [](Node& n) { n.setPosition(7, 9); }, [] { return MoveTo::create(0.8f, {515, 132}); }, 48,
-       [](Node& n) { EXPECT_EQ(n.position(), Vec2(515, 132)); }},
-      {"MoveBy", [](Node& n) { n.setPosition(100, 100); }, [] { return MoveBy::create(0.5f, {10, -20}); }, 15,
-       [](Node& n) { EXPECT_FLOAT_EQ(n.position().x, 105); EXPECT_FLOAT_EQ(n.position().y, 90); }},
+      {"MoveTo half", [](Node&) {},
+       [] {
+         return MoveTo::create(1.0f, {120, 60});
+       },
+       30,
+       [](Node& n) {
+         EXPECT_FLOAT_EQ(n.position().x, 60);
+         EXPECT_FLOAT_EQ(n.position().y, 30);
+       }},
+      {"MoveTo end", [](Node& n) { n.setPosition(7, 9); },
+       [] {
+         return MoveTo::create(0.8f, {515, 132});
+       },
+       48, [](Node& n) { EXPECT_EQ(n.position(), Vec2(515, 132)); }},
+      {"MoveBy", [](Node& n) { n.setPosition(100, 100); },
+       [] {
+         return MoveBy::create(0.5f, {10, -20});
+       },
+       15,
+       [](Node& n) {
+         EXPECT_FLOAT_EQ(n.position().x, 105);
+         EXPECT_FLOAT_EQ(n.position().y, 90);
+       }},
       {"ScaleTo uniform", [](Node&) {}, [] { return ScaleTo::create(1.0f, 2.0f); }, 30,
-       [](Node& n) { EXPECT_FLOAT_EQ(n.scaleX(), 1.5f); EXPECT_FLOAT_EQ(n.scaleY(), 1.5f); }},
+       [](Node& n) {
+         EXPECT_FLOAT_EQ(n.scaleX(), 1.5f);
+         EXPECT_FLOAT_EQ(n.scaleY(), 1.5f);
+       }},
       {"ScaleTo x,y", [](Node&) {}, [] { return ScaleTo::create(1.0f, 3.0f, 0.0f); }, 60,
-       [](Node& n) { EXPECT_FLOAT_EQ(n.scaleX(), 3.0f); EXPECT_FLOAT_EQ(n.scaleY(), 0.0f); }},
+       [](Node& n) {
+         EXPECT_FLOAT_EQ(n.scaleX(), 3.0f);
+         EXPECT_FLOAT_EQ(n.scaleY(), 0.0f);
+       }},
       {"ScaleBy", [](Node& n) { n.setScale(2.0f); }, [] { return ScaleBy::create(1.0f, 3.0f); }, 30,
        [](Node& n) { EXPECT_FLOAT_EQ(n.scaleX(), 4.0f); }},
       {"RotateBy", [](Node&) {}, [] { return RotateBy::create(3.0f, 360.0f); }, 90,
        [](Node& n) { EXPECT_FLOAT_EQ(n.rotation(), 180.0f); }},
-      {"RotateTo short way", [](Node& n) { n.setRotation(350.0f); }, [] { return RotateTo::create(1.0f, 10.0f); }, 60,
+      {"RotateTo short way", [](Node& n) { n.setRotation(350.0f); },
+       [] { return RotateTo::create(1.0f, 10.0f); }, 60,
        [](Node& n) { EXPECT_FLOAT_EQ(n.rotation(), 370.0f); }},
       {"SkewBy", [](Node&) {}, [] { return SkewBy::create(0.4f, 10.0f, 0.0f); }, 12,
-       [](Node& n) { EXPECT_NEAR(n.skewX(), 5.0f, 1e-4f); EXPECT_EQ(n.skewY(), 0.0f); }},
+       [](Node& n) {
+         EXPECT_NEAR(n.skewX(), 5.0f, 1e-4f);
+         EXPECT_EQ(n.skewY(), 0.0f);
+       }},
       {"FadeOut", [](Node&) {}, [] { return FadeOut::create(1.0f); }, 30,
        [](Node& n) { EXPECT_EQ(n.opacity(), 128); }},
       {"FadeIn end", [](Node& n) { n.setOpacity(0); }, [] { return FadeIn::create(0.5f); }, 30,
        [](Node& n) { EXPECT_EQ(n.opacity(), 255); }},
       {"FadeTo", [](Node& n) { n.setOpacity(200); }, [] { return FadeTo::create(1.0f, 100); }, 30,
        [](Node& n) { EXPECT_EQ(n.opacity(), 150); }},
-      {"JumpBy quarter", [](Node&) {}, [] { return JumpBy::create(1.0f, {100, 0}, 50.0f, 1); }, 15,
-       [](Node& n) { EXPECT_FLOAT_EQ(n.position().x, 25); EXPECT_FLOAT_EQ(n.position().y, 37.5f); }},
+      {"JumpBy quarter", [](Node&) {},
+       [] {
+         return JumpBy::create(1.0f, {100, 0}, 50.0f, 1);
+       },
+       15,
+       [](Node& n) {
+         EXPECT_FLOAT_EQ(n.position().x, 25);
+         EXPECT_FLOAT_EQ(n.position().y, 37.5f);
+       }},
       {"JumpBy in place lands", [](Node& n) { n.setPosition(216, 580); },
-       [] { return JumpBy::create(3.5f, {0, 0}, 6.0f, 1); }, 210,
-       [](Node& n) { EXPECT_EQ(n.position(), Vec2(216, 580)); }},
+       [] {
+         return JumpBy::create(3.5f, {0, 0}, 6.0f, 1);
+       },
+       210, [](Node& n) { EXPECT_EQ(n.position(), Vec2(216, 580)); }},
       {"JumpTo two hops", [](Node& n) { n.setPosition(0, 800); },
-       [] { return JumpTo::create(2.0f, {0, -600}, 30.0f, 2); }, 30,
-       [](Node& n) { EXPECT_FLOAT_EQ(n.position().y, 800 - 350 + 30); }},
+       [] {
+         return JumpTo::create(2.0f, {0, -600}, 30.0f, 2);
+       },
+       30, [](Node& n) { EXPECT_FLOAT_EQ(n.position().y, 800 - 350 + 30); }},
       {"Blink hidden phase", [](Node&) {}, [] { return Blink::create(1.0f, 2); }, 12,
        [](Node& n) { EXPECT_FALSE(n.isVisible()); }},
       {"Blink shown phase", [](Node&) {}, [] { return Blink::create(1.0f, 2); }, 18,
@@ -100,11 +145,15 @@ TEST_F(Actions, PropertyActionsFollowElapsedOverDuration) {
       {"Blink restores", [](Node&) {}, [] { return Blink::create(1.0f, 3); }, 60,
        [](Node& n) { EXPECT_TRUE(n.isVisible()); }},
       {"Ease back out overshoots", [](Node&) {},
-       [] { return EaseBackOut::create(MoveTo::create(1.0f, {100, 0})); }, 30,
-       [](Node& n) { EXPECT_NEAR(n.position().x, 108.76975f, 1e-3f); }},
+       [] {
+         return EaseBackOut::create(MoveTo::create(1.0f, {100, 0}));
+       },
+       30, [](Node& n) { EXPECT_NEAR(n.position().x, 108.76975f, 1e-3f); }},
       {"Ease bounce out end", [](Node& n) { n.setPosition(216, 1580); },
-       [] { return EaseBounceOut::create(MoveTo::create(0.2f, {216, 580})); }, 12,
-       [](Node& n) { EXPECT_EQ(n.position(), Vec2(216, 580)); }},
+       [] {
+         return EaseBounceOut::create(MoveTo::create(0.2f, {216, 580}));
+       },
+       12, [](Node& n) { EXPECT_EQ(n.position(), Vec2(216, 580)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,9 +179,10 @@ TEST_F(Actions, InstantActionsAndInstantSequencesFinishInTheirFirstFrame) {
   NodePtr n = addNode();
   std::vector<std::string> order;
   n->runAction(Place::create({5, 6}));
-  n->runAction(Sequence::create({CallFunc::create([&] { order.push_back("a"); }), Hide::create(),
-                                 Place::create({7, 8}), CallFunc::create([&] { order.push_back("b"); }),
-                                 Show::create(), ToggleVisibility::create()}));
+  n->runAction(
+      Sequence::create({CallFunc::create([&] { order.push_back("a"); }), Hide::create(),
+                        Place::create({7, 8}), CallFunc::create([&] { order.push_back("b"); }),
+                        Show::create(), ToggleVisibility::create()}));
   advanceFrames(1);
   EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(n->position(), Vec2(7, 8));
@@ -144,8 +194,9 @@ TEST_F(Actions, SequenceStepsStartOnTheFrameTheirPredecessorEnds) {
   NodePtr n = addNode();
   std::vector<std::uint64_t> at;
   auto mark = [&] { at.push_back(director().frameCount()); };
-  n->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create(mark), MoveBy::create(0.25f, {60, 0}),
-                                 CallFunc::create(mark), DelayTime::create(1.0f), CallFunc::create(mark)}));
+  n->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create(mark),
+                                 MoveBy::create(0.25f, {60, 0}), CallFunc::create(mark),
+                                 DelayTime::create(1.0f), CallFunc::create(mark)}));
   advanceFrames(30);
   EXPECT_EQ(at, (std::vector<std::uint64_t>{30}));
   advanceFrames(15);
@@ -160,7 +211,8 @@ TEST_F(Actions, LongRepeatedChainsStayOnTheFrameClock) {
   NodePtr n = addNode();
   std::vector<std::uint64_t> laps;
   n->runAction(RepeatForever::create(
-      Sequence::create({MoveBy::create(0.35f, {1, 0}), CallFunc::create([&] { laps.push_back(director().frameCount()); })})));
+      Sequence::create({MoveBy::create(0.35f, {1, 0}),
+                        CallFunc::create([&] { laps.push_back(director().frameCount()); })})));
   advanceFrames(21 * 1000);
   ASSERT_EQ(laps.size(), 1000u);
   for (std::size_t k = 0; k < laps.size(); ++k) ASSERT_EQ(laps[k], 21 * (k + 1)) << "lap " << k;
@@ -170,9 +222,10 @@ TEST_F(Actions, LongRepeatedChainsStayOnTheFrameClock) {
 TEST_F(Actions, RepeatAndSpawnRunTheirPartsForTheirTimes) {
   NodePtr n = addNode();
   std::vector<std::uint64_t> calls;
-  n->runAction(Repeat::create(
-      Sequence::create({DelayTime::create(0.2f), CallFunc::create([&] { calls.push_back(director().frameCount()); })}),
-      3));
+  n->runAction(Repeat::create(Sequence::create({DelayTime::create(0.2f), CallFunc::create([&] {
+                                                  calls.push_back(director().frameCount());
+                                                })}),
+                              3));
   NodePtr m = addNode();
   m->runAction(Spawn::create({MoveTo::create(1.0f, {100, 0}), FadeOut::create(0.5f)}));
   advanceFrames(30);
@@ -232,12 +285,13 @@ TEST_F(Actions, StoppingAllActionsStopsARunningSubclassedActionOnce) {
 TEST_F(Actions, ACallBackThatStopsItsNodeEndsTheRestOfTheSequence) {
   NodePtr n = addNode();
   bool after = false;
-  n->runAction(Sequence::create({CallFunc::create([&] { n->stopAllActions(); }),
-                                 CallFunc::create([&] { after = true; })}));
+  n->runAction(Sequence::create(
+      {CallFunc::create([&] { n->stopAllActions(); }), CallFunc::create([&] { after = true; })}));
   // A node that removes itself mid-sequence: nothing may touch it afterwards.
   NodePtr gone = addNode();
   std::weak_ptr<Node> watch = gone;
-  gone->runAction(Sequence::create({RemoveSelf::create(), Hide::create(), MoveBy::create(1.0f, {5, 5})}));
+  gone->runAction(
+      Sequence::create({RemoveSelf::create(), Hide::create(), MoveBy::create(1.0f, {5, 5})}));
   gone.reset();
   advanceFrames(3);
   EXPECT_FALSE(after);

@@ -3,15 +3,15 @@
 // events.
 #pragma once
 
-#include "support/log_capture.h"
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+#include "support/log_capture.h"
 
 #include <unistd.h>
 

@@ -97,7 +97,9 @@ TEST_F(Input, TouchesArriveInDesignSpaceFromAStretchedWindow) {
 class Tracker : public Layer {
  public:
   std::vector<Touch> moved;
-  void onTouchesMoved(const std::vector<Touch>& t) override { moved.insert(moved.end(), t.begin(), t.end()); }
+  void onTouchesMoved(const std::vector<Touch>& t) override {
+    moved.insert(moved.end(), t.begin(), t.end());
+  }
 };
 
 TEST_F(Input, ATouchKnowsWhereItStartedAndWhereItWasLastFrame) {
@@ -133,7 +135,8 @@ TEST_F(Input, WithMultiTouchOffALayerFollowsOnlyTheFirstFinger) {
     if (s.who == "single") singleSaw.push_back(s.what + std::to_string(s.id));
   }
   EXPECT_EQ(singleSaw, (std::vector<std::string>{"began1", "moved1", "ended1", "began3"}));
-  EXPECT_EQ(who("began"), (std::vector<std::string>{"multi", "single", "multi", "multi", "single"}));
+  EXPECT_EQ(who("began"),
+            (std::vector<std::string>{"multi", "single", "multi", "multi", "single"}));
 }
 
 TEST_F(Input, NothingIsDeliveredWhilePausedOrLater) {
@@ -174,7 +177,9 @@ TEST_F(Input, ScriptedTapsAndBackPressesLandOnTheirFrames) {
   std::vector<std::uint64_t> frames;
   struct Stamp : Layer {
     std::vector<std::uint64_t>* frames;
-    void onTouchesBegan(const std::vector<Touch>&) override { frames->push_back(Director::shared().frameCount()); }
+    void onTouchesBegan(const std::vector<Touch>&) override {
+      frames->push_back(Director::shared().frameCount());
+    }
     void onBackKey() override { frames->push_back(1000 + Director::shared().frameCount()); }
   };
   auto stamp = makeNode<Stamp>();
@@ -196,7 +201,8 @@ TEST(Notifications, PostReachesObserversByNameAndOwnersLeave) {
   int a = 0, b = 0, c = 0;
   int ownerA = 0, ownerB = 0;
   nc.addObserver(&ownerA, "event_come_to_foreground", [&](const std::any&) { ++a; });
-  nc.addObserver(&ownerB, "event_come_to_foreground", [&](const std::any& d) { b += std::any_cast<int>(d); });
+  nc.addObserver(&ownerB, "event_come_to_foreground",
+                 [&](const std::any& d) { b += std::any_cast<int>(d); });
   nc.addObserver(&ownerA, "other", [&](const std::any&) { ++c; });
   nc.post("event_come_to_foreground", 5);
   EXPECT_EQ(a, 1);

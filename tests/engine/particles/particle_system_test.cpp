@@ -29,8 +29,8 @@ class RecordingRenderer : public Renderer {
     std::vector<int> indices;
     BlendMode blend;
   };
-  void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                     int indexCount, BlendMode blend) override {
+  void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
+                     const int* indices, int indexCount, BlendMode blend) override {
     calls.push_back(Call{texture, std::vector<Vertex>(vertices, vertices + vertexCount),
                          std::vector<int>(indices, indices + indexCount), blend});
   }
@@ -44,7 +44,8 @@ class Particles : public testing_support::EngineHarness {
  protected:
   void SetUp() override {
     EngineHarness::SetUp();
-    Files::shared().setSearchPaths({std::string(ZEFFOLO_SOURCE_DIR) + "/tests/engine/particles/data"});
+    Files::shared().setSearchPaths(
+        {std::string(ZEFFOLO_SOURCE_DIR) + "/tests/engine/particles/data"});
     ParticleSystem::purgeCache();
     TextureCache::shared().removeAll();
     scene_ = Scene::create();
@@ -277,7 +278,8 @@ TEST_F(Particles, DrawsEveryParticleInOneCallWithItsTexture) {
   EXPECT_EQ(renderer.calls[0].blend, BlendMode::Additive);
 
   // The caller's picture replaces the designer's, for particles in the air too.
-  auto balloon = std::make_shared<Texture>(2, 2, std::vector<std::uint8_t>(16, 200), "balloon piece");
+  auto balloon =
+      std::make_shared<Texture>(2, 2, std::vector<std::uint8_t>(16, 200), "balloon piece");
   system->setTexture(balloon);
   frames(1);
   ASSERT_EQ(renderer.calls.size(), 2u);
@@ -340,7 +342,8 @@ TEST_P(ParticleBlend, MapsGLFactors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GL, ParticleBlend,
-                         ::testing::Values(BlendCase{770, 771, BlendMode::Alpha}, BlendCase{1, 771, BlendMode::Alpha},
+                         ::testing::Values(BlendCase{770, 771, BlendMode::Alpha},
+                                           BlendCase{1, 771, BlendMode::Alpha},
                                            BlendCase{770, 1, BlendMode::Additive},
                                            BlendCase{1, 1, BlendMode::Additive}));
 
@@ -368,7 +371,8 @@ TEST_P(ParticleEmbedded, DecodesTheEmbeddedPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, ParticleEmbedded,
-                         ::testing::Values(EmbeddedCase{"embedded_gzip.plist"}, EmbeddedCase{"embedded_zlib.plist"},
+                         ::testing::Values(EmbeddedCase{"embedded_gzip.plist"},
+                                           EmbeddedCase{"embedded_zlib.plist"},
                                            EmbeddedCase{"embedded_plain.plist"}));
 
 struct BadCase {
@@ -408,21 +412,25 @@ TEST_P(ParticleBadInput, LogsOnceAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ParticleBadInput,
-    ::testing::Values(BadCase{"absent.plist", "absent.plist: file not found", false},
-                      BadCase{"malformed.plist", "malformed.plist:3: not well-formed XML", false},
-                      BadCase{"not_a_dict.plist", "not_a_dict.plist: the top value is not a dictionary", false},
-                      BadCase{"no_life.plist", "no_life.plist: particleLifespan must be above 0", false},
-                      BadCase{"unknown_keys.plist", "unknown_keys.plist: unknown particle keys ignored: sparkle, wobbleAmount",
-                              true},
-                      BadCase{"missing_texture.plist", "missing_texture.plist: texture \"no such picture.png\" not found", true},
-                      BadCase{"bad_base64.plist", "bad_base64.plist: textureImageData is not valid base64", true},
-                      BadCase{"embedded_broken.plist", "embedded_broken.plist: textureImageData is not a picture",
-                              true}));
+    ::testing::Values(
+        BadCase{"absent.plist", "absent.plist: file not found", false},
+        BadCase{"malformed.plist", "malformed.plist:3: not well-formed XML", false},
+        BadCase{"not_a_dict.plist", "not_a_dict.plist: the top value is not a dictionary", false},
+        BadCase{"no_life.plist", "no_life.plist: particleLifespan must be above 0", false},
+        BadCase{"unknown_keys.plist",
+                "unknown_keys.plist: unknown particle keys ignored: sparkle, wobbleAmount", true},
+        BadCase{"missing_texture.plist",
+                "missing_texture.plist: texture \"no such picture.png\" not found", true},
+        BadCase{"bad_base64.plist", "bad_base64.plist: textureImageData is not valid base64", true},
+        BadCase{"embedded_broken.plist", "embedded_broken.plist: textureImageData is not a picture",
+                true}));
 
 TEST_F(Particles, OutOfRangeValuesAreClamped) {
   PlistResult r = readPlist(
-      "<plist><dict><key>maxParticles</key><real>1e9</real><key>particleLifespan</key><real>nan</real>"
-      "<key>emitterType</key><integer>7</integer><key>startParticleSize</key><string>12.5</string></dict></plist>",
+      "<plist><dict><key>maxParticles</key><real>1e9</real><key>particleLifespan</key><real>nan</"
+      "real>"
+      "<key>emitterType</key><integer>7</integer><key>startParticleSize</key><string>12.5</"
+      "string></dict></plist>",
       "wild.plist");
   ASSERT_TRUE(r.ok()) << r.error;
   ParticleConfig c = particleConfigFromPlist(r.value, "wild.plist");

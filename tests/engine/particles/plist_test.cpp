@@ -51,10 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
     Types, PlistScalar,
     ::testing::Values(
         ScalarCase{"<string>Snow</string>", PlistValue::Type::String, "Snow", -99, -99.0, false},
-        ScalarCase{"<string> two  words </string>", PlistValue::Type::String, " two  words ", -99, -99.0, false},
+        ScalarCase{"<string> two  words </string>", PlistValue::Type::String, " two  words ", -99,
+                   -99.0, false},
         ScalarCase{"<string/>", PlistValue::Type::String, "", -99, -99.0, false},
-        ScalarCase{"<string>a &lt;b&gt; &amp; c</string>", PlistValue::Type::String, "a <b> & c", -99, -99.0, false},
-        ScalarCase{"<string><![CDATA[x<y]]></string>", PlistValue::Type::String, "x<y", -99, -99.0, false},
+        ScalarCase{"<string>a &lt;b&gt; &amp; c</string>", PlistValue::Type::String, "a <b> & c",
+                   -99, -99.0, false},
+        ScalarCase{"<string><![CDATA[x<y]]></string>", PlistValue::Type::String, "x<y", -99, -99.0,
+                   false},
         ScalarCase{"<integer>200</integer>", PlistValue::Type::Integer, "none", 200, 200.0, false},
         ScalarCase{"<integer> -1 </integer>", PlistValue::Type::Integer, "none", -1, -1.0, false},
         ScalarCase{"<integer>0x1F</integer>", PlistValue::Type::Integer, "none", 31, 31.0, false},
@@ -66,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScalarCase{"<real>+3</real>", PlistValue::Type::Real, "none", 3, 3.0, false},
         ScalarCase{"<true/>", PlistValue::Type::Boolean, "none", -99, -99.0, true},
         ScalarCase{"<false/>", PlistValue::Type::Boolean, "none", -99, -99.0, false},
-        ScalarCase{"<date>2024-01-31T12:00:00Z</date>", PlistValue::Type::Date, "2024-01-31T12:00:00Z",
-                   -99, -99.0, false},
+        ScalarCase{"<date>2024-01-31T12:00:00Z</date>", PlistValue::Type::Date,
+                   "2024-01-31T12:00:00Z", -99, -99.0, false},
         ScalarCase{"<data>aGVsbG8=</data>", PlistValue::Type::Data, "none", -99, -99.0, false}));
 
 TEST(Plist, BooleanDefaultsWhenAskedOfAnotherType) {
@@ -95,18 +98,21 @@ TEST_P(PlistData, DecodesBase64) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Base64, PlistData,
-                         ::testing::Values(DataCase{"", ""}, DataCase{"Zg==", "f"}, DataCase{"Zm8=", "fo"},
-                                           DataCase{"Zm9v", "foo"}, DataCase{"Zm9vYg", "foob"},
+                         ::testing::Values(DataCase{"", ""}, DataCase{"Zg==", "f"},
+                                           DataCase{"Zm8=", "fo"}, DataCase{"Zm9v", "foo"},
+                                           DataCase{"Zm9vYg", "foob"},
                                            DataCase{"\n\tZm9v\n\tYmFy\n", "foobar"},
                                            DataCase{"AP8=", std::string("\0\xff", 2)}));
 
 TEST(Plist, ReadsAFileWithEveryContainerThroughTheSearchPath) {
-  Files::shared().setSearchPaths({std::string(ZEFFOLO_SOURCE_DIR) + "/tests/engine/particles/data"});
+  Files::shared().setSearchPaths(
+      {std::string(ZEFFOLO_SOURCE_DIR) + "/tests/engine/particles/data"});
   PlistResult r = readPlistFile("types.plist");
   ASSERT_TRUE(r.ok()) << r.error;
   const PlistValue& root = r.value;
   ASSERT_TRUE(root.isDict());
-  EXPECT_EQ(root.keys(), (std::vector<std::string>{"Name", "count", "ratio", "on", "blob", "made"}));
+  EXPECT_EQ(root.keys(),
+            (std::vector<std::string>{"Name", "count", "ratio", "on", "blob", "made"}));
   ASSERT_EQ(root["Name"].size(), 2u);
   EXPECT_EQ(root["Name"][0].asString(), "English");
   EXPECT_EQ(root["Name"][1].asString(), "Español");
@@ -143,12 +149,14 @@ TEST(Plist, AcceptsABareValueWithoutThePlistWrapper) {
 }
 
 TEST(Plist, ErrorNamesFileLineAndPath) {
-  Files::shared().setSearchPaths({std::string(ZEFFOLO_SOURCE_DIR) + "/tests/engine/particles/data"});
+  Files::shared().setSearchPaths(
+      {std::string(ZEFFOLO_SOURCE_DIR) + "/tests/engine/particles/data"});
   PlistResult r = readPlistFile("broken_line7.plist");
   Files::shared().setSearchPaths({});
   EXPECT_FALSE(r.ok());
   EXPECT_TRUE(r.value.isNone());
-  EXPECT_EQ(r.error, "broken_line7.plist:7: dict/duration: <integer> 'twelve' is not a whole number");
+  EXPECT_EQ(r.error,
+            "broken_line7.plist:7: dict/duration: <integer> 'twelve' is not a whole number");
 }
 
 TEST(Plist, MissingFileIsNamed) {
@@ -175,19 +183,23 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, PlistBad,
     ::testing::Values(
         BadCase{"", "bad.plist:1: not well-formed XML (XML_ERROR_EMPTY_DOCUMENT)"},
-        BadCase{"<plist>\n<dict>\n</plist>", "bad.plist:2: not well-formed XML (XML_ERROR_MISMATCHED_ELEMENT)"},
+        BadCase{"<plist>\n<dict>\n</plist>",
+                "bad.plist:2: not well-formed XML (XML_ERROR_MISMATCHED_ELEMENT)"},
         BadCase{"<plist/>", "bad.plist:1: plist: <plist> holds no value"},
-        BadCase{"<plist><true/>\n<false/></plist>", "bad.plist:2: plist: <plist> holds more than one value"},
+        BadCase{"<plist><true/>\n<false/></plist>",
+                "bad.plist:2: plist: <plist> holds more than one value"},
         BadCase{"<plist><dict>\n<string>x</string></dict></plist>",
                 "bad.plist:2: dict: expected <key>, found <string>"},
         BadCase{"<plist><dict><key>a</key>\n<integer>1</integer>\n<key>lonely</key></dict></plist>",
                 "bad.plist:3: dict: key 'lonely' has no value"},
-        BadCase{"<plist><dict><key>a</key><array><integer>1</integer>\n<real>1.2.3</real></array></dict></plist>",
+        BadCase{"<plist><dict><key>a</key><array><integer>1</integer>\n<real>1.2.3</real></array></"
+                "dict></plist>",
                 "bad.plist:2: dict/a/array[1]: <real> '1.2.3' is not a number"},
         BadCase{"<plist><real>1e999</real></plist>", "bad.plist:1: <real> '1e999' is not a number"},
         BadCase{"<plist><integer>9223372036854775808</integer></plist>",
                 "bad.plist:1: <integer> '9223372036854775808' is not a whole number"},
-        BadCase{"<plist><integer></integer></plist>", "bad.plist:1: <integer> '' is not a whole number"},
+        BadCase{"<plist><integer></integer></plist>",
+                "bad.plist:1: <integer> '' is not a whole number"},
         BadCase{"<plist><data>Zm9v!</data></plist>", "bad.plist:1: <data> is not valid base64"},
         BadCase{"<plist><data>Z</data></plist>", "bad.plist:1: <data> is not valid base64"},
         BadCase{"<plist><data>Zg==Zg==</data></plist>", "bad.plist:1: <data> is not valid base64"},

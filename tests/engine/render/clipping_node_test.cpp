@@ -42,7 +42,8 @@ TEST(ClippingNode, NestedClipsIntersectAndSiblingsAfterAreFree) {
   auto inner = ClippingNode::create(Rect(60, 0, 120, 50));   // with the outer: 60..120 x 20..50
   inner->addChild(fullScreen(kRed));
   outer->addChild(inner);
-  auto sibling = Sprite::createWithTexture(solidTexture(10, 10, kGreen));  // inside outer, outside inner
+  auto sibling =
+      Sprite::createWithTexture(solidTexture(10, 10, kGreen));  // inside outer, outside inner
   sibling->setPosition(40, 70);
   outer->addChild(sibling);
   root->addChild(outer);

@@ -11,7 +11,8 @@ using namespace render_test;
 namespace {
 
 SpritePtr square(Color4B c, float x, float y, float side = 40) {
-  auto s = Sprite::createWithTexture(solidTexture(static_cast<int>(side), static_cast<int>(side), c));
+  auto s =
+      Sprite::createWithTexture(solidTexture(static_cast<int>(side), static_cast<int>(side), c));
   s->setPosition(x, y);
   return s;
 }
@@ -49,7 +50,7 @@ TEST(DrawingOrder, NegativeZIsBehindTheParentAndZeroInFront) {
   // hidden behind it, a child with z 0 shows in front.
   auto root = Node::create();
   auto parent = square(kWhite, 100, 75, 60);
-  auto behind = square(kRed, 30, 30, 20);   // parent space: centre of the parent
+  auto behind = square(kRed, 30, 30, 20);  // parent space: centre of the parent
   auto inFront = square(kGreen, 10, 10, 10);
   auto behindOutside = square(kBlue, -20, 30, 20);  // sticks out to the left of the parent
   parent->addChild(inFront, 0);

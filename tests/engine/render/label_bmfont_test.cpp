@@ -29,7 +29,8 @@ class LabelBMFontTest : public ::testing::Test {
       }
     ASSERT_TRUE(page.savePng((dir_ / "digits_0.png").string()));
     std::ofstream fnt(dir_ / "digits.fnt");
-    fnt << "info face=\"Digits\" size=16 bold=0 italic=0 charset=\"\" unicode=1 padding=0,0,0,0 spacing=1,1\n"
+    fnt << "info face=\"Digits\" size=16 bold=0 italic=0 charset=\"\" unicode=1 padding=0,0,0,0 "
+           "spacing=1,1\n"
            "common lineHeight=20 base=16 scaleW=32 scaleH=16 pages=1 packed=0\n"
            "page id=0 file=\"digits_0.png\"\n"
            "chars count=2\n"

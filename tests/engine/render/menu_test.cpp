@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene.h"
-#include "support/harness.h"
 #include "render_fixture.h"
+#include "support/harness.h"
 
 using namespace engine;
 using namespace render_test;
@@ -19,7 +19,8 @@ class MenuTest : public testing_support::EngineHarness {
   void SetUp() override {
     EngineHarness::SetUp();
     TextureCache::shared().add("item.png", solidTexture(100, 60, kRed, "item.png"));
-    TextureCache::shared().add("item pressed.png", solidTexture(90, 50, kGreen, "item pressed.png"));
+    TextureCache::shared().add("item pressed.png",
+                               solidTexture(90, 50, kGreen, "item pressed.png"));
     scene_ = Scene::create();
     group_ = Node::create();
     scene_->addChild(group_);
@@ -34,7 +35,9 @@ class MenuTest : public testing_support::EngineHarness {
     EngineHarness::TearDown();
   }
   MenuItemImagePtr item(int tag, float x, float y) {
-    auto it = MenuItemImage::create("item.png", "item pressed.png", [this](MenuItemImage& tapped) { tags_.push_back(tapped.tag()); });
+    auto it = MenuItemImage::create("item.png", "item pressed.png", [this](MenuItemImage& tapped) {
+      tags_.push_back(tapped.tag());
+    });
     it->setTag(tag);
     it->setPosition(x, y);
     return it;

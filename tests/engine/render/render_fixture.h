@@ -2,8 +2,8 @@
 // design space equals its pixels, and pixel look-ups in design coordinates.
 #pragma once
 
-#include "support/log_capture.h"
 #include <gtest/gtest.h>
+#include "support/log_capture.h"
 
 #include <cstdlib>
 #include <memory>
@@ -17,7 +17,8 @@
 
 namespace render_test {
 
-inline engine::TexturePtr solidTexture(int w, int h, engine::Color4B c, const std::string& name = "solid") {
+inline engine::TexturePtr solidTexture(int w, int h, engine::Color4B c,
+                                       const std::string& name = "solid") {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4u);
   for (std::size_t i = 0; i < rgba.size(); i += 4) {
     rgba[i] = c.r;
@@ -31,7 +32,8 @@ inline engine::TexturePtr solidTexture(int w, int h, engine::Color4B c, const st
 // Pixel under the design point (x, y) of a picture whose design space
 // equals its pixels (y up).
 inline engine::Color4B at(const engine::Image& image, float x, float y) {
-  return image.pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(static_cast<float>(image.height) - y)));
+  return image.pixel(static_cast<int>(std::floor(x)),
+                     static_cast<int>(std::floor(static_cast<float>(image.height) - y)));
 }
 
 inline bool near(engine::Color4B got, engine::Color4B want, int tolerance = 3) {
@@ -44,11 +46,13 @@ inline std::string show(engine::Color4B c) {
          std::to_string(c.a) + ")";
 }
 
-#define EXPECT_COLOR(got, want) EXPECT_TRUE(render_test::near((got), (want))) << render_test::show(got)
+#define EXPECT_COLOR(got, want) \
+  EXPECT_TRUE(render_test::near((got), (want))) << render_test::show(got)
 
 // Draws a tree with the software renderer on opaque black and reads it back.
 inline engine::Image drawTree(engine::Node& root, int w = 200, int h = 150) {
-  auto renderer = engine::SdlRenderer::createSoftware(w, h, engine::Size(static_cast<float>(w), static_cast<float>(h)));
+  auto renderer = engine::SdlRenderer::createSoftware(
+      w, h, engine::Size(static_cast<float>(w), static_cast<float>(h)));
   EXPECT_NE(renderer, nullptr);
   if (!renderer) return {};
   renderer->beginFrame(engine::Color4B{0, 0, 0, 255});

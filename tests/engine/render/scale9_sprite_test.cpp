@@ -36,7 +36,8 @@ TEST(Scale9Sprite, ResizingKeepsTheCorners) {
   root->addChild(sprite);
   Image image = drawTree(*root);
   // Corners stay 4 x 4 at each end of the 100 x 40 box (x 50..150, y 50..90).
-  for (Vec2 p : {Vec2(52, 52), Vec2(148, 52), Vec2(52, 88), Vec2(148, 88)}) EXPECT_COLOR(at(image, p.x, p.y), kRed);
+  for (Vec2 p : {Vec2(52, 52), Vec2(148, 52), Vec2(52, 88), Vec2(148, 88)})
+    EXPECT_COLOR(at(image, p.x, p.y), kRed);
   EXPECT_COLOR(at(image, 60, 52), kGreen);   // bottom edge, stretched along x
   EXPECT_COLOR(at(image, 140, 88), kGreen);  // top edge
   EXPECT_COLOR(at(image, 52, 70), kGreen);   // left edge, stretched along y

@@ -16,14 +16,17 @@ namespace {
 
 // The corners of a w x h picture placed by position, anchor, scale, clockwise
 // rotation and skew (degrees), worked out by hand.
-std::array<Vec2, 4> expectedCorners(Vec2 pos, Vec2 anchor, Size size, float sx, float sy, float rotDeg,
-                                    float skewXDeg, float skewYDeg) {
-  std::array<Vec2, 4> local = {Vec2(0, 0), Vec2(size.width, 0), Vec2(size.width, size.height), Vec2(0, size.height)};
+std::array<Vec2, 4> expectedCorners(Vec2 pos, Vec2 anchor, Size size, float sx, float sy,
+                                    float rotDeg, float skewXDeg, float skewYDeg) {
+  std::array<Vec2, 4> local = {Vec2(0, 0), Vec2(size.width, 0), Vec2(size.width, size.height),
+                               Vec2(0, size.height)};
   const float t = degreesToRadians(rotDeg);
   std::array<Vec2, 4> out;
   for (int i = 0; i < 4; ++i) {
-    Vec2 p = local[static_cast<std::size_t>(i)] - Vec2(anchor.x * size.width, anchor.y * size.height);
-    p = Vec2(p.x + std::tan(degreesToRadians(skewXDeg)) * p.y, p.y + std::tan(degreesToRadians(skewYDeg)) * p.x);
+    Vec2 p =
+        local[static_cast<std::size_t>(i)] - Vec2(anchor.x * size.width, anchor.y * size.height);
+    p = Vec2(p.x + std::tan(degreesToRadians(skewXDeg)) * p.y,
+             p.y + std::tan(degreesToRadians(skewYDeg)) * p.x);
     p = Vec2(p.x * sx, p.y * sy);
     p = Vec2(std::cos(t) * p.x + std::sin(t) * p.y, -std::sin(t) * p.x + std::cos(t) * p.y);
     out[static_cast<std::size_t>(i)] = p + pos;
@@ -53,7 +56,8 @@ TEST_P(SpriteCorners, LandWhereTheTransformPutsThem) {
   root->addChild(sprite);
 
   Image image = drawTree(*root);
-  auto corners = expectedCorners(Vec2(100, 75), Vec2(0.5f, 0.5f), Size(40, 20), c.sx, c.sy, c.rotation, c.skewX, c.skewY);
+  auto corners = expectedCorners(Vec2(100, 75), Vec2(0.5f, 0.5f), Size(40, 20), c.sx, c.sy,
+                                 c.rotation, c.skewX, c.skewY);
   Vec2 centre;
   for (auto p : corners) centre += p * 0.25f;
   EXPECT_COLOR(at(image, centre.x, centre.y), kRed);
@@ -62,8 +66,10 @@ TEST_P(SpriteCorners, LandWhereTheTransformPutsThem) {
     towards = towards / towards.length();
     Vec2 inside = p + towards * 4.0f;
     Vec2 outside = p - towards * 4.0f;
-    EXPECT_COLOR(at(image, inside.x, inside.y), kRed) << c.name << " inside corner " << p.x << "," << p.y;
-    EXPECT_COLOR(at(image, outside.x, outside.y), kBlack) << c.name << " outside corner " << p.x << "," << p.y;
+    EXPECT_COLOR(at(image, inside.x, inside.y), kRed)
+        << c.name << " inside corner " << p.x << "," << p.y;
+    EXPECT_COLOR(at(image, outside.x, outside.y), kBlack)
+        << c.name << " outside corner " << p.x << "," << p.y;
   }
 }
 
@@ -105,7 +111,8 @@ TEST(Sprite, TextureRectPicksPartOfThePicture) {
       p[2] = 0;
       p[3] = 255;
     }
-  auto sprite = Sprite::createWithTexture(std::make_shared<Texture>(16, 8, std::move(rgba), "halves"), Rect(8, 0, 8, 8));
+  auto sprite = Sprite::createWithTexture(
+      std::make_shared<Texture>(16, 8, std::move(rgba), "halves"), Rect(8, 0, 8, 8));
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->contentSize(), Size(8, 8));
   sprite->setPosition(40, 40);
@@ -148,14 +155,39 @@ TEST_P(SpriteMixing, OverABackground) {
 INSTANTIATE_TEST_SUITE_P(
     Blending, SpriteMixing,
     ::testing::Values(
-        MixCase{"opaque", {0, 0, 255, 255}, {255, 255, 255}, 255, BlendMode::Alpha, {200, 200, 200, 255}},
+        MixCase{"opaque",
+                {0, 0, 255, 255},
+                {255, 255, 255},
+                255,
+                BlendMode::Alpha,
+                {200, 200, 200, 255}},
         MixCase{"tinted", {0, 0, 255, 255}, {255, 0, 0}, 255, BlendMode::Alpha, {200, 0, 0, 255}},
-        MixCase{"halfOpacity", {0, 0, 255, 255}, {255, 255, 255}, 128, BlendMode::Alpha, {100, 100, 227, 255}},
-        MixCase{"invisible", {0, 0, 255, 255}, {255, 255, 255}, 0, BlendMode::Alpha, {0, 0, 255, 255}},
-        MixCase{"additive", {0, 100, 0, 255}, {255, 0, 255}, 255, BlendMode::Additive, {200, 100, 200, 255}},
-        MixCase{"additiveSaturates", {100, 100, 0, 255}, {255, 255, 255}, 255, BlendMode::Additive,
+        MixCase{"halfOpacity",
+                {0, 0, 255, 255},
+                {255, 255, 255},
+                128,
+                BlendMode::Alpha,
+                {100, 100, 227, 255}},
+        MixCase{
+            "invisible", {0, 0, 255, 255}, {255, 255, 255}, 0, BlendMode::Alpha, {0, 0, 255, 255}},
+        MixCase{"additive",
+                {0, 100, 0, 255},
+                {255, 0, 255},
+                255,
+                BlendMode::Additive,
+                {200, 100, 200, 255}},
+        MixCase{"additiveSaturates",
+                {100, 100, 0, 255},
+                {255, 255, 255},
+                255,
+                BlendMode::Additive,
                 {255, 255, 200, 255}},
-        MixCase{"additiveHalf", {0, 0, 0, 255}, {255, 255, 255}, 128, BlendMode::Additive, {100, 100, 100, 255}}),
+        MixCase{"additiveHalf",
+                {0, 0, 0, 255},
+                {255, 255, 255},
+                128,
+                BlendMode::Additive,
+                {100, 100, 100, 255}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Sprite, OpacityIsTheNodesOwnNotItsChildrens) {
@@ -203,7 +235,8 @@ TEST(LargeSprite, FullScreenPictureKeepsEveryTexelInPlace) {
     }
   }
   auto root = Node::create();
-  auto sprite = Sprite::createWithTexture(std::make_shared<Texture>(kW, kH, std::move(rgba), "gradient"));
+  auto sprite =
+      Sprite::createWithTexture(std::make_shared<Texture>(kW, kH, std::move(rgba), "gradient"));
   ASSERT_NE(sprite, nullptr);
   sprite->setPosition(512, 384);
   root->addChild(sprite);

@@ -33,7 +33,8 @@ class TextureCacheTest : public ::testing::Test {
   }
   // A 3 x 2 PNG: top row red, green, blue; bottom row white, half-transparent black, clear.
   void writePng(const std::string& name) {
-    Image image{3, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 128, 0, 0, 0, 0}};
+    Image image{3, 2, {255, 0,   0,   255, 0, 255, 0, 255, 0, 0, 255, 255,
+                       255, 255, 255, 255, 0, 0,   0, 128, 0, 0, 0,   0}};
     ASSERT_TRUE(image.savePng((dir_ / name).string()));
   }
   fs::path dir_;
@@ -49,8 +50,8 @@ TEST_F(TextureCacheTest, DecodesAPictureOnceWithItsPixels) {
   EXPECT_FALSE(first->isPlaceholder());
   EXPECT_EQ(first->width(), 3);
   EXPECT_EQ(first->height(), 2);
-  const std::vector<std::uint8_t> want = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                                          255, 255, 255, 255, 0, 0, 0, 128, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> want = {255, 0,   0,   255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                          255, 255, 255, 255, 0, 0,   0, 128, 0, 0, 0,   0};
   EXPECT_EQ(first->pixels(), want);
   EXPECT_EQ(TextureCache::shared().addImage("tiny.png"), first);
   EXPECT_EQ(TextureCache::shared().find("tiny.png"), first);

@@ -32,7 +32,8 @@ TEST_F(Scenes, ReplaceRunsTheHookFirstThenSwitchesAtTheEndOfTheFrame) {
 
   std::vector<std::string> seen;
   director().setSceneChangeHook([&](Scene* out, Scene* in, SceneChange change) {
-    seen.push_back(out->name() + ">" + in->name() + (change == SceneChange::Replace ? " replace" : " push"));
+    seen.push_back(out->name() + ">" + in->name() +
+                   (change == SceneChange::Replace ? " replace" : " push"));
     // The game's rule: the outgoing scene's actions stop on a replace.
     out->stopAllActions();
     out->setScaleY(1.0f);
@@ -119,17 +120,19 @@ TEST_F(Scenes, PopThenReplaceInOneFrameEndsOnTheNewScene) {
 class HalfwaySwap : public TransitionScene {
  public:
   using TransitionScene::TransitionScene;
-  static std::shared_ptr<HalfwaySwap> create(float d, ScenePtr in) { return makeNode<HalfwaySwap>(d, std::move(in)); }
+  static std::shared_ptr<HalfwaySwap> create(float d, ScenePtr in) {
+    return makeNode<HalfwaySwap>(d, std::move(in));
+  }
 
  protected:
   void startTransition() override {
     incoming()->setVisible(false);
-    runAction(Sequence::create({DelayTime::create(duration() / 2),
-                                CallFunc::create([this] {
+    runAction(Sequence::create({DelayTime::create(duration() / 2), CallFunc::create([this] {
                                   if (outgoing()) outgoing()->setVisible(false);
                                   incoming()->setVisible(true);
                                 }),
-                                DelayTime::create(duration() / 2), CallFunc::create([this] { finish(); })}));
+                                DelayTime::create(duration() / 2),
+                                CallFunc::create([this] { finish(); })}));
   }
 };
 
@@ -239,7 +242,8 @@ TEST_F(Scenes, TasksPostedFromAnotherThreadRunOnTheMainThreadAtTheNextTick) {
   const std::thread::id main = std::this_thread::get_id();
   std::vector<std::thread::id> ranOn;
   std::thread worker([&] {
-    for (int i = 0; i < 3; ++i) director().post([&] { ranOn.push_back(std::this_thread::get_id()); });
+    for (int i = 0; i < 3; ++i)
+      director().post([&] { ranOn.push_back(std::this_thread::get_id()); });
   });
   worker.join();
   EXPECT_TRUE(ranOn.empty());

@@ -98,11 +98,10 @@ TEST_F(Geometry, HitTestsThroughAMovedAndScaledLayer) {
   };
   // World (design) points: layer x = world x - 100 + 0, layer y = (world y - 434) / 0.5.
   const Case cases[] = {
-      {{300, 584}, true},    // the balloon's centre
-      {{200, 559}, true},    // lower left corner, edges included
-      {{400, 609}, true},    // upper right corner
-      {{199.5f, 584}, false},
-      {{300, 610}, false},
+      {{300, 584}, true},  // the balloon's centre
+      {{200, 559}, true},  // lower left corner, edges included
+      {{400, 609}, true},  // upper right corner
+      {{199.5f, 584}, false}, {{300, 610}, false},
   };
   for (const auto& c : cases) {
     Vec2 local = layer->convertToNodeSpace(c.world);

@@ -48,16 +48,17 @@ TEST_F(Scheduling, OneShotWithZeroDelayRunsOnTheNextFrame) {
   std::vector<std::uint64_t> ticks;
   node_->scheduleOnce(record(ticks), "now", 0.0f);
   advanceFrames(4);
-  node_->scheduleOnce(
-      [&](float) { node_->scheduleOnce(record(ticks), "inner", 0.0f); }, "outer", 0.0f);
+  node_->scheduleOnce([&](float) { node_->scheduleOnce(record(ticks), "inner", 0.0f); }, "outer",
+                      0.0f);
   advanceFrames(5);
   EXPECT_EQ(ticks, (std::vector<std::uint64_t>{1, 6}));
 }
 
 TEST_F(Scheduling, ASecondRequestForAPendingOneShotKeepsTheFirstTime) {
   std::vector<std::string> calls;
-  node_->scheduleOnce([&](float) { calls.push_back("first@" + std::to_string(director().frameCount())); }, "setFlag",
-                      1.0f);
+  node_->scheduleOnce(
+      [&](float) { calls.push_back("first@" + std::to_string(director().frameCount())); },
+      "setFlag", 1.0f);
   advanceFrames(30);
   node_->scheduleOnce([&](float) { calls.push_back("second"); }, "setFlag", 1.0f);
   advance(3.0);
@@ -121,7 +122,7 @@ TEST_F(Scheduling, CallbacksWaitUnderAPushedSceneAndResumeAfterPop) {
   node_->schedule(record(ticks), "every", 0.5f);
   advanceFrames(20);  // 20 of the 30 frames to the first call
   director().pushScene(Scene::create());
-  advanceFrames(1);   // the push happens at the end of this frame
+  advanceFrames(1);  // the push happens at the end of this frame
   advance(5.0);
   EXPECT_TRUE(ticks.empty());
   director().popScene();

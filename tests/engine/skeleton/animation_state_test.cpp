@@ -70,7 +70,7 @@ TEST_F(Tracks, QueuedAfterALoopStartsWhenTheLoopUnderWayEnds) {
   state.setAnimation(1, "linear", true);
   run(1.5f);
   ASSERT_TRUE(state.addAnimation(1, "short", false, 0.0f));  // after the loop ending at 2.0 s
-  EXPECT_NEAR(run(0.4f), 81.0f, 0.01f);                       // 1.9 s
+  EXPECT_NEAR(run(0.4f), 81.0f, 0.01f);                      // 1.9 s
   EXPECT_EQ(playing(), "linear");
   EXPECT_NEAR(run(0.35f), 15.0f, 0.01f);  // 2.25 s: "short" 0.25 s in
   EXPECT_EQ(playing(), "short");

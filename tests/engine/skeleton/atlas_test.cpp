@@ -96,7 +96,8 @@ TEST(Atlas, NewerLayoutWithBoundsAndOffsets) {
 }
 
 TEST(Atlas, PageWithoutSizeTakesItFromItsPicture) {
-  auto picture = std::make_shared<Texture>(4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 255), "p.png");
+  auto picture =
+      std::make_shared<Texture>(4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 255), "p.png");
   int calls = 0;
   auto r = Atlas::parse("p.png\nformat: RGBA8888\nr\n  xy: 0, 0\n  size: 2, 2\n", "p.atlas",
                         [&](const AtlasPage& page) {
@@ -129,12 +130,12 @@ TEST_P(AtlasBadInput, GivesAClearMessageNamingFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AtlasBadInput,
     ::testing::Values(
-        BadAtlas{"empty", "", "no page"},
-        BadAtlas{"blank lines only", "\n\n  \n", "no page"},
+        BadAtlas{"empty", "", "no page"}, BadAtlas{"blank lines only", "\n\n  \n", "no page"},
         BadAtlas{"zero page size", "p.png\nsize: 0, 10\n", "bad value for \"size\""},
         BadAtlas{"words for numbers", "p.png\nsize: 8, 8\nr\n  xy: a, b\n", "bad value for \"xy\""},
         BadAtlas{"too few numbers", "p.png\nsize: 8, 8\nr\n  size: 4\n", "bad value for \"size\""},
-        BadAtlas{"negative size", "p.png\nsize: 8, 8\nr\n  size: -4, 4\n", "bad value for \"size\""},
+        BadAtlas{"negative size", "p.png\nsize: 8, 8\nr\n  size: -4, 4\n",
+                 "bad value for \"size\""},
         BadAtlas{"odd rotation", "p.png\nsize: 8, 8\nr\n  rotate: 45\n", "unsupported rotation"},
         BadAtlas{"page of unknown size", "p.png\nr\n  xy: 0, 0\n  size: 2, 2\n", "has no size"},
         BadAtlas{"NUL byte", std::string_view("p.png\nsize: 8, 8\nr\0x\n", 21), "NUL"}),

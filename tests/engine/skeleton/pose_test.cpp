@@ -69,15 +69,15 @@ TEST_P(ChainPose, TipFollowsTheTurnedRoot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ChainPose,
-    ::testing::Values(ChainCase{"linear", 0.0f, 0.0f},     // at the first key
-                      ChainCase{"linear", 1.0f, 90.0f},    // at the last key
-                      ChainCase{"linear", 0.25f, 22.5f},   // between keys
-                      ChainCase{"linear", 7.0f, 90.0f},    // past the end: held
-                      ChainCase{"stepped", 0.5f, 0.0f},    // holds until the next key
-                      ChainCase{"stepped", 0.999f, 0.0f},
-                      ChainCase{"stepped", 1.0f, 90.0f},
+    ::testing::Values(ChainCase{"linear", 0.0f, 0.0f},    // at the first key
+                      ChainCase{"linear", 1.0f, 90.0f},   // at the last key
+                      ChainCase{"linear", 0.25f, 22.5f},  // between keys
+                      ChainCase{"linear", 7.0f, 90.0f},   // past the end: held
+                      ChainCase{"stepped", 0.5f, 0.0f},   // holds until the next key
+                      ChainCase{"stepped", 0.999f, 0.0f}, ChainCase{"stepped", 1.0f, 90.0f},
                       ChainCase{"bezier", 0.125f, 45.0f},  // eased: half way after an eighth
-                      ChainCase{"bezier", 0.5f, 0.0f + 90.0f * (3 * 0.7937005f * 0.7937005f - 2 * 0.5f)},
+                      ChainCase{"bezier", 0.5f,
+                                0.0f + 90.0f * (3 * 0.7937005f * 0.7937005f - 2 * 0.5f)},
                       ChainCase{"bezier_number", 0.125f, 45.0f},
                       ChainCase{"wrap_angle", 0.5f, 180.0f},  // "angle" keys take the short way
                       ChainCase{"wrap_value", 0.5f, 0.0f}));  // "value" keys as written
@@ -110,8 +110,8 @@ TEST(Pose, ChildCombinesItsOwnPoseWithItsParents) {
 
 TEST(Pose, ShearAndNonUniformScaleOfTheSetupPose) {
   auto r = SkeletonJson::parse(
-      R"({"bones":[{"name":"p","scaleX":2,"scaleY":3},{"name":"c","parent":"p","x":1,"y":1,"shearY":-90}]})", "s.json",
-      nullptr);
+      R"({"bones":[{"name":"p","scaleX":2,"scaleY":3},{"name":"c","parent":"p","x":1,"y":1,"shearY":-90}]})",
+      "s.json", nullptr);
   ASSERT_TRUE(r) << r.error;
   Skeleton skeleton(r.value);
   const Bone* c = skeleton.findBone("c");

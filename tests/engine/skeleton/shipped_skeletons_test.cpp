@@ -13,7 +13,8 @@ using namespace engine;
 
 namespace {
 
-const std::filesystem::path kSkeletons = std::filesystem::path(ZEFFOLO_SOURCE_DIR) / "assets/game/skeletons";
+const std::filesystem::path kSkeletons =
+    std::filesystem::path(ZEFFOLO_SOURCE_DIR) / "assets/game/skeletons";
 
 // What the screens need of a shipped skeleton, by file stem.
 struct Needs {
@@ -40,7 +41,8 @@ std::map<std::string, Needs> needsByStem() {
 TEST(ShippedSkeletons, EveryOneReadsWithItsAtlas) {
   if (!std::filesystem::is_directory(kSkeletons)) GTEST_SKIP() << "no shipped skeletons yet";
   std::vector<std::string> saved = Files::shared().searchPaths();
-  Files::shared().setSearchPaths({kSkeletons.string(), (kSkeletons.parent_path() / "images").string()});
+  Files::shared().setSearchPaths(
+      {kSkeletons.string(), (kSkeletons.parent_path() / "images").string()});
   auto needs = needsByStem();
   int read = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kSkeletons)) {
@@ -58,7 +60,8 @@ TEST(ShippedSkeletons, EveryOneReadsWithItsAtlas) {
       EXPECT_FALSE(page.texture->isPlaceholder()) << page.name;
     }
     if (auto it = needs.find(stem); it != needs.end()) {
-      for (const char* anim : it->second.animations) EXPECT_TRUE(asset.data->findAnimation(anim)) << anim;
+      for (const char* anim : it->second.animations)
+        EXPECT_TRUE(asset.data->findAnimation(anim)) << anim;
       for (const char* bone : it->second.bones) EXPECT_TRUE(asset.data->findBone(bone)) << bone;
     }
     ++read;

@@ -83,10 +83,13 @@ TEST(SkeletonJson, ScaleMultipliesLengthsPositionsAndSizes) {
 }
 
 TEST(SkeletonJson, ObjectAndArrayFormsOfSkinsAgree) {
-  const char* head = R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"a"}],"skins":)";
-  std::string objectForm = std::string(head) + R"({"default":{"s":{"a":{"x":3,"width":4,"height":6,"rotation":90}}}}})";
+  const char* head =
+      R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"a"}],"skins":)";
+  std::string objectForm =
+      std::string(head) + R"({"default":{"s":{"a":{"x":3,"width":4,"height":6,"rotation":90}}}}})";
   std::string arrayForm =
-      std::string(head) + R"([{"name":"default","attachments":{"s":{"a":{"x":3,"width":4,"height":6,"rotation":90}}}}]})";
+      std::string(head) +
+      R"([{"name":"default","attachments":{"s":{"a":{"x":3,"width":4,"height":6,"rotation":90}}}}]})";
   auto a = SkeletonJson::parse(objectForm, "object.json", nullptr);
   auto b = SkeletonJson::parse(arrayForm, "array.json", nullptr);
   ASSERT_TRUE(a) << a.error;
@@ -109,7 +112,9 @@ TEST(SkeletonJson, ObjectAndArrayFormsOfSkinsAgree) {
 TEST(SkeletonJson, CurvesInEveryForm) {
   auto data = chainData();
   ASSERT_TRUE(data);
-  auto firstCurve = [&](const char* anim) { return data->findAnimation(anim)->bones.at(0).keys.at(0).curve; };
+  auto firstCurve = [&](const char* anim) {
+    return data->findAnimation(anim)->bones.at(0).keys.at(0).curve;
+  };
   EXPECT_EQ(firstCurve("linear").type, Curve::Type::Linear);
   EXPECT_EQ(firstCurve("stepped").type, Curve::Type::Stepped);
   Curve array = firstCurve("bezier");
@@ -192,13 +197,16 @@ TEST_P(SkeletonBadInput, GivesAClearMessageAndNoData) {
 }
 
 namespace {
-std::string withBones(const std::string& bones) { return R"({"bones":)" + bones + "}"; }
+std::string withBones(const std::string& bones) {
+  return R"({"bones":)" + bones + "}";
+}
 std::string withArm(const std::string& attachment) {
   return R"({"bones":[{"name":"root"}],"slots":[{"name":"arm","bone":"root"}],"skins":{"default":{"arm":{"arm":)" +
          attachment + "}}}}";
 }
 std::string withAnimation(const std::string& anim) {
-  return R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],"animations":{"a":)" + anim + "}}";
+  return R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],"animations":{"a":)" +
+         anim + "}}";
 }
 }  // namespace
 
@@ -207,34 +215,52 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadSkeleton{"truncated JSON", "{\n  \"bones\": [\n", "parse error at line 3"},
         BadSkeleton{"not an object", "[1, 2]", "not a JSON object"},
-        BadSkeleton{"number overflow", withBones(R"([{"name":"root","x":1e999}])"), "number overflow"},
-        BadSkeleton{"unknown parent", withBones(R"([{"name":"root"},{"name":"arm","parent":"leg"}])"),
+        BadSkeleton{"number overflow", withBones(R"([{"name":"root","x":1e999}])"),
+                    "number overflow"},
+        BadSkeleton{"unknown parent",
+                    withBones(R"([{"name":"root"},{"name":"arm","parent":"leg"}])"),
                     "bone \"arm\" has an unknown parent \"leg\" (at bones[1].parent)"},
-        BadSkeleton{"bone cycle", withBones(R"([{"name":"a","parent":"b"},{"name":"b","parent":"a"}])"), "bone cycle"},
+        BadSkeleton{"bone cycle",
+                    withBones(R"([{"name":"a","parent":"b"},{"name":"b","parent":"a"}])"),
+                    "bone cycle"},
         BadSkeleton{"own parent", withBones(R"([{"name":"a","parent":"a"}])"), "bone cycle"},
-        BadSkeleton{"two bones one name", withBones(R"([{"name":"a"},{"name":"a"}])"), "two bones are named \"a\""},
+        BadSkeleton{"two bones one name", withBones(R"([{"name":"a"},{"name":"a"}])"),
+                    "two bones are named \"a\""},
         BadSkeleton{"bone without name", withBones(R"([{"x":1}])"), "missing \"name\""},
-        BadSkeleton{"too large for a float", withBones(R"([{"name":"root","x":1e300}])"), "not finite"},
-        BadSkeleton{"text for a number", withBones(R"([{"name":"root","x":"ten"}])"), "expected a number (at bones[0].x)"},
-        BadSkeleton{"bones not an array", withBones(R"({"root":{}})"), "expected an array (at bones)"},
-        BadSkeleton{"slot on unknown bone", R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"x"}]})",
+        BadSkeleton{"too large for a float", withBones(R"([{"name":"root","x":1e300}])"),
+                    "not finite"},
+        BadSkeleton{"text for a number", withBones(R"([{"name":"root","x":"ten"}])"),
+                    "expected a number (at bones[0].x)"},
+        BadSkeleton{"bones not an array", withBones(R"({"root":{}})"),
+                    "expected an array (at bones)"},
+        BadSkeleton{"slot on unknown bone",
+                    R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"x"}]})",
                     "unknown bone \"x\""},
-        BadSkeleton{"bad colour", R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","color":"zz0000ff"}]})",
-                    "expected a colour"},
-        BadSkeleton{"region missing from atlas", withArm(R"({"path":"nowhere","width":1,"height":1})"),
+        BadSkeleton{
+            "bad colour",
+            R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","color":"zz0000ff"}]})",
+            "expected a colour"},
+        BadSkeleton{"region missing from atlas",
+                    withArm(R"({"path":"nowhere","width":1,"height":1})"),
                     "region \"nowhere\" of attachment \"arm\" is not in the atlas"},
-        BadSkeleton{"skin on unknown slot", R"({"bones":[{"name":"root"}],"skins":{"default":{"leg":{}}}})",
+        BadSkeleton{"skin on unknown slot",
+                    R"({"bones":[{"name":"root"}],"skins":{"default":{"leg":{}}}})",
                     "unknown slot \"leg\""},
         BadSkeleton{"huge attachment", withArm(R"({"width":3e38,"height":1})"), "not finite"},
-        BadSkeleton{"keys out of order",
-                    withAnimation(R"({"bones":{"root":{"rotate":[{"time":1,"angle":0},{"time":0.5,"angle":1}]}}})"),
-                    "keys are out of time order"},
-        BadSkeleton{"animation on unknown bone", withAnimation(R"({"bones":{"leg":{"rotate":[]}}})"),
-                    "unknown bone \"leg\""},
-        BadSkeleton{"animation on unknown slot", withAnimation(R"({"slots":{"leg":{}}})"), "unknown slot \"leg\""},
+        BadSkeleton{
+            "keys out of order",
+            withAnimation(
+                R"({"bones":{"root":{"rotate":[{"time":1,"angle":0},{"time":0.5,"angle":1}]}}})"),
+            "keys are out of time order"},
+        BadSkeleton{"animation on unknown bone",
+                    withAnimation(R"({"bones":{"leg":{"rotate":[]}}})"), "unknown bone \"leg\""},
+        BadSkeleton{"animation on unknown slot", withAnimation(R"({"slots":{"leg":{}}})"),
+                    "unknown slot \"leg\""},
         BadSkeleton{"curve of the wrong kind",
-                    withAnimation(R"({"bones":{"root":{"rotate":[{"time":0,"curve":true}]}}})"), "expected \"stepped\""},
-        BadSkeleton{"key not an object", withAnimation(R"({"bones":{"root":{"translate":[3]}}})"), "expected an object"}),
+                    withAnimation(R"({"bones":{"root":{"rotate":[{"time":0,"curve":true}]}}})"),
+                    "expected \"stepped\""},
+        BadSkeleton{"key not an object", withAnimation(R"({"bones":{"root":{"translate":[3]}}})"),
+                    "expected an object"}),
     [](const auto& param) {
       std::string n = param.param.label;
       for (auto& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -242,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(SkeletonJson, NonFiniteScaleIsRefused) {
-  auto r = SkeletonJson::parse(readFixture("chain.json"), "chain.json", chainAtlas().get(), std::nanf(""));
+  auto r = SkeletonJson::parse(readFixture("chain.json"), "chain.json", chainAtlas().get(),
+                               std::nanf(""));
   EXPECT_FALSE(r);
   EXPECT_NE(r.error.find("scale"), std::string::npos);
 }

@@ -8,8 +8,8 @@
 #include "engine/base/files.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
-#include "support/harness.h"
 #include "skeleton_test_support.h"
+#include "support/harness.h"
 
 using namespace engine;
 
@@ -24,8 +24,8 @@ struct DrawCall {
 
 class RecordingRenderer : public Renderer {
  public:
-  void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                     int indexCount, BlendMode blend) override {
+  void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
+                     const int* indices, int indexCount, BlendMode blend) override {
     calls.push_back(DrawCall{texture, std::vector<Vertex>(vertices, vertices + vertexCount),
                              std::vector<int>(indices, indices + indexCount), blend});
   }
@@ -45,7 +45,9 @@ class SkeletonNodeTest : public testing_support::EngineHarness {
     Files::shared().setSearchPaths(savedPaths_);
     EngineHarness::TearDown();
   }
-  static std::shared_ptr<SkeletonNode> chain() { return SkeletonNode::create("chain.json", "chain.atlas"); }
+  static std::shared_ptr<SkeletonNode> chain() {
+    return SkeletonNode::create("chain.json", "chain.atlas");
+  }
   static std::vector<DrawCall> drawn(SkeletonNode& node, const AffineTransform& world = {}) {
     RecordingRenderer r;
     node.draw(r, world);
@@ -145,7 +147,8 @@ TEST_F(SkeletonNodeTest, BoneValuesAreInTheNodesOwnSpace) {
   auto node = chain();
   node->setAnimation(1, "wrap_value", false);  // its first frame shows at once
   EXPECT_NEAR(node->findBone("root")->rotation, 170.0f, 1e-4);
-  EXPECT_NEAR(node->findBone("tip")->worldY, 20.0f + 100.0f * std::sin(degreesToRadians(170.0f)), 1e-3);
+  EXPECT_NEAR(node->findBone("tip")->worldY, 20.0f + 100.0f * std::sin(degreesToRadians(170.0f)),
+              1e-3);
   node->setPosition(500, 400);
   node->setScale(3.0f);
   node->setAnimation(1, "linear", true);
@@ -241,7 +244,8 @@ struct BadFiles {
   const char* detail;  // part of the reader's own line
 };
 
-class SkeletonNodeBadFiles : public SkeletonNodeTest, public ::testing::WithParamInterface<BadFiles> {};
+class SkeletonNodeBadFiles : public SkeletonNodeTest,
+                             public ::testing::WithParamInterface<BadFiles> {};
 
 TEST_P(SkeletonNodeBadFiles, LogsAndGivesANodeThatDrawsNothing) {
   const BadFiles& c = GetParam();
@@ -269,14 +273,24 @@ TEST_P(SkeletonNodeBadFiles, LogsAndGivesANodeThatDrawsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SkeletonNodeBadFiles,
     ::testing::Values(
-        BadFiles{"missing_atlas", "chain.json", "nowhere.atlas", "Error reading atlas file.", "nowhere.atlas: the file cannot be read"},
-        BadFiles{"bad_atlas", "chain.json", "bad.atlas", "Error reading atlas file.", "bad.atlas:4: bad value for \"xy\""},
-        BadFiles{"missing_json", "nowhere.json", "chain.atlas", "Error reading skeleton data file.", "nowhere.json: the file cannot be read"},
-        BadFiles{"broken_json", "broken.json", "chain.atlas", "Error reading skeleton data file.", "broken.json: [json.exception.parse_error.101] parse error at line 4"},
-        BadFiles{"unknown_parent", "unknown_parent.json", "chain.atlas", "Error reading skeleton data file.", "unknown parent \"shoulder\""},
-        BadFiles{"bone_cycle", "cycle.json", "chain.atlas", "Error reading skeleton data file.", "bone cycle"},
-        BadFiles{"missing_region", "missing_region.json", "chain.atlas", "Error reading skeleton data file.", "region \"wing\" of attachment \"wing\" is not in the atlas"},
-        BadFiles{"non_finite", "huge_number.json", "chain.atlas", "Error reading skeleton data file.", "huge_number.json: the number is not finite"}),
+        BadFiles{"missing_atlas", "chain.json", "nowhere.atlas", "Error reading atlas file.",
+                 "nowhere.atlas: the file cannot be read"},
+        BadFiles{"bad_atlas", "chain.json", "bad.atlas", "Error reading atlas file.",
+                 "bad.atlas:4: bad value for \"xy\""},
+        BadFiles{"missing_json", "nowhere.json", "chain.atlas", "Error reading skeleton data file.",
+                 "nowhere.json: the file cannot be read"},
+        BadFiles{"broken_json", "broken.json", "chain.atlas", "Error reading skeleton data file.",
+                 "broken.json: [json.exception.parse_error.101] parse error at line 4"},
+        BadFiles{"unknown_parent", "unknown_parent.json", "chain.atlas",
+                 "Error reading skeleton data file.", "unknown parent \"shoulder\""},
+        BadFiles{"bone_cycle", "cycle.json", "chain.atlas", "Error reading skeleton data file.",
+                 "bone cycle"},
+        BadFiles{"missing_region", "missing_region.json", "chain.atlas",
+                 "Error reading skeleton data file.",
+                 "region \"wing\" of attachment \"wing\" is not in the atlas"},
+        BadFiles{"non_finite", "huge_number.json", "chain.atlas",
+                 "Error reading skeleton data file.",
+                 "huge_number.json: the number is not finite"}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(SkeletonNodeTest, NullDataGivesANodeThatDrawsNothing) {

@@ -11,7 +11,9 @@ using namespace engine;
 namespace {
 
 // Pixel under design point (x, y) of a picture whose design space is its pixels.
-Color4B at(const Image& image, int x, int y) { return image.pixel(x, image.height - 1 - y); }
+Color4B at(const Image& image, int x, int y) {
+  return image.pixel(x, image.height - 1 - y);
+}
 
 }  // namespace
 
@@ -22,12 +24,14 @@ TEST(SkeletonPicture, RotatedRegionDrawsUpright) {
   for (int row = 0; row < 32; ++row) {
     for (int col = 0; col < 16; ++col) {
       const std::uint8_t red = col < 8 ? 255 : 0;
-      for (std::uint8_t v : {red, std::uint8_t(0), std::uint8_t(255 - red), std::uint8_t(255)}) rgba.push_back(v);
+      for (std::uint8_t v : {red, std::uint8_t(0), std::uint8_t(255 - red), std::uint8_t(255)})
+        rgba.push_back(v);
     }
   }
   auto page = std::make_shared<Texture>(16, 32, std::move(rgba), "turned.png");
-  auto atlas = Atlas::parse("turned.png\nsize: 16, 32\nflag\n  rotate: true\n  xy: 0, 0\n  size: 32, 16\n",
-                            "turned.atlas", [&](const AtlasPage&) { return page; });
+  auto atlas =
+      Atlas::parse("turned.png\nsize: 16, 32\nflag\n  rotate: true\n  xy: 0, 0\n  size: 32, 16\n",
+                   "turned.atlas", [&](const AtlasPage&) { return page; });
   ASSERT_TRUE(atlas) << atlas.error;
   auto data = SkeletonJson::parse(
       R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"flag"}],

@@ -1,12 +1,12 @@
 // Fixtures and a log recorder shared by the skeleton tests.
 #pragma once
 
-#include "support/log_capture.h"
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/log_capture.h"
 
 #include "engine/base/log.h"
 #include "engine/skeleton/atlas.h"

@@ -55,7 +55,8 @@ class SettingsStoreTest : public ::testing::Test {
   }
   std::vector<std::string> folderEntries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder_))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -121,11 +122,8 @@ TEST_F(SettingsStoreTest, UnwrittenKeysAndWrongTypesReadTheDefault) {
     std::string asString;
   };
   const Case cases[] = {
-      {"never", false, 0, 0.0f, ""},
-      {"b", true, 0, 0.0f, ""},
-      {"i", false, 7, 0.0f, ""},
-      {"f", false, 0, 2.5f, ""},
-      {"s", false, 0, 0.0f, "1"},
+      {"never", false, 0, 0.0f, ""}, {"b", true, 0, 0.0f, ""},   {"i", false, 7, 0.0f, ""},
+      {"f", false, 0, 2.5f, ""},     {"s", false, 0, 0.0f, "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -170,8 +168,10 @@ TEST_F(SettingsStoreTest, ABadFileIsMovedAsideNeverDeletedAndReadsEmpty) {
       {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)},
       {"empty", ""},
       {"other JSON", R"({"Speed": 4})"},
-      {"wrong type inside", R"({"format":"zeffolo-settings","version":1,"values":{"Speed":{"type":"int","value":"4"}}})"},
-      {"int out of range", R"({"format":"zeffolo-settings","version":1,"values":{"Speed":{"type":"int","value":4294967296}}})"},
+      {"wrong type inside",
+       R"({"format":"zeffolo-settings","version":1,"values":{"Speed":{"type":"int","value":"4"}}})"},
+      {"int out of range",
+       R"({"format":"zeffolo-settings","version":1,"values":{"Speed":{"type":"int","value":4294967296}}})"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -183,7 +183,8 @@ TEST_F(SettingsStoreTest, ABadFileIsMovedAsideNeverDeletedAndReadsEmpty) {
     store.useFolder(folder_.string());
     EXPECT_EQ(store.size(), 0u);
     EXPECT_EQ(store.getIntegerForKey("Speed"), 0);
-    fs::path aside = folder_ / (std::string(SettingsStore::kFileName) + ".bad-" + std::to_string(n));
+    fs::path aside =
+        folder_ / (std::string(SettingsStore::kFileName) + ".bad-" + std::to_string(n));
     ASSERT_TRUE(fs::exists(aside));
     EXPECT_EQ(readFile(aside), c.contents);
     EXPECT_FALSE(fs::exists(file()));
@@ -201,7 +202,8 @@ TEST_F(SettingsStoreTest, AStaleTemporaryFileFromAnInterruptedWriteIsIgnored) {
     ASSERT_TRUE(store.flush());
   }
   // A crash after writing half of the temporary file, before the rename.
-  writeFile(folder_ / (std::string(SettingsStore::kFileName) + ".tmp"), R"({"format":"zeffolo-set)");
+  writeFile(folder_ / (std::string(SettingsStore::kFileName) + ".tmp"),
+            R"({"format":"zeffolo-set)");
   SettingsStore store;
   store.useFolder(folder_.string());
   EXPECT_EQ(store.getIntegerForKey("Speed"), 4);
@@ -238,9 +240,10 @@ TEST_F(SettingsStoreTest, AFailedRenameLeavesTheOldFileWhole) {
 
 TEST_F(SettingsStoreTest, WritesAndFlushesAreRecordedAsStoreEvents) {
   std::vector<nlohmann::json> events;
-  auto previous = engine::setEventSink([&](double, std::string_view kind, const nlohmann::json& details) {
-    if (kind == "store") events.push_back(details);
-  });
+  auto previous =
+      engine::setEventSink([&](double, std::string_view kind, const nlohmann::json& details) {
+        if (kind == "store") events.push_back(details);
+      });
   SettingsStore store;
   store.useFolder(folder_.string());
   store.setBoolForKey("isAdColonyAdAvailable", true);

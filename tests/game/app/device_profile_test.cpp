@@ -16,7 +16,9 @@ struct FrameCase {
   int i5Width, i5Height;
 };
 
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+void PrintTo(const FrameCase& c, std::ostream* os) {
+  *os << c.w << "x" << c.h;
+}
 
 class DeviceTable : public ::testing::TestWithParam<FrameCase> {};
 
@@ -39,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{2208, 1242, false, true, 44, 0},
                       FrameCase{640, 1136, false, true, 0, 44},  // tall portrait
                       FrameCase{320, 480, true, false, 0, 0},
-                      FrameCase{480, 800, true, false, 0, 0},     // portrait catch-all
-                      FrameCase{1000, 1000, true, false, 0, 0},   // square counts as portrait
+                      FrameCase{480, 800, true, false, 0, 0},    // portrait catch-all
+                      FrameCase{1000, 1000, true, false, 0, 0},  // square counts as portrait
                       FrameCase{768, 1024, false, false, 0, 0},  // portrait tablet: over 1000 high
                       FrameCase{800, 1280, false, false, 0, 0}));  // large portrait: nothing
 
@@ -58,7 +60,9 @@ struct LanguageCase {
   int id;
 };
 
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << '"' << c.code << '"'; }
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+  *os << '"' << c.code << '"';
+}
 
 class LanguageTable : public ::testing::TestWithParam<LanguageCase> {};
 
@@ -66,16 +70,16 @@ TEST_P(LanguageTable, MapsDeviceCode) {
   EXPECT_EQ(languageIdForCode(GetParam().code), GetParam().id);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, LanguageTable,
-    ::testing::Values(LanguageCase{"ad", 0}, LanguageCase{"de", 10}, LanguageCase{"en", 13},
-                      LanguageCase{"fr", 19}, LanguageCase{"zh", 54},
-                      LanguageCase{"xx", 13},  // unknown
-                      LanguageCase{"", 13},    // the Java query failed
-                      LanguageCase{"FR", 13},  // case-sensitive
-                      // The blank-prefixed entries match no device code.
-                      LanguageCase{"hr", 13}, LanguageCase{"lv", 13}, LanguageCase{"th", 13},
-                      LanguageCase{" hr", 22}));
+INSTANTIATE_TEST_SUITE_P(Codes, LanguageTable,
+                         ::testing::Values(LanguageCase{"ad", 0}, LanguageCase{"de", 10},
+                                           LanguageCase{"en", 13}, LanguageCase{"fr", 19},
+                                           LanguageCase{"zh", 54},
+                                           LanguageCase{"xx", 13},  // unknown
+                                           LanguageCase{"", 13},    // the Java query failed
+                                           LanguageCase{"FR", 13},  // case-sensitive
+                                           // The blank-prefixed entries match no device code.
+                                           LanguageCase{"hr", 13}, LanguageCase{"lv", 13},
+                                           LanguageCase{"th", 13}, LanguageCase{" hr", 22}));
 
 }  // namespace
 }  // namespace zeffolo

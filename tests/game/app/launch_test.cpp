@@ -38,7 +38,8 @@ class Launch : public testing_support::GameHarness {
  private:
   void saveEnv(const char* name) {
     const char* v = std::getenv(name);
-    (name == std::string("LC_ALL") ? lcAll_ : lang_) = v ? std::optional<std::string>(v) : std::nullopt;
+    (name == std::string("LC_ALL") ? lcAll_ : lang_) =
+        v ? std::optional<std::string>(v) : std::nullopt;
   }
   static void restoreEnv(const char* name, const std::optional<std::string>& v) {
     if (v) {
@@ -92,7 +93,9 @@ struct FrameCase {
   bool isIphone, isIphone5;
   int i5Width;
 };
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+void PrintTo(const FrameCase& c, std::ostream* os) {
+  *os << c.w << "x" << c.h;
+}
 
 class LaunchFrames : public Launch, public ::testing::WithParamInterface<FrameCase> {};
 
@@ -118,12 +121,14 @@ INSTANTIATE_TEST_SUITE_P(Devices, LaunchFrames,
                                            FrameCase{480, 800, true, false, 0}));
 
 struct LanguageCase {
-  const char* lang;         // the device's locale
-  bool storedChoice;        // "IsLocalAppLanguage"
-  int storedId;             // "MyMultiLanguageID"
+  const char* lang;   // the device's locale
+  bool storedChoice;  // "IsLocalAppLanguage"
+  int storedId;       // "MyMultiLanguageID"
   int expected;
 };
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.lang << (c.storedChoice ? " chosen" : ""); }
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+  *os << c.lang << (c.storedChoice ? " chosen" : "");
+}
 
 class LaunchLanguage : public Launch, public ::testing::WithParamInterface<LanguageCase> {};
 

@@ -38,12 +38,14 @@ std::string readFile(const fs::path& p) {
 
 // The sound files arrive with their own generator; until it is there their
 // section is listed but not required.
-bool soundsLanded() { return fs::exists(kRoot / "tools" / "sound" / "generate.py"); }
+bool soundsLanded() {
+  return fs::exists(kRoot / "tools" / "sound" / "generate.py");
+}
 
 struct Entry {
-  std::string kind;     // folder under assets/game/
-  std::string pattern;  // a name, or a pattern with one %d
-  int from = 0, to = 0; // the %d range; 0, 0 for a plain name
+  std::string kind;      // folder under assets/game/
+  std::string pattern;   // a name, or a pattern with one %d
+  int from = 0, to = 0;  // the %d range; 0, 0 for a plain name
 };
 
 std::string expand(const std::string& pattern, int n) {
@@ -79,7 +81,8 @@ std::vector<Entry> readManifest(const std::string& text, std::vector<std::string
       e.from = std::stoi(m[2]);
       e.to = std::stoi(m[3]);
     }
-    if (kind.empty()) errors->push_back("line " + std::to_string(number) + ": name before any [kind]");
+    if (kind.empty())
+      errors->push_back("line " + std::to_string(number) + ": name before any [kind]");
     out.push_back(e);
   }
   return out;
@@ -110,7 +113,8 @@ std::pair<std::uint32_t, std::uint32_t> pngSize(const fs::path& p) {
   const std::string d = readFile(p);
   if (d.size() < 24 || d.compare(1, 3, "PNG") != 0) return {0, 0};
   auto be = [&](std::size_t at) {
-    return (std::uint32_t(std::uint8_t(d[at])) << 24) | (std::uint32_t(std::uint8_t(d[at + 1])) << 16) |
+    return (std::uint32_t(std::uint8_t(d[at])) << 24) |
+           (std::uint32_t(std::uint8_t(d[at + 1])) << 16) |
            (std::uint32_t(std::uint8_t(d[at + 2])) << 8) | std::uint32_t(std::uint8_t(d[at + 3]));
   };
   return {be(16), be(20)};
@@ -119,13 +123,15 @@ std::pair<std::uint32_t, std::uint32_t> pngSize(const fs::path& p) {
 TEST(AssetManifest, ReaderKeepsBlanksAndExpandsRanges) {
   std::vector<std::string> errors;
   const auto entries = readManifest(
-      "# comment\n[sounds]\nLEVEL  SCREEN MUSIC .mp3\nCLEVER .mp3\nnumberSnd%d.mp3 1-3\n[images]\n%d_1_atlas.png 7-8\n"
+      "# comment\n[sounds]\nLEVEL  SCREEN MUSIC .mp3\nCLEVER .mp3\nnumberSnd%d.mp3 "
+      "1-3\n[images]\n%d_1_atlas.png 7-8\n"
       "bad_%d.png\n",
       &errors);
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].pattern, "LEVEL  SCREEN MUSIC .mp3");
   EXPECT_EQ(entries[1].pattern, "CLEVER .mp3");
-  EXPECT_EQ(namesOf(entries[2]), (std::vector<std::string>{"numberSnd1.mp3", "numberSnd2.mp3", "numberSnd3.mp3"}));
+  EXPECT_EQ(namesOf(entries[2]),
+            (std::vector<std::string>{"numberSnd1.mp3", "numberSnd2.mp3", "numberSnd3.mp3"}));
   EXPECT_EQ(entries[3].kind, "images");
   EXPECT_EQ(namesOf(entries[3]), (std::vector<std::string>{"7_1_atlas.png", "8_1_atlas.png"}));
   ASSERT_EQ(errors.size(), 1u);
@@ -166,16 +172,19 @@ TEST(AssetManifest, EveryAssetNameInTheGameCodeIsShipped) {
   std::vector<std::pair<fs::path, std::string>> sources;
   for (const auto& f : fs::recursive_directory_iterator(kRoot / "game")) {
     const auto ext = f.path().extension();
-    if (f.is_regular_file() && (ext == ".cpp" || ext == ".h")) sources.emplace_back(f.path(), readFile(f.path()));
+    if (f.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+      sources.emplace_back(f.path(), readFile(f.path()));
   }
   // Made at run time, never shipped: the shared picture, and pictures the code
   // draws itself and puts into the texture cache.
   std::set<std::string> produced = {"Image_Save.png"};
   static const std::regex cached(R"re(TextureCache::shared\(\)\.add\("([^"]+)")re");
   for (const auto& [path, text] : sources) {
-    for (std::sregex_iterator it(text.begin(), text.end(), cached), end; it != end; ++it) produced.insert((*it)[1]);
+    for (std::sregex_iterator it(text.begin(), text.end(), cached), end; it != end; ++it)
+      produced.insert((*it)[1]);
   }
-  static const std::regex literal(R"re("([^"\\\n]*\.(png|json|atlas|plist|mp3|m4a|wav|ogg|fnt|ttf))")re");
+  static const std::regex literal(
+      R"re("([^"\\\n]*\.(png|json|atlas|plist|mp3|m4a|wav|ogg|fnt|ttf))")re");
   static const std::regex soundExt(R"(\.(mp3|m4a|wav|ogg)$)");
   const bool sounds = soundsLanded();
   std::vector<std::string> problems;
@@ -207,7 +216,8 @@ struct SkeletonCase {
 };
 
 std::vector<SkeletonCase> skeletonCases() {
-  const std::vector<std::string> sunAnims = {"idle_EB", "idle", "Down", "Left", "Right", "UP", "Tap", "Tap2"};
+  const std::vector<std::string> sunAnims = {"idle_EB", "idle", "Down", "Left",
+                                             "Right",   "UP",   "Tap",  "Tap2"};
   std::vector<SkeletonCase> out;
   for (int n = 1; n <= 8; ++n) {
     const std::string bone = n < 8 ? "Balloon_1" : "Layer 0";
@@ -221,10 +231,12 @@ std::vector<SkeletonCase> skeletonCases() {
   out.push_back({"Birds_1", {"Flying"}, {"Flying"}, {}});
   out.push_back({"Birds_2", {"Movements"}, {"Movements"}, {}});
   out.push_back({"Bird_3", {"Tap_2"}, {"Tap_2"}, {}});
-  const std::vector<std::string> boys = {"Idle_Eb", "Idle", "Idle_Left", "Left_side", "Right_side",
-                                         "up_cross_left", "cute_smile", "up_cross_right"};
-  const std::vector<std::string> girls = {"idle_EB", "idle", "Down_cross_left", "Left_side", "Right_side",
-                                          "jump", "up_cross_right", "Down_cross_left_talk"};
+  const std::vector<std::string> boys = {"Idle_Eb",    "Idle",          "Idle_Left",
+                                         "Left_side",  "Right_side",    "up_cross_left",
+                                         "cute_smile", "up_cross_right"};
+  const std::vector<std::string> girls = {
+      "idle_EB",    "idle", "Down_cross_left", "Left_side",
+      "Right_side", "jump", "up_cross_right",  "Down_cross_left_talk"};
   for (const char* name : {"boy", "Shadow_boy"}) out.push_back({name, {"default"}, boys, {}});
   for (const char* name : {"girl", "Shadow_girl"}) out.push_back({name, {"default"}, girls, {}});
   return out;
@@ -243,7 +255,8 @@ Loaded load(const std::string& name) {
   if (!atlas) return l;
   l.atlas = atlas.value;
   const std::string jsonName = name + ".json";
-  auto data = engine::SkeletonJson::parse(readFile(kGame / "skeletons" / jsonName), jsonName, l.atlas.get());
+  auto data = engine::SkeletonJson::parse(readFile(kGame / "skeletons" / jsonName), jsonName,
+                                          l.atlas.get());
   EXPECT_TRUE(data) << data.error;
   l.data = data.value;
   return l;
@@ -332,12 +345,18 @@ struct PictureSize {
 
 TEST(AssetPictures, FullScreenPicturesCoverTheirScreens) {
   const PictureSize cases[] = {
-      {"Splash_ipad_landscape@Normal.png", 1024, 768}, {"QZRD_BG1.png", 1024, 768},
-      {"QZRD_BG2.png", 1024, 768},                      {"QZRD_BG3.png", 1024, 768},
-      {"IPHONE_QZRD_BG1.png", 1112, 768},               {"IPHONE_QZRD_BG2.png", 1112, 768},
-      {"IPHONE_QZRD_BG3.png", 1112, 768},               {"main_bg.png", 1024, 768},
-      {"bg.png", 1024, 768},                            {"blackBG_ipad.png", 1024, 768},
-      {"blackBG_iphone.png", 1112, 768},                {"P6_Transparent.png", 1024, 768},
+      {"Splash_ipad_landscape@Normal.png", 1024, 768},
+      {"QZRD_BG1.png", 1024, 768},
+      {"QZRD_BG2.png", 1024, 768},
+      {"QZRD_BG3.png", 1024, 768},
+      {"IPHONE_QZRD_BG1.png", 1112, 768},
+      {"IPHONE_QZRD_BG2.png", 1112, 768},
+      {"IPHONE_QZRD_BG3.png", 1112, 768},
+      {"main_bg.png", 1024, 768},
+      {"bg.png", 1024, 768},
+      {"blackBG_ipad.png", 1024, 768},
+      {"blackBG_iphone.png", 1112, 768},
+      {"P6_Transparent.png", 1024, 768},
       {"P6_Transparent_iphone.png", 1112, 768},
   };
   for (const auto& c : cases) {
@@ -356,11 +375,13 @@ TEST(AssetData, LanguageListFollowsTheDeviceLanguageTable) {
   std::map<std::string, std::vector<std::string>> arrays;
   const auto* dict = doc.FirstChildElement("plist")->FirstChildElement("dict");
   ASSERT_NE(dict, nullptr);
-  for (const auto* key = dict->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
+  for (const auto* key = dict->FirstChildElement("key"); key;
+       key = key->NextSiblingElement("key")) {
     const auto* array = key->NextSiblingElement();
     ASSERT_NE(array, nullptr);
     auto& list = arrays[key->GetText()];
-    for (const auto* s = array->FirstChildElement("string"); s; s = s->NextSiblingElement("string")) {
+    for (const auto* s = array->FirstChildElement("string"); s;
+         s = s->NextSiblingElement("string")) {
       list.emplace_back(s->GetText() ? s->GetText() : "");
     }
   }
@@ -370,7 +391,9 @@ TEST(AssetData, LanguageListFollowsTheDeviceLanguageTable) {
   for (int i = 0; i < 55; ++i) {
     EXPECT_EQ(arrays["LanguageCode"][std::size_t(i)], codes[i]) << i;
     EXPECT_FALSE(arrays["Name"][std::size_t(i)].empty()) << i;
-    EXPECT_TRUE(fs::is_regular_file(kGame / "images" / ("FlagNo_" + std::to_string(i + 1) + ".png"))) << i;
+    EXPECT_TRUE(
+        fs::is_regular_file(kGame / "images" / ("FlagNo_" + std::to_string(i + 1) + ".png")))
+        << i;
   }
 }
 

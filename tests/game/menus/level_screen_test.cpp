@@ -140,7 +140,9 @@ TEST_P(LevelScreenModes, ChoosingAModeWithoutItsSceneStaysSafely) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, LevelScreenModes,
                          ::testing::Values(ModeCase{2, "Level = 2"}, ModeCase{3, "Level = 3"}),
-                         [](const ::testing::TestParamInfo<ModeCase>& p) { return "mode" + std::to_string(p.param.mode); });
+                         [](const ::testing::TestParamInfo<ModeCase>& p) {
+                           return "mode" + std::to_string(p.param.mode);
+                         });
 
 struct LeaveCase {
   const char* name;
@@ -148,7 +150,8 @@ struct LeaveCase {
   float seconds;
 };
 
-class LevelScreenLeaving : public LevelScreenTest, public ::testing::WithParamInterface<LeaveCase> {};
+class LevelScreenLeaving : public LevelScreenTest,
+                           public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LevelScreenLeaving, GoesBackToTheTitleThroughItsFade) {
   const LeaveCase& c = GetParam();
@@ -172,8 +175,11 @@ TEST_P(LevelScreenLeaving, GoesBackToTheTitleThroughItsFade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LevelScreenLeaving,
-                         ::testing::Values(LeaveCase{"home", true, 1.5f}, LeaveCase{"back", false, 1.0f}),
-                         [](const ::testing::TestParamInfo<LeaveCase>& p) { return std::string(p.param.name); });
+                         ::testing::Values(LeaveCase{"home", true, 1.5f},
+                                           LeaveCase{"back", false, 1.0f}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(LevelScreenTest, BackWithTheLanguageFlagOnlyClearsIt) {
   auto level = openLevelScreen();

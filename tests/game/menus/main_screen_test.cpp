@@ -135,7 +135,8 @@ struct SwitchCase {
   bool music;  // else the sound effects
 };
 
-class MainScreenSwitches : public MainScreenTest, public ::testing::WithParamInterface<SwitchCase> {};
+class MainScreenSwitches : public MainScreenTest,
+                           public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(MainScreenSwitches, EachTapTogglesTheSwitchItsVolumeAndItsPicture) {
   const SwitchCase& c = GetParam();
@@ -166,8 +167,10 @@ TEST_P(MainScreenSwitches, EachTapTogglesTheSwitchItsVolumeAndItsPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MainScreenSwitches,
-    ::testing::Values(SwitchCase{"effects", kEffects, &isEffect_SoundOn, "main_micon.png", "main_micof.png", false},
-                      SwitchCase{"music", kMusic, &isBackground_SoundOn, "main_soundon.png", "main_soundof.png", true}),
+    ::testing::Values(SwitchCase{"effects", kEffects, &isEffect_SoundOn, "main_micon.png",
+                                 "main_micof.png", false},
+                      SwitchCase{"music", kMusic, &isBackground_SoundOn, "main_soundon.png",
+                                 "main_soundof.png", true}),
     [](const ::testing::TestParamInfo<SwitchCase>& p) { return std::string(p.param.name); });
 
 TEST_F(MainScreenTest, BackFromTheLanguagePopupClearsTheFlagInsteadOfOfferingTheExit) {
@@ -193,7 +196,8 @@ TEST_F(MainScreenTest, BackOffersTheExitThroughTheJavaSide) {
   advanceToScreenTime(1.0);
   // Log lines in the order they come, each with the number of events before it.
   std::vector<std::pair<std::string, std::size_t>> lines;
-  engine::setLogSink([&](std::string_view line) { lines.emplace_back(std::string(line), events().size()); });
+  engine::setLogSink(
+      [&](std::string_view line) { lines.emplace_back(std::string(line), events().size()); });
   back();
   engine::setLogSink(nullptr);
   auto find = [&](const std::string& text) {

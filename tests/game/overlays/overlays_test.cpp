@@ -46,7 +46,7 @@ TEST_F(Overlays, BlinkTwiceRunsOnlyTheSecondCycleAtTheSecondPoint) {
   advance(0.75);
   EXPECT_LT(hint->hand()->opacity(), 60);  // near the end of the fade-out
   advance(0.2);
-  EXPECT_EQ(hint->hand()->opacity(), 0);   // the pause before the next blink
+  EXPECT_EQ(hint->hand()->opacity(), 0);  // the pause before the next blink
   EXPECT_EQ(hint->hand()->position(), engine::Vec2(650, 343));
 }
 

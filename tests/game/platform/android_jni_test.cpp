@@ -14,9 +14,9 @@
 #include "engine/base/events.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
-#include "engine/scene/director.h"
 
 namespace fs = std::filesystem;
 using zeffolo::AndroidJNI;
@@ -59,10 +59,12 @@ TEST_F(AndroidJNITest, ScaleMyViewAcceptsOnlyWholeNumbers) {
       {"0", 1.0f, "0 View Scale"},
       {"abc", std::nullopt, "ScaleMyView: \"abc\" is not a whole number; the scale stays at 100"},
       {"", std::nullopt, "ScaleMyView: \"\" is not a whole number; the scale stays at 100"},
-      {"12abc", std::nullopt, "ScaleMyView: \"12abc\" is not a whole number; the scale stays at 100"},
+      {"12abc", std::nullopt,
+       "ScaleMyView: \"12abc\" is not a whole number; the scale stays at 100"},
       {"1.5", std::nullopt, "ScaleMyView: \"1.5\" is not a whole number; the scale stays at 100"},
       {"+-3", std::nullopt, "ScaleMyView: \"+-3\" is not a whole number; the scale stays at 100"},
-      {"99999999999", std::nullopt, "ScaleMyView: \"99999999999\" is not a whole number; the scale stays at 100"},
+      {"99999999999", std::nullopt,
+       "ScaleMyView: \"99999999999\" is not a whole number; the scale stays at 100"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -79,9 +81,10 @@ TEST_F(AndroidJNITest, ScaleMyViewAcceptsOnlyWholeNumbers) {
 TEST_F(AndroidJNITest, AdCallbacksFromAnotherThreadWriteTheStoreOnTheMainThreadNextFrame) {
   const auto mainThread = std::this_thread::get_id();
   std::vector<std::thread::id> writers;
-  auto previousEvents = engine::setEventSink([&](double, std::string_view kind, const nlohmann::json&) {
-    if (kind == "store") writers.push_back(std::this_thread::get_id());
-  });
+  auto previousEvents =
+      engine::setEventSink([&](double, std::string_view kind, const nlohmann::json&) {
+        if (kind == "store") writers.push_back(std::this_thread::get_id());
+      });
 
   std::thread java([] { AndroidJNI::isAdColonyAdAvailable(); });
   java.join();
@@ -92,7 +95,8 @@ TEST_F(AndroidJNITest, AdCallbacksFromAnotherThreadWriteTheStoreOnTheMainThreadN
 
   engine::Director::shared().tick(1.0 / 60.0);  // the next frame
   EXPECT_TRUE(engine::SettingsStore::shared().getBoolForKey("isAdColonyAdAvailable"));
-  EXPECT_EQ(logs_, std::vector<std::string>{"MessageBox: AdColony ad Available: AdColony ad Available"});
+  EXPECT_EQ(logs_,
+            std::vector<std::string>{"MessageBox: AdColony ad Available: AdColony ad Available"});
 
   std::thread java2([] { AndroidJNI::AdColonyVideoShown(); });
   java2.join();

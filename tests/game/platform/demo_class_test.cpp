@@ -18,8 +18,8 @@
 
 namespace {
 
-using zeffolo::demoClass;
 using nlohmann::json;
+using zeffolo::demoClass;
 
 constexpr const char* kActivity = "com/tovimek/zeffologame/zeffolo";
 constexpr const char* kActivitySignature = "()Lcom/tovimek/zeffologame/zeffolo;";
@@ -28,9 +28,10 @@ class DemoClassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(engine::JniHelper::hasJavaVM());
-    previousSink_ = engine::setEventSink([this](double, std::string_view kind, const json& details) {
-      if (kind == "java") javaEvents_.push_back(details);
-    });
+    previousSink_ =
+        engine::setEventSink([this](double, std::string_view kind, const json& details) {
+          if (kind == "java") javaEvents_.push_back(details);
+        });
     previousLog_ = engine::setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
   }
   void TearDown() override {
@@ -44,7 +45,8 @@ class DemoClassTest : public ::testing::Test {
   std::vector<std::string> logs_;
 };
 
-json call(const char* cls, const char* method, const char* signature, std::optional<std::string> arg = {}) {
+json call(const char* cls, const char* method, const char* signature,
+          std::optional<std::string> arg = {}) {
   return {{"class", cls},
           {"method", method},
           {"signature", signature},
@@ -59,8 +61,10 @@ TEST_F(DemoClassTest, EachOperationNamesItsJavaMethodAndIsANoOpWithoutAVm) {
     json expected;
   };
   const Case cases[] = {
-      {"show more", [] { demoClass::QELPromotion_ShowMoreButton(); }, call(kActivity, "showMore", kActivitySignature)},
-      {"hide more", [] { demoClass::QELPromotion_HideMoreButton(); }, call(kActivity, "hideMore", kActivitySignature)},
+      {"show more", [] { demoClass::QELPromotion_ShowMoreButton(); },
+       call(kActivity, "showMore", kActivitySignature)},
+      {"hide more", [] { demoClass::QELPromotion_HideMoreButton(); },
+       call(kActivity, "hideMore", kActivitySignature)},
       {"home popup on", [] { demoClass::QELPromotion_ShowHomeScreenPopup(true); },
        call(kActivity, "mainScreenTrue", kActivitySignature)},
       {"home popup off", [] { demoClass::QELPromotion_ShowHomeScreenPopup(false); },
@@ -76,8 +80,10 @@ TEST_F(DemoClassTest, EachOperationNamesItsJavaMethodAndIsANoOpWithoutAVm) {
       {"language 54", [] { demoClass::My_LanguageCodeIs(54); },
        call(kActivity, "call_multilang", "(Ljava/lang/String;)V", "54")},
       {"share sheet", [] { demoClass::Open_Share_Sheet(); },
-       call("com/tovimek/zeffologame/AndroidJNI", "SaveImageAndroidJNI", "(Ljava/lang/String;)V", "Image_Save.png")},
-      {"exit offer", [] { demoClass::ShowExitOffer(); }, call(kActivity, "getInstance", kActivitySignature)},
+       call("com/tovimek/zeffologame/AndroidJNI", "SaveImageAndroidJNI", "(Ljava/lang/String;)V",
+            "Image_Save.png")},
+      {"exit offer", [] { demoClass::ShowExitOffer(); },
+       call(kActivity, "getInstance", kActivitySignature)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +114,8 @@ TEST_F(DemoClassTest, ExitOfferIsLoggedAroundTheCall) {
 }
 
 TEST_F(DemoClassTest, ShareSheetWithoutJavaSaysWhereThePictureIs) {
-  const std::string folder = (std::filesystem::temp_directory_path() / "zeffolo-share-test").string();
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / "zeffolo-share-test").string();
   engine::Files::shared().setWritablePath(folder);
   demoClass::Open_Share_Sheet();
   engine::Files::shared().setWritablePath({});
@@ -140,7 +147,8 @@ TEST_F(DemoClassTest, DeviceLanguageWithoutJavaComesFromTheLocale) {
   savedAll ? setenv("LC_ALL", keepAll.c_str(), 1) : unsetenv("LC_ALL");
   savedLang ? setenv("LANG", keepLang.c_str(), 1) : unsetenv("LANG");
   ASSERT_FALSE(javaEvents_.empty());
-  EXPECT_EQ(javaEvents_[0], call("org/zeffolo/engine/ZeffoloHelper", "getCurrentLanguage", "()Ljava/lang/String;"));
+  EXPECT_EQ(javaEvents_[0],
+            call("org/zeffolo/engine/ZeffoloHelper", "getCurrentLanguage", "()Ljava/lang/String;"));
 }
 
 }  // namespace

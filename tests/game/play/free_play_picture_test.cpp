@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "engine/render/sdl_renderer.h"
-#include "game/app/settings.h"
 #include "free_play_fixture.h"
+#include "game/app/settings.h"
 
 namespace zeffolo::testing {
 namespace {

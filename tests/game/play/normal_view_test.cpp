@@ -9,9 +9,9 @@
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/transition_scene.h"
+#include "free_play_fixture.h"
 #include "game/app/settings.h"
 #include "game/menus/level_screen.h"
-#include "free_play_fixture.h"
 
 namespace zeffolo::testing {
 namespace {
@@ -22,7 +22,8 @@ bool isBirdSound(const std::string& f) {
   return f == "Bird tap 1.mp3" || f == "Bird 2 tap 1.mp3" || f == "Bird 3 tap 1.mp3";
 }
 bool isVocal(const std::string& f) {
-  return std::find(kAppreciationVocals.begin(), kAppreciationVocals.end(), f) != kAppreciationVocals.end();
+  return std::find(kAppreciationVocals.begin(), kAppreciationVocals.end(), f) !=
+         kAppreciationVocals.end();
 }
 
 class FreePlayTest : public FreePlay {
@@ -42,7 +43,8 @@ class FreePlayTest : public FreePlay {
       if (view_->balloon(m)->boundingBox().containsPoint(local)) return std::nullopt;
     }
     const int c = view_->objectBalloonNumber();
-    if (n > 1 && c >= 1 && view_->objectBalloon(c)->boundingBox().containsPoint(local)) return std::nullopt;
+    if (n > 1 && c >= 1 && view_->objectBalloon(c)->boundingBox().containsPoint(local))
+      return std::nullopt;
     if (view_->sun()->boundingBox().containsPoint(local)) return std::nullopt;
     if (view_->settingsButton()->boundingBox().containsPoint(local)) return std::nullopt;
     return p;
@@ -130,7 +132,8 @@ TEST_F(FreePlayTest, ASecondHintTapDuringTheCountdownDoesNothing) {
   advance(1.0);
   tapHint();
   advance(3.5);
-  std::vector<std::string> expected = {"Tap Button.mp3", "particle.mp3", "3.mp3", "2.mp3", "1.mp3", "GO.mp3"};
+  std::vector<std::string> expected = {"Tap Button.mp3", "particle.mp3", "3.mp3",
+                                       "2.mp3",          "1.mp3",        "GO.mp3"};
   std::vector<std::string> files = effectFiles();
   std::sort(expected.begin(), expected.end());
   std::sort(files.begin(), files.end());
@@ -156,7 +159,8 @@ TEST_F(FreePlayTest, FivePopsGiveFourPopSoundsWithPiecesThenABird) {
     EXPECT_EQ(filesSince(before), std::vector<std::string>{"balloon tap.mp3"}) << "pop " << i;
     auto pieces = view->balloonParticles();
     ASSERT_TRUE(pieces) << "pop " << i;
-    EXPECT_EQ(pieces->texture(), engine::TextureCache::shared().addImage(withNumber("Normal_%d.png", lastPopped)));
+    EXPECT_EQ(pieces->texture(),
+              engine::TextureCache::shared().addImage(withNumber("Normal_%d.png", lastPopped)));
     EXPECT_EQ(view->balloon(lastPopped)->scaleX(), 0.0f);
   }
   const auto lastPieces = view->balloonParticles();
@@ -185,7 +189,8 @@ TEST_F(FreePlayTest, FivePopsGiveFourPopSoundsWithPiecesThenABird) {
   EXPECT_TRUE(isVocal(praise[1])) << praise[1];
   EXPECT_EQ(view->appreciationCounter(), 0);
   EXPECT_FALSE(audio().isEffectPlaying(previous));
-  EXPECT_DOUBLE_EQ(audio().effect(previous)->stoppedAt, audio().effect(view->appreciationSound())->startedAt);
+  EXPECT_DOUBLE_EQ(audio().effect(previous)->stoppedAt,
+                   audio().effect(view->appreciationSound())->startedAt);
 }
 
 TEST_F(FreePlayTest, ABirdLeavesTheSceneWhenItsFlightEnds) {
@@ -215,7 +220,8 @@ TEST_F(FreePlayTest, TheObjectBalloonPlaysTwoSoundsShowsItsPiecesAndCountsForNot
     const engine::Rect box = b->boundingBox();
     const engine::Vec2 local(box.midX(), box.midY());
     spot = view->convertToWorldSpace(local);
-    found = b->scaleX() > 0 && spot.y > 100 && spot.y < 650 && !view->balloon(1)->boundingBox().containsPoint(local) &&
+    found = b->scaleX() > 0 && spot.y > 100 && spot.y < 650 &&
+            !view->balloon(1)->boundingBox().containsPoint(local) &&
             !view->sun()->boundingBox().containsPoint(local);
     if (!found) advanceFrames(1);
   }
@@ -224,11 +230,13 @@ TEST_F(FreePlayTest, TheObjectBalloonPlaysTwoSoundsShowsItsPiecesAndCountsForNot
   const int o = view->objectNumber();
   const double before = now();
   tap(spot.x, spot.y);
-  EXPECT_EQ(filesSince(before), (std::vector<std::string>{"balloon tap.mp3", withNumber("objSnd%d.mp3", c)}));
+  EXPECT_EQ(filesSince(before),
+            (std::vector<std::string>{"balloon tap.mp3", withNumber("objSnd%d.mp3", c)}));
   EXPECT_EQ(view->objectBalloon(c)->scaleX(), 0.0f);
   auto pieces = view->objectParticles();
   ASSERT_TRUE(pieces);
-  EXPECT_EQ(pieces->texture(), engine::TextureCache::shared().addImage(withNumber("QZRD_obj%d.png", o)));
+  EXPECT_EQ(pieces->texture(),
+            engine::TextureCache::shared().addImage(withNumber("QZRD_obj%d.png", o)));
   EXPECT_EQ(view->birdCounter(), 1);
   EXPECT_EQ(view->appreciationCounter(), 1);
   // Its picture rides on, unseen, until the top.
@@ -284,8 +292,9 @@ TEST_P(HitOrder, FirstInTheFixedOrderPops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FreePlay, HitOrder,
-                         ::testing::Values(HitCase{{1, 0}, 1}, HitCase{{0, 3}, 0}, HitCase{{3, 0, 8}, 0},
-                                           HitCase{{2, 0}, 0}, HitCase{{3, 5}, 3}, HitCase{{8, 1}, 1},
+                         ::testing::Values(HitCase{{1, 0}, 1}, HitCase{{0, 3}, 0},
+                                           HitCase{{3, 0, 8}, 0}, HitCase{{2, 0}, 0},
+                                           HitCase{{3, 5}, 3}, HitCase{{8, 1}, 1},
                                            HitCase{{7}, 7}));
 
 // ---------------------------------------------------------------- sun
@@ -371,11 +380,12 @@ TEST_P(Tables, StoredStepsBecomeSpeedAndSize) {
   EXPECT_FLOAT_EQ(view_->objectBalloon(3)->scaleY(), t.sizeBallon);
 }
 
-INSTANTIATE_TEST_SUITE_P(FreePlay, Tables,
-                         ::testing::Values(TableCase{2, 6, 4.0f, 0.3f}, TableCase{5, 2, 15.0f, 1.0f},
-                                           TableCase{3, 4, 8.0f, 0.6f}, TableCase{4, 5, 12.0f, 0.45f},
-                                           TableCase{4, 3, 12.0f, 0.8f}, TableCase{1, 7, 99.0f, 0.5f},
-                                           TableCase{6, 1, 99.0f, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(
+    FreePlay, Tables,
+    ::testing::Values(TableCase{2, 6, 4.0f, 0.3f}, TableCase{5, 2, 15.0f, 1.0f},
+                      TableCase{3, 4, 8.0f, 0.6f}, TableCase{4, 5, 12.0f, 0.45f},
+                      TableCase{4, 3, 12.0f, 0.8f}, TableCase{1, 7, 99.0f, 0.5f},
+                      TableCase{6, 1, 99.0f, 0.5f}));
 
 struct FlightCase {
   int speed;
