@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
 #include "desktop/hosts.h"
+#include "desktop/window_input.h"
 #include "engine/audio/audio_device.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -24,8 +24,6 @@ namespace {
 constexpr engine::Size kDesign{1024.0f, 768.0f};
 // A frame longer than this (a debugger stop, a dragged window) counts as this.
 constexpr double kLongestFrame = 0.1;
-// The mouse is finger 0; touch-screen fingers get ids from 1 on.
-constexpr int kMouseFinger = 0;
 
 class SdlMessageBox final : public engine::MessageBoxPresenter {
  public:
@@ -95,98 +93,31 @@ int runWindowHost(const Options& options) {
     } else {
       bool running = true;
       bool background = false;
-      bool mouseDown = false;
-      std::map<SDL_FingerID, int> fingers;
-      int nextFinger = 1;
-      auto toBackground = [&] {
-        if (background) return;
-        background = true;
-        app->applicationDidEnterBackground();
-      };
-      auto toForeground = [&] {
-        if (!background) return;
-        background = false;
-        app->applicationWillEnterForeground();
-      };
-      auto fingerPoint = [&](const SDL_TouchFingerEvent& f) {
-        const engine::Size s = windowPoints(window);
-        return engine::Vec2(f.x * s.width, f.y * s.height);
-      };
+      WindowInput input;
       Uint64 last = SDL_GetPerformanceCounter();
       while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-          switch (e.type) {
-            case SDL_QUIT:
+          switch (input.handle(e, windowPoints(window))) {
+            case WindowAction::Quit:
               running = false;
               break;
-            case SDL_WINDOWEVENT:
-              switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                  director.setWindowSize(windowPoints(window));
-                  break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                  toBackground();
-                  break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                  toForeground();
-                  break;
-                default:
-                  break;
+            case WindowAction::Resized:
+              director.setWindowSize(windowPoints(window));
+              break;
+            case WindowAction::Background:
+              if (!background) {
+                background = true;
+                app->applicationDidEnterBackground();
               }
               break;
-            case SDL_MOUSEBUTTONDOWN:
-              if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
-                  !mouseDown) {
-                mouseDown = true;
-                director.queueTouch(
-                    engine::TouchPhase::Began, kMouseFinger,
-                    engine::Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            case WindowAction::Foreground:
+              if (background) {
+                background = false;
+                app->applicationWillEnterForeground();
               }
               break;
-            case SDL_MOUSEMOTION:
-              if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) {
-                director.queueTouch(
-                    engine::TouchPhase::Moved, kMouseFinger,
-                    engine::Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-              }
-              break;
-            case SDL_MOUSEBUTTONUP:
-              if (e.button.button == SDL_BUTTON_LEFT && mouseDown &&
-                  e.button.which != SDL_TOUCH_MOUSEID) {
-                mouseDown = false;
-                director.queueTouch(
-                    engine::TouchPhase::Ended, kMouseFinger,
-                    engine::Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-              }
-              break;
-            case SDL_FINGERDOWN: {
-              const int id = nextFinger++;
-              fingers[e.tfinger.fingerId] = id;
-              director.queueTouch(engine::TouchPhase::Began, id, fingerPoint(e.tfinger));
-              break;
-            }
-            case SDL_FINGERMOTION:
-              if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
-                director.queueTouch(engine::TouchPhase::Moved, it->second, fingerPoint(e.tfinger));
-              }
-              break;
-            case SDL_FINGERUP:
-              if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
-                director.queueTouch(engine::TouchPhase::Ended, it->second, fingerPoint(e.tfinger));
-                fingers.erase(it);
-              }
-              break;
-            case SDL_KEYDOWN:
-              if (e.key.repeat == 0 &&
-                  (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                   e.key.keysym.sym == SDLK_AC_BACK)) {
-                director.queueBackKey();
-              }
-              break;
-            default:
+            case WindowAction::None:
               break;
           }
         }

@@ -47,3 +47,12 @@ add_test(NAME desktop_golden_free_play
 set_tests_properties(desktop_golden_free_play PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                      TIMEOUT 240)
+
+# The window host's event translation, tested without a window.
+add_executable(test_desktop_window_input ${CMAKE_CURRENT_LIST_DIR}/window_input_test.cpp
+                                         ${PROJECT_SOURCE_DIR}/desktop/window_input.cpp)
+target_link_libraries(test_desktop_window_input PRIVATE test_support PkgConfig::SDL2)
+set_target_warnings(test_desktop_window_input)
+gtest_discover_tests(test_desktop_window_input WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+                     DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,88 @@
+#include "desktop/window_input.h"
+
+#include "engine/scene/director.h"
+
+namespace zeffolo::desktop {
+namespace {
+
+engine::Vec2 mousePoint(int x, int y) {
+  return engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+}
+
+engine::Vec2 fingerPoint(const SDL_TouchFingerEvent& f, engine::Size window) {
+  return engine::Vec2(f.x * window.width, f.y * window.height);
+}
+
+bool isBackKey(SDL_Keycode key) {
+  return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+}  // namespace
+
+WindowAction WindowInput::handle(const SDL_Event& e, engine::Size window) {
+  engine::Director& director = engine::Director::shared();
+  switch (e.type) {
+    case SDL_QUIT:
+      return WindowAction::Quit;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return WindowAction::Resized;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          return WindowAction::Background;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          return WindowAction::Foreground;
+        default:
+          return WindowAction::None;
+      }
+    // Mouse events that SDL makes up from touches are left out: the fingers
+    // arrive on their own.
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+          !mouseDown_) {
+        mouseDown_ = true;
+        director.queueTouch(engine::TouchPhase::Began, kMouseFinger,
+                            mousePoint(e.button.x, e.button.y));
+      }
+      return WindowAction::None;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
+        director.queueTouch(engine::TouchPhase::Moved, kMouseFinger,
+                            mousePoint(e.motion.x, e.motion.y));
+      }
+      return WindowAction::None;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID) {
+        mouseDown_ = false;
+        director.queueTouch(engine::TouchPhase::Ended, kMouseFinger,
+                            mousePoint(e.button.x, e.button.y));
+      }
+      return WindowAction::None;
+    case SDL_FINGERDOWN: {
+      const int id = nextFinger_++;
+      fingers_[e.tfinger.fingerId] = id;
+      director.queueTouch(engine::TouchPhase::Began, id, fingerPoint(e.tfinger, window));
+      return WindowAction::None;
+    }
+    case SDL_FINGERMOTION:
+      if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
+        director.queueTouch(engine::TouchPhase::Moved, it->second, fingerPoint(e.tfinger, window));
+      }
+      return WindowAction::None;
+    case SDL_FINGERUP:
+      if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
+        director.queueTouch(engine::TouchPhase::Ended, it->second, fingerPoint(e.tfinger, window));
+        fingers_.erase(it);
+      }
+      return WindowAction::None;
+    case SDL_KEYDOWN:
+      if (e.key.repeat == 0 && isBackKey(e.key.keysym.sym)) director.queueBackKey();
+      return WindowAction::None;
+    default:
+      return WindowAction::None;
+  }
+}
+
+}  // namespace zeffolo::desktop

@@ -1,0 +1,184 @@
+// The window's events as the game receives them, without opening a window:
+// where a click lands in the design, which keys are Back, fingers, and when
+// the app goes to the background.
+#include "desktop/window_input.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/scene/layer.h"
+#include "support/harness.h"
+
+namespace zeffolo::desktop {
+namespace {
+
+// Records what reaches a touch- and Back-enabled layer.
+class Recorder : public engine::Layer {
+ public:
+  bool init() override {
+    if (!engine::Layer::init()) return false;
+    setTouchEnabled(true);
+    setBackKeyEnabled(true);
+    return true;
+  }
+  void onTouchesBegan(const std::vector<engine::Touch>& t) override { record('b', t); }
+  void onTouchesMoved(const std::vector<engine::Touch>& t) override { record('m', t); }
+  void onTouchesEnded(const std::vector<engine::Touch>& t) override { record('e', t); }
+  void onBackKey() override { ++backs; }
+
+  struct Seen {
+    char phase;
+    int id;
+    engine::Vec2 at;
+  };
+  std::vector<Seen> seen;
+  int backs = 0;
+
+ private:
+  void record(char phase, const std::vector<engine::Touch>& touches) {
+    for (const auto& t : touches) seen.push_back({phase, t.id, t.location});
+  }
+};
+
+class WindowInputTest : public testing_support::EngineHarness {
+ protected:
+  void SetUp() override {
+    EngineHarness::SetUp();
+    // A window twice the design size: a point in it is half as far in the design.
+    director().setWindowSize(kWindow);
+    auto scene = engine::Scene::create();
+    layer_ = engine::makeNode<Recorder>();
+    scene->addChild(layer_);
+    run(scene);
+  }
+
+  WindowAction send(const SDL_Event& e) { return input_.handle(e, kWindow); }
+
+  static SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                               Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static SDL_Event mouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+  }
+  static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event key(SDL_Keycode sym, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+  }
+  static SDL_Event window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+  }
+
+  static constexpr engine::Size kWindow{2048.0f, 1536.0f};
+  std::shared_ptr<Recorder> layer_;
+  WindowInput input_;
+};
+
+TEST_F(WindowInputTest, AMouseClickIsOneTouchInDesignSpace) {
+  send(mouseButton(SDL_MOUSEBUTTONDOWN, 1030, 1272));  // window y down
+  send(mouseMotion(1100, 1272));
+  send(mouseButton(SDL_MOUSEBUTTONUP, 1100, 1272));
+  advanceFrames(1);
+  ASSERT_EQ(layer_->seen.size(), 3u);
+  EXPECT_EQ(layer_->seen[0].phase, 'b');
+  EXPECT_EQ(layer_->seen[0].id, WindowInput::kMouseFinger);
+  // (1030, 1272) of a 2048 x 1536 window is (515, 132) of the design, y up.
+  EXPECT_NEAR(layer_->seen[0].at.x, 515.0f, 0.01f);
+  EXPECT_NEAR(layer_->seen[0].at.y, 132.0f, 0.01f);
+  EXPECT_EQ(layer_->seen[1].phase, 'm');
+  EXPECT_EQ(layer_->seen[2].phase, 'e');
+  EXPECT_NEAR(layer_->seen[2].at.x, 550.0f, 0.01f);
+}
+
+TEST_F(WindowInputTest, OnlyTheLeftButtonOfARealMouseMakesTouches) {
+  send(mouseMotion(100, 100));                                         // hovering
+  send(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_RIGHT));  // not the left button
+  send(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+  send(mouseButton(SDL_MOUSEBUTTONUP, 100, 100));  // up without a down
+  advanceFrames(1);
+  EXPECT_TRUE(layer_->seen.empty());
+  EXPECT_FALSE(input_.isMouseDown());
+}
+
+TEST_F(WindowInputTest, FingersAreTouchesOfTheirOwn) {
+  send(finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f));
+  send(finger(SDL_FINGERDOWN, 78, 0.75f, 0.5f));
+  send(finger(SDL_FINGERUP, 77, 0.25f, 0.5f));
+  send(finger(SDL_FINGERMOTION, 99, 0.5f, 0.5f));  // a finger never seen going down
+  advanceFrames(1);
+  ASSERT_EQ(layer_->seen.size(), 3u);
+  EXPECT_NE(layer_->seen[0].id, layer_->seen[1].id);
+  EXPECT_NE(layer_->seen[0].id, WindowInput::kMouseFinger);
+  EXPECT_NEAR(layer_->seen[0].at.x, 256.0f, 0.01f);
+  EXPECT_NEAR(layer_->seen[0].at.y, 384.0f, 0.01f);
+  EXPECT_NEAR(layer_->seen[1].at.x, 768.0f, 0.01f);
+  EXPECT_EQ(layer_->seen[2].phase, 'e');
+  EXPECT_EQ(layer_->seen[2].id, layer_->seen[0].id);
+  EXPECT_EQ(input_.fingersDown(), 1u);
+}
+
+TEST_F(WindowInputTest, EscapeBackspaceAndTheAndroidBackKeyAreBack) {
+  struct Case {
+    SDL_Keycode sym;
+    Uint8 repeat;
+    int backs;
+  };
+  const Case cases[] = {{SDLK_ESCAPE, 0, 1}, {SDLK_BACKSPACE, 0, 1}, {SDLK_AC_BACK, 0, 1},
+                        {SDLK_ESCAPE, 1, 0},  // a held key repeats: one Back only
+                        {SDLK_RETURN, 0, 0}, {SDLK_SPACE, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.sym));
+    layer_->backs = 0;
+    send(key(c.sym, c.repeat));
+    advanceFrames(1);
+    EXPECT_EQ(layer_->backs, c.backs);
+  }
+}
+
+TEST_F(WindowInputTest, WindowEventsSayWhatTheAppShouldDo) {
+  struct Case {
+    Uint8 event;
+    WindowAction action;
+  };
+  const Case cases[] = {{SDL_WINDOWEVENT_MINIMIZED, WindowAction::Background},
+                        {SDL_WINDOWEVENT_FOCUS_LOST, WindowAction::Background},
+                        {SDL_WINDOWEVENT_RESTORED, WindowAction::Foreground},
+                        {SDL_WINDOWEVENT_FOCUS_GAINED, WindowAction::Foreground},
+                        {SDL_WINDOWEVENT_SIZE_CHANGED, WindowAction::Resized},
+                        {SDL_WINDOWEVENT_MOVED, WindowAction::None}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.event));
+    EXPECT_EQ(send(window(c.event)), c.action);
+  }
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  EXPECT_EQ(send(quit), WindowAction::Quit);
+}
+
+}  // namespace
+}  // namespace zeffolo::desktop
