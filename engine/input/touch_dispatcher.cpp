@@ -52,6 +52,30 @@ bool TouchDispatcher::empty() const {
   return queue_.empty();
 }
 
+void TouchDispatcher::cancelAll(Node* root) {
+  std::map<int, Finger> down;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.clear();
+    down.swap(fingers_);
+  }
+  if (root == nullptr) return;
+  for (const auto& [id, finger] : down) {
+    Touch t;
+    t.id = id;
+    t.windowLocation = finger.lastWindow;
+    t.location = finger.last;
+    t.previousLocation = finger.last;
+    t.startLocation = finger.start;
+    const std::vector<Touch> touches{t};
+    std::vector<std::shared_ptr<Layer>> layers;
+    collectLayers(root, layers);
+    for (auto& l : layers) {
+      if (reachable(*l, root)) l->deliverTouches(TouchPhase::Cancelled, touches);
+    }
+  }
+}
+
 void TouchDispatcher::dispatch(Node* root, const AffineTransform& toDesign) {
   std::vector<Event> events;
   {
@@ -78,12 +102,13 @@ void TouchDispatcher::dispatch(Node* root, const AffineTransform& toDesign) {
     auto it = fingers_.find(ev.id);
     if (ev.phase == TouchPhase::Began || it == fingers_.end()) {
       // A finger we never saw go down starts where it is first seen.
-      fingers_[ev.id] = Finger{t.location, t.location};
+      fingers_[ev.id] = Finger{t.location, t.location, ev.window};
       it = fingers_.find(ev.id);
     }
     t.startLocation = it->second.start;
     t.previousLocation = ev.phase == TouchPhase::Began ? t.location : it->second.last;
     it->second.last = t.location;
+    it->second.lastWindow = ev.window;
     if (ev.phase == TouchPhase::Ended || ev.phase == TouchPhase::Cancelled) fingers_.erase(it);
 
     const std::vector<Touch> touches{t};

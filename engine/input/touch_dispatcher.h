@@ -27,6 +27,11 @@ class TouchDispatcher {
   // Delivers everything queued to `root`'s subtree; `toDesign` maps window
   // pixels into design space. With a null root the queue is dropped.
   void dispatch(Node* root, const AffineTransform& toDesign);
+  // Drops everything queued, as clear() does, but first tells `root`'s
+  // layers that every finger still down is cancelled: its lift may be among
+  // the dropped events, and a layer (or menu) that follows one finger would
+  // otherwise wait for it for ever.
+  void cancelAll(Node* root);
 
  private:
   struct Event {
@@ -38,6 +43,7 @@ class TouchDispatcher {
   struct Finger {
     Vec2 start;
     Vec2 last;
+    Vec2 lastWindow;
   };
   mutable std::mutex mutex_;
   std::vector<Event> queue_;

@@ -304,8 +304,9 @@ void Director::tick(double dt) {
   if (!paused_ && !isInTransition() && running_) {
     input_.dispatch(running_.get(), windowToDesignTransform());
   } else {
-    // Nobody may act on a touch made while the game could not answer it.
-    input_.clear();
+    // Nobody may act on a touch made while the game could not answer it;
+    // fingers that were down are cancelled so that no layer waits for them.
+    input_.cancelAll(running_.get());
   }
   if (!paused_) {
     scheduler_->update(dt);

@@ -152,6 +152,25 @@ TEST_F(Input, NothingIsDeliveredWhilePausedOrLater) {
   EXPECT_EQ(who("began"), (std::vector<std::string>{"l"}));
 }
 
+// A finger lifted while the game could not answer (sent to the background
+// mid-touch) must not leave a layer waiting for it for ever: the layers that
+// saw it go down hear it cancelled, and the next touch is theirs again.
+TEST_F(Input, AFingerLiftedWhilePausedIsCancelledAndFreesTheLayer) {
+  auto single = Listener::create("single", &seen_);
+  single->setMultiTouchEnabled(false);
+  scene_->addChild(single);
+  loop().queueTouchBegan(1, {10, 10});
+  advanceFrames(1);
+  director().pause();
+  loop().queueTouchEnded(1, {12, 12});
+  advanceFrames(1);
+  director().resume();
+  tap(30, 30, 2);
+  std::vector<std::string> saw;
+  for (const auto& s : seen_) saw.push_back(s.what + std::to_string(s.id));
+  EXPECT_EQ(saw, (std::vector<std::string>{"began1", "cancelled1", "began2", "ended2"}));
+}
+
 TEST_F(Input, AHandlerThatRemovesALayerStopsItsDelivery) {
   auto top = Listener::create("top", &seen_);
   auto below = Listener::create("below", &seen_);

@@ -143,3 +143,16 @@ TEST_F(MenuTest, HandlerMayRemoveTheMenu) {
   tap(600, 400);
   EXPECT_EQ(tags_, std::vector<int>{1002});
 }
+
+// Sent to the background with a finger on an item: the lift is never seen,
+// and the menu must still answer the next tap.
+TEST_F(MenuTest, AFingerLostWhilePausedDoesNotLockTheMenu) {
+  loop().queueTouchBegan(0, Vec2(600, 400));
+  advanceFrames(1);
+  director().pause();
+  loop().queueTouchEnded(0, Vec2(600, 400));
+  advanceFrames(1);
+  director().resume();
+  tap(200, 400);
+  EXPECT_EQ(tags_, (std::vector<int>{1001}));
+}
