@@ -166,6 +166,14 @@ void Director::pushScene(ScenePtr scene) {
     return;
   }
   if (hook_) hook_(running_.get(), scene.get(), SceneChange::Push);
+  // Pushed over a transition, the scene goes over the one the transition
+  // leads to: the transition ends here, and a pop comes back to its
+  // incoming scene rather than to a transition that has let go of its scenes.
+  if (auto* t = dynamic_cast<TransitionScene*>(stack_.back().get()); t && t->incoming()) {
+    ScenePtr incoming = t->incomingShared();
+    retired_.push_back(stack_.back());
+    stack_.back() = std::move(incoming);
+  }
   stack_.push_back(scene);
   nextChange_ = SceneChange::Push;
   next_ = std::move(scene);

@@ -32,8 +32,9 @@ void TransitionScene::finish() {
   finished_ = true;
   if (incoming_) incoming_->setVisible(true);
   Director& d = Director::shared();
-  // A transition that was itself replaced meanwhile hands over nothing.
-  if (d.runningScene() == this) d.replaceScene(incoming_);
+  // A transition that was itself replaced meanwhile hands over nothing, nor
+  // does one whose screen already asked for another scene in this frame.
+  if (d.runningScene() == this && !d.isSceneSwitchPending()) d.replaceScene(incoming_);
 }
 
 void TransitionScene::releaseScenes() {

@@ -216,6 +216,47 @@ TEST_F(Scenes, ThePlainTransitionCutsAfterItsDuration) {
   EXPECT_EQ(director().runningScene(), b.get());
 }
 
+// The incoming screen asks for the next scene in the very frame the
+// transition ends (its timer was set first): the hand-over must not undo it.
+TEST_F(Scenes, ASwitchAskedForAsATransitionEndsIsNotUndoneByTheHandOver) {
+  struct Impatient : Scene {
+    ScenePtr next;
+    void onEnter() override {
+      Scene::onEnter();
+      scheduleOnce([this](float) { Director::shared().replaceScene(next); }, "go", 0.5f);
+    }
+  };
+  run(namedScene("a"));
+  auto b = makeNode<Impatient>();
+  b->next = namedScene("c");
+  director().replaceScene(TransitionScene::create(0.5f, b));
+  advanceFrames(1 + 30);
+  EXPECT_EQ(director().runningScene(), b->next.get());
+  EXPECT_FALSE(b->isRunning());
+}
+
+// A scene pushed while a transition plays goes over the scene the transition
+// leads to; popping it comes back there, not to a transition with no scenes.
+TEST_F(Scenes, PushDuringATransitionHandsOverAndPopReturnsToTheIncomingScene) {
+  auto a = namedScene("a");
+  run(a);
+  auto b = namedScene("b");
+  director().replaceScene(TransitionScene::create(0.5f, b));
+  advanceFrames(1);
+  auto c = namedScene("c");
+  director().pushScene(c);
+  advanceFrames(1);
+  EXPECT_EQ(director().runningScene(), c.get());
+  EXPECT_FALSE(director().isInTransition());
+  EXPECT_FALSE(a->isRunning());
+  EXPECT_FALSE(b->isRunning());
+  director().popScene();
+  advanceFrames(1);
+  EXPECT_EQ(director().runningScene(), b.get());
+  EXPECT_TRUE(b->isRunning());
+  EXPECT_EQ(director().sceneStackSize(), 1u);
+}
+
 TEST_F(Scenes, PausedDirectorHoldsTimeButKeepsTheClock) {
   auto s = Scene::create();
   run(s);
