@@ -38,8 +38,11 @@ MenuItemImage* Menu::itemForTouch(Vec2 designPoint) {
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
     auto* item = dynamic_cast<MenuItemImage*>(it->get());
     if (item == nullptr || !item->isVisible() || !item->isEnabled()) continue;
-    // Edges count and an item at scale 0 has an empty box, so it is never hit.
-    if (item->boundingBox().containsPoint(local)) return item;
+    // Edges count and an item at scale 0 is never hit. The test is made in
+    // the item's own space: a turned or skewed item's upright box in the
+    // menu would also take taps beside its picture.
+    if (item->scaleX() == 0.0f || item->scaleY() == 0.0f) continue;
+    if (item->localBounds().containsPoint(item->parentToNodeTransform().apply(local))) return item;
   }
   return nullptr;
 }

@@ -89,6 +89,16 @@ TEST_F(MenuTest, ItemsThatCannotBeTappedGetNothing) {
   EXPECT_EQ(tags_, std::vector<int>{1002});
 }
 
+// A turned item answers on its picture, not on the wider upright box around
+// it: (650, 450) is inside that box but off the 100 x 60 picture turned 45°.
+TEST_F(MenuTest, ATurnedItemIsHitOnlyOnItsPicture) {
+  right_->setRotation(45.0f);
+  tap(650, 450);
+  EXPECT_TRUE(tags_.empty());
+  tap(615, 385);  // on the picture, off its centre
+  EXPECT_EQ(tags_, std::vector<int>{1002});
+}
+
 TEST_F(MenuTest, DisabledItemOnTopLetsTheOneBelowBeTapped) {
   auto top = item(1003, 600, 400);
   menu_->addItem(top);
