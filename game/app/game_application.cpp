@@ -6,13 +6,23 @@
 #include "game/app/device_profile.h"
 #include "game/app/globals.h"
 #include "game/app/settings.h"
+#include "game/app/skeleton_cache.h"
 #include "game/app/splash_screen.h"
 #include "game/platform/demo_class.h"
 
 namespace zeffolo {
 
 void resetSkeletonCacheRecords() {
-  const int end = settings::read(keys::SpineResetData);
+  // The cache writes at most one record per table slot, so a count beyond
+  // that can only come from a damaged store; reading it as written would
+  // hold the launch for hours.
+  constexpr int kLastPossibleEnd = kFirstSpineRecord + SkeletonDataCache::kSlots;
+  int end = settings::read(keys::SpineResetData);
+  if (end > kLastPossibleEnd) {
+    engine::log("Skeleton cache records end at %d, past the last possible %d: reading %d", end,
+                kLastPossibleEnd, kLastPossibleEnd);
+    end = kLastPossibleEnd;
+  }
   for (int record = kFirstSpineRecord; record < end; ++record) {
     const std::string atlas = settings::readString(keys::SpineRecord(record));
     engine::log("%s", atlas.c_str());

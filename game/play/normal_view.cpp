@@ -289,10 +289,12 @@ void Normal_View::Items_Ballon_RunAction() {
   balloon->setVisible(true);
   picture->setVisible(true);
 
+  // The order of these draws (pause, height, time) is part of what a seed
+  // replays.
   const float pause = static_cast<float>(1.2 + 1.6 * random.unitClosed());
-  const float seconds = flightTime();
   const float x = balloon->position().x;
   const float top = kTopY + 150.0f * random.unit();
+  const float seconds = flightTime();
   const engine::Vec2 scale = normalScale();
   balloon->runAction(engine::Sequence::create({
       engine::DelayTime::create(pause),

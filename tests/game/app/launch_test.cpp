@@ -185,6 +185,19 @@ TEST_F(Launch, ClearsTheCacheRecordsOfThePreviousProcess) {
   EXPECT_TRUE(logged("sun.atlas"));
 }
 
+TEST_F(Launch, ADamagedRecordCountDoesNotHoldTheLaunch) {
+  SettingsStore& store = SettingsStore::shared();
+  store.setIntegerForKey("SpineResetData", 2147483647);
+  store.setStringForKey("1000", "sun.atlas");
+  store.setBoolForKey("SpineDataFlag_sun.atlas", true);
+  store.flush();
+  launch();
+  EXPECT_FALSE(store.getBoolForKey("SpineDataFlag_sun.atlas"));
+  EXPECT_EQ(store.getIntegerForKey("SpineResetData"), 1000);
+  EXPECT_TRUE(logged("past the last possible"));
+  EXPECT_NE(runningLayer<SplashScreen>(), nullptr);
+}
+
 TEST_F(Launch, SecondSurfacePostsForegroundAndDoesNotLaunchAgain) {
   int foregrounds = 0;
   engine::NotificationCenter::shared().addObserver(this, "event_come_to_foreground",

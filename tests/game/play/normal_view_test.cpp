@@ -262,6 +262,45 @@ TEST_F(FreePlayTest, TheObjectPictureLeavesWithItsFlightAndTheNextOneIsChosen) {
   }
 }
 
+// A fixed seed must replay an object flight: after the balloon number and the
+// picture come the pause (v), the height at the top (u), then the flight time
+// (v).
+TEST_F(FreePlayTest, AnObjectFlightDrawsItsPauseThenItsHeightThenItsTime) {
+  enterWith(5, 3);  // slow flights: the highest point is seen within 4 units
+  const int previous = view_->objectBalloonNumber();
+  view_->objectBalloon(previous)->stopAllActions();
+  view_->Ballon_Object_Remove();
+
+  constexpr std::uint32_t kObjectSeed = 4242;
+  engine::Random::shared().seed(kObjectSeed);
+  engine::Random expected;
+  expected.seed(kObjectSeed);
+  const int c = static_cast<int>(1.0f + 7.0f * expected.unit());
+  expected.modulo(6);
+  const double pause = 1.2 + 1.6 * expected.unitClosed();
+  const float top = 800.0f + 150.0f * expected.unit();
+  const double flight = static_cast<double>(Speed_Ballon) * (0.5 + 0.5 * expected.unitClosed());
+
+  view_->Items_Ballon_RunAction();
+  ASSERT_EQ(view_->objectBalloonNumber(), c);
+  engine::SkeletonNode* b = view_->objectBalloon(c);
+  const double start = now();
+  float highest = b->position().y;
+  double landed = -1;
+  while (now() - start < pause + flight + 1.0) {
+    advanceFrames(1);
+    const float y = b->position().y;
+    if (y < highest - 500.0f) {
+      landed = now() - start;
+      break;
+    }
+    highest = std::max(highest, y);
+  }
+  EXPECT_NEAR(landed, pause + flight, 2 * kFrame);
+  EXPECT_LE(highest, top);
+  EXPECT_GE(highest, top - 4.0f);
+}
+
 // Which balloon a tap pops when several cover the spot.
 struct HitCase {
   std::vector<int> covering;  // colour balloon numbers; 0 is the object balloon
