@@ -138,14 +138,17 @@ void Animation::apply(Skeleton& skeleton, float time) const {
   }
 
   for (const auto& tl : attachments) {
-    // Attachments switch at their key, never in between.
-    size_t i = 0;
-    if (time >= tl.keys.front().time) {
-      auto next = std::upper_bound(
-          tl.keys.begin(), tl.keys.end(), time,
-          [](float t, const SlotAttachmentTimeline::Key& k) { return t < k.time; });
-      i = static_cast<size_t>(next - tl.keys.begin()) - 1;
+    // Attachments switch at their key, never in between; before the first
+    // key the slot shows its setup attachment (a loop that comes round again
+    // does not keep the last key's one, nor show the first key's early).
+    if (time < tl.keys.front().time) {
+      skeleton.setAttachment(tl.slot, skeleton.data().slots[static_cast<size_t>(tl.slot)].attachment);
+      continue;
     }
+    auto next = std::upper_bound(
+        tl.keys.begin(), tl.keys.end(), time,
+        [](float t, const SlotAttachmentTimeline::Key& k) { return t < k.time; });
+    size_t i = static_cast<size_t>(next - tl.keys.begin()) - 1;
     const auto& shown = tl.keys[i].name;
     skeleton.setAttachment(tl.slot, shown ? std::string_view(*shown) : std::string_view());
   }

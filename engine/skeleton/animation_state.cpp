@@ -8,6 +8,39 @@
 #include "engine/skeleton/skeleton.h"
 
 namespace engine {
+namespace {
+
+// The bone and slot values `animation` keys, back to the setup pose.
+void resetKeyed(const Animation& animation, Skeleton& skeleton) {
+  auto& bones = skeleton.bones();
+  for (const auto& tl : animation.bones) {
+    Bone& bone = bones[static_cast<size_t>(tl.bone)];
+    const BoneData& setup = *bone.data;
+    switch (tl.kind) {
+      case BoneTimeline::Kind::Rotate:
+        bone.rotation = setup.rotation;
+        break;
+      case BoneTimeline::Kind::Translate:
+        bone.x = setup.x;
+        bone.y = setup.y;
+        break;
+      case BoneTimeline::Kind::Scale:
+        bone.scaleX = setup.scaleX;
+        bone.scaleY = setup.scaleY;
+        break;
+    }
+  }
+  auto& slots = skeleton.slots();
+  for (const auto& tl : animation.colors) {
+    Slot& slot = slots[static_cast<size_t>(tl.slot)];
+    slot.color = slot.data->color;
+  }
+  for (const auto& tl : animation.attachments) {
+    skeleton.setAttachment(tl.slot, slots[static_cast<size_t>(tl.slot)].data->attachment);
+  }
+}
+
+}  // namespace
 
 float TrackEntry::animationTime() const {
   if (!animation || time <= 0.0f) return 0.0f;
@@ -31,12 +64,18 @@ const Animation* AnimationState::find(int track, std::string_view name) const {
   return anim;
 }
 
+void AnimationState::replaced(const Animation* animation) {
+  if (std::find(replaced_.begin(), replaced_.end(), animation) == replaced_.end())
+    replaced_.push_back(animation);
+}
+
 bool AnimationState::setAnimation(int track, std::string_view name, bool loop) {
   const Animation* anim = find(track, name);
   if (!anim) return false;
   if (tracks_.size() <= static_cast<size_t>(track)) tracks_.resize(static_cast<size_t>(track) + 1);
   Track& t = tracks_[static_cast<size_t>(track)];
   t.queue.clear();
+  if (t.current && t.current->time >= 0.0f) replaced(t.current->animation);
   t.current = TrackEntry{anim, loop, 0.0f, 0.0f};
   return true;
 }
@@ -86,6 +125,7 @@ void AnimationState::update(float dt) {
     t.current->time += step;
     while (!t.queue.empty() && t.current->time >= t.queue.front().startAt) {
       float leftover = t.current->time - t.queue.front().startAt;
+      if (t.current->time >= 0.0f) replaced(t.current->animation);
       t.current = t.queue.front();
       t.queue.pop_front();
       t.current->time = leftover;
@@ -94,6 +134,8 @@ void AnimationState::update(float dt) {
 }
 
 void AnimationState::apply(Skeleton& skeleton) const {
+  for (const Animation* animation : replaced_) resetKeyed(*animation, skeleton);
+  replaced_.clear();
   for (const auto& t : tracks_) {
     if (t.current && t.current->time >= 0.0f)
       t.current->animation->apply(skeleton, t.current->animationTime());

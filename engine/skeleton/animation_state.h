@@ -67,9 +67,15 @@ class AnimationState {
   };
 
   const Animation* find(int track, std::string_view name) const;
+  void replaced(const Animation* animation);
 
   std::shared_ptr<const SkeletonData> data_;
   std::vector<Track> tracks_;
+  // Animations that were shown and have since been replaced (set over, or
+  // handed over to a queued entry): the next apply puts what they keyed back
+  // to the setup pose first, so a bone or slot the new animation does not key
+  // is not left where the old one put it.
+  mutable std::vector<const Animation*> replaced_;
   float timeScale_ = 1.0f;
 };
 

@@ -121,6 +121,37 @@ TEST_F(Tracks, HigherTrackWinsOnTheSameBone) {
   EXPECT_NEAR(run(0.25f), 45.0f, 0.01f);
 }
 
+// What the old animation keyed and the new one does not goes back to the
+// setup pose, whether it is set over or hands over to a queued entry; a lower
+// track keying the same bone still wins over the setup pose.
+TEST_F(Tracks, ReplacedAnimationLeavesNothingOfItsPoseBehind) {
+  const Bone* tip = skeleton.findBone("tip");
+  const Slot* hand = skeleton.findSlot("hand");
+  state.setAnimation(1, "walk", false);  // moves, turns and scales "tip"
+  run(1.0f);
+  ASSERT_NEAR(tip->y, 10.0f, 0.01f);
+  state.setAnimation(1, "short", false);  // keys only the root
+  EXPECT_NEAR(run(0.25f), 15.0f, 0.01f);
+  EXPECT_FLOAT_EQ(tip->y, 0.0f);
+  EXPECT_FLOAT_EQ(tip->rotation, 0.0f);
+  EXPECT_FLOAT_EQ(tip->scaleX, 1.0f);
+
+  state.setAnimation(1, "blink", false);  // ends hand on "badge", transparent
+  state.addAnimation(1, "short", false, 0.25f);  // from 0.75 s
+  run(0.6f);
+  ASSERT_EQ(hand->attachmentName, "badge");
+  run(0.25f);
+  EXPECT_EQ(playing(), "short");
+  EXPECT_EQ(hand->attachmentName, "hand");
+  EXPECT_NEAR(hand->color.a, 128.0f / 255.0f, 0.01f);  // the setup colour
+
+  state.setAnimation(0, "linear", false);
+  state.setAnimation(1, "short", false);
+  run(0.5f);
+  state.setAnimation(1, "walk", false);
+  EXPECT_NEAR(run(0.25f), 67.5f, 0.01f);  // track 0 at 0.75 s
+}
+
 TEST_F(Tracks, UnknownAnimationOrTrackIsRefusedWithALogLine) {
   LogRecorder logs;
   state.setAnimation(1, "linear", true);

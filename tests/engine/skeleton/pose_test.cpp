@@ -183,3 +183,30 @@ TEST(Pose, AttachmentQuadIsPlacedByItsBone) {
   EXPECT_NEAR(q[2].x, 0.0f, kTol);
   EXPECT_NEAR(q[2].y, 120.0f, kTol);
 }
+
+TEST(Pose, AttachmentKeyedLateShowsTheSetupOneBeforeItsKey) {
+  // "open" is the setup attachment; the animation closes the eye at 0.5 s.
+  auto r = SkeletonJson::parse(
+      R"({"bones":[{"name":"root"}],
+          "slots":[{"name":"eye","bone":"root","attachment":"open"}],
+          "skins":{"default":{"eye":{"open":{"width":2,"height":2},
+                                     "shut":{"width":2,"height":1}}}},
+          "animations":{"blink":{"slots":{"eye":{"attachment":[
+              {"time":0.5,"name":"shut"},{"time":0.75,"name":null}]}}}}})",
+      "eye.json", nullptr);
+  ASSERT_TRUE(r) << r.error;
+  Skeleton skeleton(r.value);
+  const Animation* blink = skeleton.data().findAnimation("blink");
+  Slot* eye = skeleton.findSlot("eye");
+  struct Case {
+    float time;
+    const char* shown;
+  };
+  // 0.1 again after 0.9: a loop coming round does not keep the hidden eye.
+  for (Case c : {Case{0.1f, "open"}, Case{0.5f, "shut"}, Case{0.6f, "shut"}, Case{0.9f, ""},
+                 Case{0.1f, "open"}}) {
+    blink->apply(skeleton, c.time);
+    EXPECT_EQ(eye->attachmentName, c.shown) << "at " << c.time;
+    EXPECT_EQ(eye->attachment != nullptr, *c.shown != '\0') << "at " << c.time;
+  }
+}
