@@ -61,6 +61,13 @@ float number(const PlistValue& dict, std::string_view key, float fallback) {
   return std::isfinite(f) ? f : fallback;
 }
 
+// A whole number from the dictionary, clamped to [lo, hi] before it is cast:
+// casting a float beyond int's range (1e30, a typo) is undefined.
+int wholeNumber(const PlistValue& dict, std::string_view key, float fallback, int lo, int hi) {
+  float f = std::clamp(number(dict, key, fallback), static_cast<float>(lo), static_cast<float>(hi));
+  return static_cast<int>(f);
+}
+
 Color4F colorOf(const PlistValue& dict, const std::string& prefix, Color4F fallback) {
   return Color4F{
       number(dict, prefix + "Red", fallback.r), number(dict, prefix + "Green", fallback.g),
@@ -195,7 +202,7 @@ ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string
         static_cast<double>(maxParticles), kMaxParticlesLimit, kMaxParticlesLimit);
     maxParticles = static_cast<float>(kMaxParticlesLimit);
   }
-  c.maxParticles = std::max(0, static_cast<int>(maxParticles));
+  c.maxParticles = static_cast<int>(std::max(maxParticles, 0.0f));
   c.duration = number(dict, "duration", ParticleConfig::kEndless);
   // Any negative duration means endless, as the designers treat it.
   if (c.duration < 0.0f) c.duration = ParticleConfig::kEndless;
@@ -205,13 +212,13 @@ ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string
   c.angleVar = number(dict, "angleVariance", 0.0f);
   c.sourcePositionVar = Vec2(number(dict, "sourcePositionVariancex", 0.0f),
                              number(dict, "sourcePositionVariancey", 0.0f));
-  int type = static_cast<int>(number(dict, "emitterType", 0.0f));
-  if (type != 0 && type != 1) {
-    log("%s: emitterType %d is neither 0 (gravity) nor 1 (radius); using gravity", name.c_str(),
-        type);
-    type = 0;
+  float type = number(dict, "emitterType", 0.0f);
+  if (type != 0.0f && type != 1.0f) {
+    log("%s: emitterType %g is neither 0 (gravity) nor 1 (radius); using gravity", name.c_str(),
+        static_cast<double>(type));
+    type = 0.0f;
   }
-  c.mode = type == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
+  c.mode = type == 1.0f ? EmitterMode::Radius : EmitterMode::Gravity;
   c.gravity = Vec2(number(dict, "gravityx", 0.0f), number(dict, "gravityy", 0.0f));
   c.speed = number(dict, "speed", 0.0f);
   c.speedVar = number(dict, "speedVariance", 0.0f);
@@ -239,8 +246,9 @@ ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string
   c.startColorVar = colorOf(dict, "startColorVariance", Color4F{0, 0, 0, 0});
   c.endColor = colorOf(dict, "finishColor", Color4F{1, 1, 1, 1});
   c.endColorVar = colorOf(dict, "finishColorVariance", Color4F{0, 0, 0, 0});
-  c.blend = blendModeFromGL(static_cast<int>(number(dict, "blendFuncSource", 770.0f)),
-                            static_cast<int>(number(dict, "blendFuncDestination", 771.0f)));
+  // GL enums are small; anything beyond this range is no GL blend factor.
+  c.blend = blendModeFromGL(wholeNumber(dict, "blendFuncSource", 770.0f, -1, 0xFFFF),
+                            wholeNumber(dict, "blendFuncDestination", 771.0f, -1, 0xFFFF));
   c.textureFileName = dict["textureFileName"].asString();
   const PlistValue& data = dict["textureImageData"];
   if (data.isString()) {

@@ -92,7 +92,11 @@ double PlistValue::asReal(double fallback) const {
 
 float PlistValue::asFloat(float fallback) const {
   if (!isNumber()) return fallback;
-  return static_cast<float>(asReal());
+  double r = asReal();
+  // Beyond float's range the cast is undefined; such a number reads as infinite.
+  if (std::fabs(r) > static_cast<double>(std::numeric_limits<float>::max()))
+    return r > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+  return static_cast<float>(r);
 }
 
 bool PlistValue::asBool(bool fallback) const {

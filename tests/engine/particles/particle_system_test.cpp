@@ -443,6 +443,20 @@ TEST_F(Particles, OutOfRangeValuesAreClamped) {
   EXPECT_EQ(linesContaining("wild.plist: emitterType 7"), 1u);
 }
 
+TEST_F(Particles, NumbersBeyondIntegerRangeAreClampedNotWrapped) {
+  PlistResult r = readPlist(
+      "<plist><dict><key>maxParticles</key><real>-1e30</real><key>emitterType</key>"
+      "<real>1e20</real><key>blendFuncDestination</key><real>1e300</real></dict></plist>",
+      "huge.plist");
+  ASSERT_TRUE(r.ok()) << r.error;
+  ParticleConfig c = particleConfigFromPlist(r.value, "huge.plist");
+  EXPECT_EQ(c.maxParticles, 0);
+  EXPECT_EQ(c.mode, EmitterMode::Gravity);
+  EXPECT_EQ(c.blend, BlendMode::Alpha);
+  // The log line names the value as written, not what a wrapped cast made of it.
+  EXPECT_EQ(linesContaining("huge.plist: emitterType 1e+20 is neither"), 1u);
+}
+
 }  // namespace
 }  // namespace engine
 
