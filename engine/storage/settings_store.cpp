@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -139,6 +141,17 @@ std::string asideName(const std::string& path) {
   }
 }
 
+// The store's file is read where it is, never through the asset search
+// path: a relative data folder would otherwise be looked for among the
+// assets, not found, and the good file moved aside as unreadable.
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
 bool writeAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -189,7 +202,7 @@ void SettingsStore::load() {
 
   std::string problem;
   json root;
-  if (auto text = Files::shared().readText(path); !text) {
+  if (auto text = readWholeFile(path); !text) {
     problem = "cannot be read";
   } else if (text->empty()) {
     problem = "is empty";
