@@ -12,6 +12,12 @@ bool finite(double v) {
   return std::isfinite(v);
 }
 
+// Beyond these a moment has no frame number in 64 bits, a run would not end
+// and a drag would queue one move per frame until memory ran out; no real
+// script comes near them. Seconds.
+constexpr double kLongestRun = 24.0 * 3600.0;
+constexpr double kLongestDrag = 600.0;
+
 // A shot is written into the shots folder under this name: no folders, no
 // way out of that folder.
 bool isBareFileName(const std::string& name) {
@@ -48,6 +54,10 @@ ParsedScript parseScript(const std::string& text) {
       fail("expected \"at SECONDS ACTION\"");
       continue;
     }
+    if (step.at > kLongestRun) {
+      fail("a time past " + std::to_string(static_cast<int>(kLongestRun)) + " seconds");
+      continue;
+    }
     bool ok = true;
     if (verb == "tap") {
       step.kind = ScriptStep::Kind::Tap;
@@ -66,7 +76,7 @@ ParsedScript parseScript(const std::string& text) {
       step.kind = ScriptStep::Kind::Drag;
       ok = static_cast<bool>(in >> step.from.x >> step.from.y >> step.to.x >> step.to.y >>
                              step.duration) &&
-           finite(step.duration) && step.duration >= 0.0;
+           finite(step.duration) && step.duration >= 0.0 && step.duration <= kLongestDrag;
     } else {
       fail("unknown action \"" + verb + "\"");
       continue;

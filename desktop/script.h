@@ -1,6 +1,7 @@
 // The headless host's input script: one step per line, times in seconds of
 // game time, points in design space (x right, y up). Blank lines and lines
-// starting with '#' are ignored.
+// starting with '#' are ignored. Times go up to a day (86400 s) and a drag
+// lasts at most 600 s; a line past either is refused.
 //
 //   at 5.0 tap 515 132
 //   at 9 back

@@ -1,5 +1,7 @@
 #include "engine/scene/render_texture.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +14,25 @@ namespace engine {
 namespace {
 // Beyond this a single picture costs more memory than a phone screen ever needs.
 constexpr int kMaxSide = 16384;
+
+// Straight-alpha blending (src·a + dst·(1 − a), alpha src + dst·(1 − src))
+// onto a target that starts transparent leaves colour multiplied by alpha
+// in the target: the target holds premultiplied pixels, so the clear colour
+// goes in premultiplied and the picture comes out divided again.
+std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) {
+  return static_cast<std::uint8_t>((static_cast<int>(c) * a + 127) / 255);
+}
+
+void unpremultiply(std::vector<std::uint8_t>& rgba) {
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    const int a = rgba[i + 3];
+    if (a == 255) continue;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const int c = a == 0 ? 0 : (rgba[i + k] * 255 + a / 2) / a;
+      rgba[i + k] = static_cast<std::uint8_t>(std::min(c, 255));
+    }
+  }
+}
 }  // namespace
 
 RenderTexture::RenderTexture() {
@@ -38,7 +59,8 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height) {
 }
 
 void RenderTexture::begin(Color4B clear) {
-  target_->beginFrame(clear);
+  target_->beginFrame(Color4B{premultiply(clear.r, clear.a), premultiply(clear.g, clear.a),
+                              premultiply(clear.b, clear.a), clear.a});
   drawing_ = true;
 }
 
@@ -51,6 +73,7 @@ void RenderTexture::end() {
   target_->endFrame();
   drawing_ = false;
   image_ = target_->readPixels();
+  unpremultiply(image_.rgba);
   texture_ = std::make_shared<Texture>(image_.width, image_.height, image_.rgba, "render texture");
 }
 

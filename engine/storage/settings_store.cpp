@@ -139,6 +139,28 @@ std::string asideName(const std::string& path) {
   }
 }
 
+// The store's file is read where it is, never through the asset search
+// path: a relative data folder would otherwise be looked for among the
+// assets, not found, and the good file moved aside as unreadable.
+std::optional<std::string> readWholeFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
 bool writeAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -189,7 +211,7 @@ void SettingsStore::load() {
 
   std::string problem;
   json root;
-  if (auto text = Files::shared().readText(path); !text) {
+  if (auto text = readWholeFile(path); !text) {
     problem = "cannot be read";
   } else if (text->empty()) {
     problem = "is empty";

@@ -56,3 +56,11 @@ set_target_warnings(test_desktop_window_input)
 gtest_discover_tests(test_desktop_window_input WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
                      DISCOVERY_TIMEOUT 60)
+
+# The headless host's script reader.
+add_executable(test_desktop_script ${CMAKE_CURRENT_LIST_DIR}/script_test.cpp
+                                   ${PROJECT_SOURCE_DIR}/desktop/script.cpp)
+target_link_libraries(test_desktop_script PRIVATE test_support)
+set_target_warnings(test_desktop_script)
+gtest_discover_tests(test_desktop_script WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                     DISCOVERY_TIMEOUT 60)

@@ -104,3 +104,37 @@ TEST_F(RenderTextureTest, RefusesImpossibleSizes) {
   EXPECT_EQ(RenderTexture::create(100000, 10), nullptr);
   EXPECT_EQ(logs.lines.size(), 3u);
 }
+
+// Drawn onto a transparent target, translucent pictures keep their own
+// colour: the picture is straight alpha like every other, so a half-white
+// square reads back white at half alpha, not grey, and shows as such when
+// the target is drawn over black.
+TEST_F(RenderTextureTest, TranslucentDrawingOnATransparentTargetKeepsItsColour) {
+  auto rt = RenderTexture::create(60, 40);
+  ASSERT_NE(rt, nullptr);
+  auto group = Node::create();
+  auto white = Sprite::createWithTexture(solidTexture(20, 20, Color4B{255, 255, 255, 128}));
+  white->setPosition(20, 20);
+  group->addChild(white);
+  auto red = Sprite::createWithTexture(solidTexture(20, 20, Color4B{255, 0, 0, 128}));
+  red->setPosition(40, 20);
+  group->addChild(red);
+  auto blue = Sprite::createWithTexture(solidTexture(10, 10, Color4B{0, 0, 255, 128}));
+  blue->setPosition(45, 20);
+  group->addChild(blue);
+  rt->begin();
+  rt->visitNode(*group);
+  rt->end();
+
+  EXPECT_COLOR(at(rt->image(), 15, 20), (Color4B{255, 255, 255, 128}));
+  EXPECT_COLOR(at(rt->image(), 35, 20), (Color4B{255, 0, 0, 128}));
+  // Half blue over half red over nothing: a quarter red, half blue, in 3/4.
+  EXPECT_COLOR(at(rt->image(), 45, 20), (Color4B{85, 0, 170, 191}));
+  EXPECT_COLOR(at(rt->image(), 5, 35), (Color4B{0, 0, 0, 0}));
+
+  rt->setPosition(30, 20);
+  auto root = Node::create();
+  root->addChild(rt);
+  Image shown = drawTree(*root, 60, 40);
+  EXPECT_COLOR(at(shown, 15, 20), (Color4B{128, 128, 128, 255}));
+}

@@ -263,6 +263,33 @@ TEST_F(SettingsStoreTest, WritesAndFlushesAreRecordedAsStoreEvents) {
   EXPECT_EQ(events, expected);
 }
 
+// The hosts take --data as typed, so the folder may be relative, and they put
+// the asset folders on the search path: the store's own file must still be
+// the one read back, not looked for among the assets (and moved aside as
+// unreadable when it is not found there).
+TEST_F(SettingsStoreTest, ARelativeFolderSurvivesARestartWithAssetSearchPaths) {
+  auto& files = engine::Files::shared();
+  const auto savedPaths = files.searchPaths();
+  const fs::path savedCwd = fs::current_path();
+  fs::create_directories(folder_ / "assets");
+  files.setSearchPaths({(folder_ / "assets").string()});
+  fs::current_path(folder_);
+
+  SettingsStore store;
+  store.useFolder("data");
+  store.setIntegerForKey("Speed", 4);
+  const bool flushed = store.flush();
+  SettingsStore restarted;
+  restarted.useFolder("data");
+  const int speed = restarted.getIntegerForKey("Speed");
+
+  fs::current_path(savedCwd);
+  files.setSearchPaths(savedPaths);
+  ASSERT_TRUE(flushed);
+  EXPECT_EQ(speed, 4);
+  EXPECT_FALSE(fs::exists(folder_ / "data" / "settings.json.bad-1"));
+}
+
 TEST_F(SettingsStoreTest, SharedStoreCanBePointedAtAFolderAndReloaded) {
   SettingsStore& shared = SettingsStore::shared();
   shared.useFolder(folder_.string());

@@ -1,0 +1,44 @@
+// The headless host's script reader: what a hand-written script line may
+// hold, and what is refused before anything runs.
+#include "desktop/script.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace zeffolo::desktop {
+namespace {
+
+struct Case {
+  const char* line;
+  bool accepted;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
+class ScriptLine : public ::testing::TestWithParam<Case> {};
+
+// A time or a gesture length far past any real run would turn into a frame
+// number beyond 64 bits, or one queued move per frame until memory runs out.
+TEST_P(ScriptLine, IsAcceptedOnlyWithinARealRun) {
+  const Case& c = GetParam();
+  ParsedScript script = parseScript(std::string(c.line) + "\n");
+  EXPECT_EQ(script.errors.empty(), c.accepted) << c.line;
+  EXPECT_EQ(script.steps.size(), c.accepted ? 1u : 0u) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Script, ScriptLine,
+                         ::testing::Values(Case{"at 5.0 tap 515 132", true},
+                                           Case{"at 86400 back", true},
+                                           Case{"at 14 drag 400 373 480 373 0.5", true},
+                                           Case{"at 1e300 tap 515 132", false},
+                                           Case{"at 1e20 back", false},
+                                           Case{"at 100000 shot late.png", false},
+                                           Case{"at 1 drag 0 0 10 10 1e12", false},
+                                           Case{"at 1 drag 0 0 10 10 100000", false},
+                                           Case{"at -1 back", false},
+                                           Case{"at 1 drag 0 0 10 10 -0.5", false}));
+
+}  // namespace
+}  // namespace zeffolo::desktop
