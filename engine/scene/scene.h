@@ -18,4 +18,12 @@ class Scene : public Node {
 
 using ScenePtr = std::shared_ptr<Scene>;
 
+// A new scene holding `layer` as its one child; a layer whose creation failed
+// (null) gives an empty scene, so a screen factory never hands out nothing.
+inline ScenePtr sceneWith(const NodePtr& layer) {
+  auto scene = Scene::create();
+  if (layer) scene->addChild(layer);
+  return scene;
+}
+
 }  // namespace engine

@@ -9,9 +9,7 @@
 namespace zeffolo {
 
 engine::ScenePtr SplashScreen::scene() {
-  auto scene = engine::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
+  return engine::sceneWith(create());
 }
 
 std::shared_ptr<SplashScreen> SplashScreen::create() {

@@ -53,9 +53,7 @@ engine::ScenePtr modeScene(int mode) {
 }  // namespace
 
 engine::ScenePtr Level_Screen::scene() {
-  auto scene = engine::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
+  return engine::sceneWith(create());
 }
 
 std::shared_ptr<Level_Screen> Level_Screen::create() {

@@ -64,9 +64,7 @@ constexpr Expression kExpressions[6] = {
 }  // namespace
 
 engine::ScenePtr Main_Screen::scene() {
-  auto scene = engine::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
+  return engine::sceneWith(create());
 }
 
 std::shared_ptr<Main_Screen> Main_Screen::create() {

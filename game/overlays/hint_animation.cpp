@@ -17,9 +17,7 @@ std::shared_ptr<HintAnimation> HintAnimation::create() {
 }
 
 engine::ScenePtr HintAnimation::scene() {
-  auto scene = engine::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
+  return engine::sceneWith(create());
 }
 
 bool HintAnimation::init() {
@@ -54,20 +52,6 @@ void HintAnimation::HideHint() {
   hand_->stopAllActions();
   hand_->setPosition(10000.0f, 100000.0f);
   hand_->setOpacity(0);
-}
-
-void HintAnimation::rememberTouch(const std::vector<engine::Touch>& touches) {
-  if (!touches.empty()) touchPoint_ = convertToNodeSpace(touches.front().location);
-}
-
-void HintAnimation::onTouchesBegan(const std::vector<engine::Touch>& touches) {
-  rememberTouch(touches);
-}
-void HintAnimation::onTouchesMoved(const std::vector<engine::Touch>& touches) {
-  rememberTouch(touches);
-}
-void HintAnimation::onTouchesEnded(const std::vector<engine::Touch>& touches) {
-  rememberTouch(touches);
 }
 
 }  // namespace zeffolo

@@ -8,10 +8,11 @@
 
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "game/overlays/touch_point_layer.h"
 
 namespace zeffolo {
 
-class HintAnimation : public engine::Layer {
+class HintAnimation : public TouchPointLayer {
  public:
   static std::shared_ptr<HintAnimation> create();
   // A scene holding one overlay; no screen uses it.
@@ -25,19 +26,11 @@ class HintAnimation : public engine::Layer {
   // Takes the hand away: transparent and far out of sight.
   void HideHint();
 
-  void onTouchesBegan(const std::vector<engine::Touch>& touches) override;
-  void onTouchesMoved(const std::vector<engine::Touch>& touches) override;
-  void onTouchesEnded(const std::vector<engine::Touch>& touches) override;
-
-  engine::Vec2 touchPoint() const { return touchPoint_; }
   // The hand and the ring live as long as the overlay; null before init.
   engine::Node* hand() const { return hand_.get(); }
   engine::Node* ring() const { return ring_.get(); }
 
  private:
-  void rememberTouch(const std::vector<engine::Touch>& touches);
-
-  engine::Vec2 touchPoint_;
   engine::NodePtr hand_;
   engine::NodePtr ring_;
   int handAngle_ = 0;  // degrees

@@ -11,9 +11,7 @@ std::shared_ptr<ParticleSetup> ParticleSetup::create() {
 }
 
 engine::ScenePtr ParticleSetup::scene() {
-  auto scene = engine::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
+  return engine::sceneWith(create());
 }
 
 bool ParticleSetup::init() {
@@ -48,20 +46,6 @@ void ParticleSetup::ResetTimer() {
   burst->setScale(f.fx, f.fy);
   burst->setPosition(512.0f, 384.0f);
   addChild(burst, 100000);
-}
-
-void ParticleSetup::rememberTouch(const std::vector<engine::Touch>& touches) {
-  if (!touches.empty()) touchPoint_ = convertToNodeSpace(touches.front().location);
-}
-
-void ParticleSetup::onTouchesBegan(const std::vector<engine::Touch>& touches) {
-  rememberTouch(touches);
-}
-void ParticleSetup::onTouchesMoved(const std::vector<engine::Touch>& touches) {
-  rememberTouch(touches);
-}
-void ParticleSetup::onTouchesEnded(const std::vector<engine::Touch>& touches) {
-  rememberTouch(touches);
 }
 
 }  // namespace zeffolo

@@ -9,10 +9,11 @@
 
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "game/overlays/touch_point_layer.h"
 
 namespace zeffolo {
 
-class ParticleSetup : public engine::Layer {
+class ParticleSetup : public TouchPointLayer {
  public:
   static std::shared_ptr<ParticleSetup> create();
   // A scene holding one layer; no screen uses it.
@@ -26,20 +27,11 @@ class ParticleSetup : public engine::Layer {
   // Fires the pending burst.
   void ResetTimer();
 
-  void onTouchesBegan(const std::vector<engine::Touch>& touches) override;
-  void onTouchesMoved(const std::vector<engine::Touch>& touches) override;
-  void onTouchesEnded(const std::vector<engine::Touch>& touches) override;
-
-  engine::Vec2 touchPoint() const { return touchPoint_; }
-
   static constexpr const char* kSmallBurst = "ToolCompleteParticle.plist";
   static constexpr const char* kFinalBurst = "PhaseCompleteParticle.plist";
   static constexpr const char* kBurstSound = "particle.mp3";
 
  private:
-  void rememberTouch(const std::vector<engine::Touch>& touches);
-
-  engine::Vec2 touchPoint_;
   bool finalBurst_ = false;
   engine::Vec2 burstPosition_;
 };

@@ -53,9 +53,7 @@ PlaySceneStyle freePlayStyle() {
 }  // namespace
 
 engine::ScenePtr Normal_View::scene() {
-  auto scene = engine::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
+  return engine::sceneWith(create());
 }
 
 std::shared_ptr<Normal_View> Normal_View::create() {
