@@ -33,12 +33,17 @@ bool reachable(const Layer& layer, const Node* root) {
 
 void TouchDispatcher::queueTouch(TouchPhase phase, int id, Vec2 windowPixels) {
   std::lock_guard<std::mutex> lock(mutex_);
-  queue_.push_back(Event{false, phase, id, windowPixels});
+  queue_.push_back(Event{false, false, Vec2(), phase, id, windowPixels});
 }
 
 void TouchDispatcher::queueBackKey() {
   std::lock_guard<std::mutex> lock(mutex_);
-  queue_.push_back(Event{true, TouchPhase::Began, 0, Vec2()});
+  queue_.push_back(Event{true, false, Vec2(), TouchPhase::Began, 0, Vec2()});
+}
+
+void TouchDispatcher::queueMouseScroll(Vec2 windowPixels, Vec2 amount) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  queue_.push_back(Event{false, true, amount, TouchPhase::Began, 0, windowPixels});
 }
 
 void TouchDispatcher::clear() {
@@ -92,6 +97,13 @@ void TouchDispatcher::dispatch(Node* root, const AffineTransform& toDesign) {
     if (ev.back) {
       for (auto& l : layers) {
         if (reachable(*l, root)) l->deliverBackKey();
+      }
+      continue;
+    }
+    if (ev.wheel) {
+      const Vec2 at = toDesign.apply(ev.window);
+      for (auto& l : layers) {
+        if (reachable(*l, root)) l->deliverMouseScroll(at, ev.amount);
       }
       continue;
     }

@@ -21,6 +21,9 @@ class TouchDispatcher {
   // Window pixels (origin top left, y down), as SDL and Android give them.
   void queueTouch(TouchPhase phase, int id, Vec2 windowPixels);
   void queueBackKey();
+  // The mouse wheel at a window point; `amount` in notches, y > 0 away from
+  // the reader. Every touch-enabled layer under the root hears it.
+  void queueMouseScroll(Vec2 windowPixels, Vec2 amount);
   void clear();
   bool empty() const;
 
@@ -36,6 +39,8 @@ class TouchDispatcher {
  private:
   struct Event {
     bool back = false;
+    bool wheel = false;
+    Vec2 amount;  // wheel notches
     TouchPhase phase = TouchPhase::Began;
     int id = 0;
     Vec2 window;

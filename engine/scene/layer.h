@@ -32,6 +32,12 @@ class Layer : public Node {
   virtual void onTouchesEnded(const std::vector<Touch>& touches) { (void)touches; }
   virtual void onTouchesCancelled(const std::vector<Touch>& touches) { (void)touches; }
   virtual void onBackKey() {}
+  // The mouse wheel over the window: `location` in design space, `amount`
+  // in notches (y > 0: turned away from the reader, x > 0: to the right).
+  virtual void onMouseScroll(Vec2 location, Vec2 amount) {
+    (void)location;
+    (void)amount;
+  }
 
   void onExit() override;
 
@@ -39,6 +45,8 @@ class Layer : public Node {
   // calls the handlers above.
   void deliverTouches(TouchPhase phase, const std::vector<Touch>& touches);
   void deliverBackKey();
+  // Only while touches are on.
+  void deliverMouseScroll(Vec2 location, Vec2 amount);
 
  private:
   bool touchEnabled_ = false;
