@@ -96,7 +96,9 @@ void VEScrollView::reArrange() {
   const float h = viewSize_.height;
   const bool horizontal = scrollType_ == kHorizontal;
   if (!horizontal && scrollType_ != kVertical) {
-    knownType();
+    // Before the owner sets the type (creation lays out the empty list)
+    // there is nothing to place wrongly.
+    if (content_->childCount() > 0) knownType();
     return;
   }
   float cursor = horizontal ? -w / 2.0f : h / 2.0f;
