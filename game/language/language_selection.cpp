@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "engine/actions/actions.h"
@@ -179,7 +180,9 @@ void LanguageSelection::addRows() {
 
     const engine::Size own = box->contentSize();
     const float middle = own.height / 2.0f;
-    if (auto flag = engine::Sprite::create("FlagNo_" + std::to_string(i + 1) + ".png")) {
+    char flagFile[32];
+    std::snprintf(flagFile, sizeof flagFile, "FlagNo_%d.png", static_cast<int>(i) + 1);
+    if (auto flag = engine::Sprite::create(flagFile)) {
       flag->setPosition(own.width / 7.5f, middle);
       flag->setScale(kFlagScale);
       box->addChild(flag);
