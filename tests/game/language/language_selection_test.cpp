@@ -314,8 +314,8 @@ TEST_F(LanguageDataTest, ShortFilesShowTheRowsBothListsHave) {
     int codes;
     std::size_t rows;
   };
-  for (Case c : {Case{40, 40, 40}, Case{40, 55, 40}, Case{55, 12, 12}, Case{70, 70, 55},
-                 Case{0, 55, 0}}) {
+  for (Case c :
+       {Case{40, 40, 40}, Case{40, 55, 40}, Case{55, 12, 12}, Case{70, 70, 55}, Case{0, 55, 0}}) {
     SCOPED_TRACE(std::to_string(c.names) + " names, " + std::to_string(c.codes) + " codes");
     useDataFile(plist(c.names, c.codes));
     const auto rows = readLanguageRows(LanguageSelection::kDataFile);
