@@ -190,20 +190,18 @@ bool VEScrollView::contains(Vec2 worldPoint) {
   return viewRect().containsPoint(convertToNodeSpace(worldPoint));
 }
 
-Node* VEScrollView::touchCheck(Vec2 worldPoint) {
+NodePtr VEScrollView::touchCheck(Vec2 worldPoint) {
   if (content_->childCount() == 0 || !contains(worldPoint)) return nullptr;
   const Vec2 inContent = content_->convertToNodeSpace(worldPoint);
   const auto& cells = content_->children();
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    Node* cell = cells[i].get();
-    if (!cell->boundingBox().containsPoint(inContent)) continue;
-    log("click node %d %p\n", static_cast<int>(i), static_cast<const void*>(cell));
-    // The listener may take the view out of the tree; it stays alive while
-    // this call runs (the caller holds it), and nothing below touches the
-    // cells again.
-    NodePtr held = cells[i];
-    if (listener_) listener_(cell);
-    return held.get();
+    if (!cells[i]->boundingBox().containsPoint(inContent)) continue;
+    // Held: the listener may empty the list, or take the whole view out of
+    // the tree (the dispatcher keeps the view itself alive meanwhile).
+    NodePtr cell = cells[i];
+    log("click node %d %p\n", static_cast<int>(i), static_cast<const void*>(cell.get()));
+    if (listener_) listener_(cell.get());
+    return cell;
   }
   return nullptr;
 }

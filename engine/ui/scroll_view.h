@@ -80,7 +80,8 @@ class VEScrollView : public Layer {
   bool easing(float target);
   // The cell under `worldPoint`, or null; the listener hears of it. A point
   // outside the view finds nothing: a clipped, unseen cell is not chosen.
-  Node* touchCheck(Vec2 worldPoint);
+  // Shared, since the listener may have taken the cell out of the list.
+  NodePtr touchCheck(Vec2 worldPoint);
 
   // Hears of the tapped cell. The view keeps the function; whatever it
   // captures must outlive the view or be held by it.

@@ -204,6 +204,19 @@ TEST_F(ScrollViewTest, ATapEndingOutsideTheViewChoosesNoHiddenRow) {
   up(outside + Vec2(0.0f, 60.0f));
 }
 
+TEST_F(ScrollViewTest, WithoutAListenerATapStillFindsItsCell) {
+  auto view = build(20);
+  view->setListener(nullptr);
+  const Vec2 row3(kCentre.x, kCentre.y + kViewH / 2 - 3.5f * kCellH);
+  const engine::NodePtr cell = view->touchCheck(row3);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->tag(), 3);
+  EXPECT_TRUE(logged("click node 3"));
+  down(row3);
+  up(row3);
+  EXPECT_TRUE(tapped.empty());
+}
+
 TEST_F(ScrollViewTest, TheBarIsAtLeastThirtyLongAndTravelsTheRestOfTheView) {
   auto view = build(100);  // 5000 long: the plain bar would be 18
   down(kCentre);
