@@ -21,22 +21,22 @@ void resetSkeletonCacheRecords() {
   // The cache writes at most one record per table slot, so a count beyond
   // that can only come from a damaged store; reading it as written would
   // hold the launch for hours.
-  constexpr int kLastPossibleEnd = kFirstSpineRecord + SkeletonDataCache::kSlots;
-  int end = settings::read(keys::SpineResetData);
+  constexpr int kLastPossibleEnd = kFirstSkeletonRecord + SkeletonDataCache::kSlots;
+  int end = settings::read(keys::SkeletonResetData);
   if (end > kLastPossibleEnd) {
     engine::log("Skeleton cache records end at %d, past the last possible %d: reading %d", end,
                 kLastPossibleEnd, kLastPossibleEnd);
     end = kLastPossibleEnd;
   }
-  for (int record = kFirstSpineRecord; record < end; ++record) {
-    const std::string atlas = settings::readString(keys::SpineRecord(record));
+  for (int record = kFirstSkeletonRecord; record < end; ++record) {
+    const std::string atlas = settings::readString(keys::SkeletonRecord(record));
     engine::log("%s", atlas.c_str());
-    engine::SettingsStore::shared().setBoolForKey(keys::SpineDataFlag(atlas), false);
+    engine::SettingsStore::shared().setBoolForKey(keys::SkeletonDataFlag(atlas), false);
     engine::SettingsStore::shared().flush();
   }
-  settings::store(keys::SpineIndex, 1);
-  settings::store(keys::IsAppOpenFirsTime_Spine, false);
-  settings::store(keys::SpineResetData, kFirstSpineRecord);
+  settings::store(keys::SkeletonIndex, 1);
+  settings::store(keys::IsAppOpenFirsTime_Skeleton, false);
+  settings::store(keys::SkeletonResetData, kFirstSkeletonRecord);
 }
 
 void installSceneReplacementRule() {

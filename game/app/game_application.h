@@ -22,7 +22,7 @@ class GameApplication : public engine::Application {
   int getCurrentLanguageID();
 };
 
-// Launch step: clears the "SpineDataFlag_" keys of every atlas recorded by
+// Launch step: clears the "SkeletonDataFlag_" keys of every atlas recorded by
 // the previous process (its table lived only in memory) and starts the
 // records again.
 void resetSkeletonCacheRecords();

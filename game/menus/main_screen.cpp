@@ -427,7 +427,7 @@ void Main_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 void Main_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
-  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+  engine::log("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
               static_cast<double>(touchPoint_.y));
 }
 
