@@ -13,6 +13,8 @@
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
 #include "game/play/normal_view.h"
+#include "game/play/sequence/ato_z_view.h"
+#include "game/play/sequence/number_view.h"
 
 namespace zeffolo {
 namespace {
@@ -39,14 +41,15 @@ const Vec2 kBobs[3][3] = {
     {{-10, 10}, {10, 10}, {-10, -10}},
 };
 
-// The scene of a play mode, or none while that mode is not in this build.
+// The scene of play mode 1, 2 or 3.
 engine::ScenePtr modeScene(int mode) {
   switch (mode) {
     case 1:
       return Normal_View::scene();
+    case 2:
+      return NumberView::scene();
     default:
-      // The number and alphabet scenes join here (NumberView, AtoZView).
-      return nullptr;
+      return AtoZView::scene();
   }
 }
 
@@ -222,8 +225,6 @@ void Level_Screen::chooseMode(int mode) {
       break;
   }
   setTouchEnabled(false);
-  // Until its scene exists a mode stays on this screen, touches off; the
-  // Back key still leads out.
   detail::fadeTo(modeScene(mode), kModeFadeSeconds);
 }
 
