@@ -7,14 +7,13 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
-#include "game/app/globals.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
+#include "game/core/navigation.h"
+#include "game/core/vertical_scale.h"
 #include "game/menus/detail/menu_parts.h"
-#include "game/menus/main_screen.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
-#include "game/play/normal_view.h"
-#include "game/play/sequence/ato_z_view.h"
-#include "game/play/sequence/number_view.h"
 
 namespace zeffolo {
 namespace {
@@ -41,15 +40,15 @@ const Vec2 kBobs[3][3] = {
     {{-10, 10}, {10, 10}, {-10, -10}},
 };
 
-// The scene of play mode 1, 2 or 3.
-engine::ScenePtr modeScene(int mode) {
+// The screen of a play mode 1-3.
+Screen modeScreen(int mode) {
   switch (mode) {
     case 1:
-      return Normal_View::scene();
+      return Screen::FreePlay;
     case 2:
-      return NumberView::scene();
+      return Screen::Numbers;
     default:
-      return AtoZView::scene();
+      return Screen::Alphabet;
   }
 }
 
@@ -180,7 +179,7 @@ void Level_Screen::level_idle_effect() {
 }
 
 void Level_Screen::ScaleMyView() {
-  detail::menuScaleMyView(*this);
+  followScale(*this, ScaleForm::Menu);
 }
 
 void Level_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
@@ -197,7 +196,7 @@ void Level_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     homeButton_->runAction(engine::Sequence::create(
         {engine::ScaleTo::create(0.1f, 0.9f, 0.85f), engine::ScaleTo::create(0.1f, 1.0f, 1.0f)}));
     setTouchEnabled(false);
-    detail::fadeTo(Main_Screen::scene(), kHomeFadeSeconds);
+    goTo(Screen::Main, kHomeFadeSeconds);
     return;
   }
   for (std::size_t i = 0; i < 3; ++i) {
@@ -225,7 +224,7 @@ void Level_Screen::chooseMode(int mode) {
       break;
   }
   setTouchEnabled(false);
-  detail::fadeTo(modeScene(mode), kModeFadeSeconds);
+  goTo(modeScreen(mode), kModeFadeSeconds);
 }
 
 void Level_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
@@ -234,7 +233,7 @@ void Level_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 
 void Level_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty() || isMultiLanguagePopupOpen) return;
-  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+  engine::log("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
               static_cast<double>(touchPoint_.y));
 }
 
@@ -249,7 +248,7 @@ void Level_Screen::onBackKey() {
     return;
   }
   setBackKeyEnabled(false);
-  detail::fadeTo(Main_Screen::scene(), kBackFadeSeconds);
+  goTo(Screen::Main, kBackFadeSeconds);
 }
 
 }  // namespace zeffolo

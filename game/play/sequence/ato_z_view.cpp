@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/app/globals.h"
+#include "game/core/globals.h"
 
 namespace zeffolo {
 namespace {
@@ -49,7 +49,7 @@ SequenceRules makeAlphabetRules() {
   r.style.hintGlobal = &hintAtoZ;
   r.style.celebrationGlobal = &partAtoZ;
   r.panelGlobal = &SettingAtoZ;
-  r.freshScene = &AtoZView::scene;
+  r.screen = Screen::Alphabet;
   return r;
 }
 

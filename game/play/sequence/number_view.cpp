@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/app/globals.h"
+#include "game/core/globals.h"
 
 namespace zeffolo {
 namespace {
@@ -56,7 +56,7 @@ SequenceRules makeNumberRules() {
   r.style.hintGlobal = &hintNumber;
   r.style.celebrationGlobal = &partObj;
   r.panelGlobal = &SettingNumber;
-  r.freshScene = &NumberView::scene;
+  r.screen = Screen::Numbers;
   return r;
 }
 

@@ -3,10 +3,8 @@
 // offered.
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
-#include "engine/scene/director.h"
-#include "game/app/globals.h"
-#include "game/app/round_fade_transition.h"
-#include "game/menus/level_screen.h"
+#include "game/core/globals.h"
+#include "game/core/navigation.h"
 #include "game/overlays/particle_setup.h"
 #include "game/overlays/sound_action.h"
 #include "game/play/sequence/sequence_scene.h"
@@ -111,25 +109,25 @@ void SequenceScene::pressButton(engine::Sprite& button) {
 }
 
 void SequenceScene::ReplaceView() {
-  leaveTo(rules_.freshScene ? rules_.freshScene() : nullptr);
+  leaveTo(rules_.screen);
 }
 
 void SequenceScene::RedirectLevel() {
-  leaveTo(Level_Screen::scene());
+  leaveTo(Screen::Level);
 }
 
-void SequenceScene::leaveTo(const engine::ScenePtr& next) {
+void SequenceScene::leaveTo(Screen next) {
   leaving_ = true;
   // The count's voices run on the first sky picture.
   backgrounds_[0]->stopAllActions();
   setTouchEnabled(false);
   setBackKeyEnabled(false);
-  if (!next) return;
-  if (auto fade = RoundFadeTransition::create(1.5f, next)) {
-    engine::Director::shared().replaceScene(fade);
-  } else {
-    engine::Director::shared().replaceScene(next);
-  }
+  if (goTo(next, 1.5f)) return;
+  // Nowhere to go: the buttons and the Back key answer again rather than
+  // leave the child on a dead screen.
+  leaving_ = false;
+  setTouchEnabled(true);
+  setBackKeyEnabled(true);
 }
 
 }  // namespace zeffolo

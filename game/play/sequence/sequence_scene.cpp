@@ -8,7 +8,8 @@
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/texture.h"
-#include "game/app/globals.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
 
@@ -199,7 +200,7 @@ void SequenceScene::buildBalloons() {
     face->setTimeScale(0.75f + 0.25f * random.unit());
     faces_[i] = face;
 
-    auto label = engine::LabelBMFont::create("", "font.fnt");
+    auto label = engine::LabelBitmapFont::create("", "font.fnt");
     label->setPosition(19.0f, 277.0f);
     label->setScale(0.8f, 0.9f);
     label->setVisible(false);
@@ -228,7 +229,7 @@ void SequenceScene::buildBalloons() {
 
 void SequenceScene::buildStrip() {
   for (int j = 1; j <= rules_.symbols; ++j) {
-    auto label = engine::LabelBMFont::create(rules_.symbolText(j), "font.fnt");
+    auto label = engine::LabelBitmapFont::create(rules_.symbolText(j), "font.fnt");
     label->setScale(0.6f);
     label->setColor(engine::colors::kWhite);
     label->setTag(j);
@@ -372,7 +373,7 @@ void SequenceScene::update(float dt) {
 void SequenceScene::followBones() {
   for (int k = 1; k <= kSlots; ++k) {
     engine::SkeletonNode& balloon = *slots_[idx(k)];
-    engine::LabelBMFont& label = *labels_[idx(k)];
+    engine::LabelBitmapFont& label = *labels_[idx(k)];
     if (k < kSlots) {
       followBone(balloon, *faces_[idx(k)], "Balloon_1");
       if (const engine::Bone* b = balloon.findBone("Balloon_1")) {

@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/label_bmfont.h"
+#include "engine/scene/label_bitmap_font.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_node.h"
+#include "game/core/navigation.h"
 #include "game/play/play_scene.h"
 
 namespace zeffolo {
@@ -69,8 +70,8 @@ struct SequenceRules {
   PlaySceneStyle style;
   // The scene's in-game panel global (SettingNumber / SettingAtoZ). Not owned.
   std::weak_ptr<SettingPanel>* panelGlobal = nullptr;
-  // A fresh scene of the same game, for the replay button.
-  engine::ScenePtr (*freshScene)() = nullptr;
+  // This game's screen, which the replay button builds afresh.
+  Screen screen = Screen::Numbers;
 };
 
 class SequenceScene : public PlayScene {
@@ -122,12 +123,12 @@ class SequenceScene : public PlayScene {
   engine::SkeletonNode* slotBalloon(int k) const { return slots_.at(idx(k)).get(); }
   engine::SkeletonNode* slotFace(int k) const { return faces_.at(idx(k)).get(); }
   engine::SkeletonNode* slotString(int k) const { return strings_.at(idx(k)).get(); }
-  engine::LabelBMFont* slotLabel(int k) const { return labels_.at(idx(k)).get(); }
+  engine::LabelBitmapFont* slotLabel(int k) const { return labels_.at(idx(k)).get(); }
   engine::SkeletonNode* objectBalloon(int i) const { return objectBalloons_.at(idx(i)).get(); }
   std::shared_ptr<engine::Sprite> objectPicture(int i) const {
     return objectPictures_.at(idx(i)).lock();
   }
-  engine::LabelBMFont* stripLabel(int j) const { return strip_.at(symbolIndex(j)).get(); }
+  engine::LabelBitmapFont* stripLabel(int j) const { return strip_.at(symbolIndex(j)).get(); }
   int lastDrawn() const { return lastDrawn_; }
   bool isPopped(int j) const { return popped_.at(symbolIndex(j)); }
   bool isExcluded(int j) const { return excluded_.at(symbolIndex(j)); }
@@ -172,14 +173,14 @@ class SequenceScene : public PlayScene {
   // A completion button was pressed: the way out is decided, so nothing
   // else may start another.
   void pressButton(engine::Sprite& button);
-  void leaveTo(const engine::ScenePtr& next);
+  void leaveTo(Screen next);
 
   SequenceRules rules_;
 
   std::array<std::shared_ptr<engine::SkeletonNode>, kSlots> slots_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kSlots> strings_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kSlots> faces_;
-  std::array<std::shared_ptr<engine::LabelBMFont>, kSlots> labels_;
+  std::array<std::shared_ptr<engine::LabelBitmapFont>, kSlots> labels_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kSlots> objectBalloons_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kSlots> objectStrings_;
   // The picture each object balloon carries until the end of its flight.
@@ -187,7 +188,7 @@ class SequenceScene : public PlayScene {
 
   // Indexed by the symbol itself, 1..symbols; element 0 is unused, so the
   // last letter has its own place.
-  std::array<std::shared_ptr<engine::LabelBMFont>, kMaxSymbols + 1> strip_;
+  std::array<std::shared_ptr<engine::LabelBitmapFont>, kMaxSymbols + 1> strip_;
   std::array<bool, kMaxSymbols + 1> batch_{};
   std::array<bool, kMaxSymbols + 1> excluded_{};
   std::array<bool, kMaxSymbols + 1> popped_{};

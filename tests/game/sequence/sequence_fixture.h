@@ -12,8 +12,8 @@
 
 #include "engine/audio/recording_audio.h"
 #include "engine/scene/director.h"
-#include "game/app/globals.h"
-#include "game/app/settings.h"
+#include "game/core/globals.h"
+#include "game/core/settings.h"
 #include "game/play/sequence/ato_z_view.h"
 #include "game/play/sequence/number_view.h"
 #include "support/game_harness.h"

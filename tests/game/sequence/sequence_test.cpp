@@ -110,7 +110,7 @@ TEST_P(Differences, ModeNumberStripAndStartingVocal) {
   EXPECT_THROW(view->stripLabel(m.symbols + 1), std::out_of_range);
   const int at[3] = {1, 10, m.symbols};
   for (int i = 0; i < 3; ++i) {
-    engine::LabelBMFont* label = view->stripLabel(at[i]);
+    engine::LabelBitmapFont* label = view->stripLabel(at[i]);
     EXPECT_EQ(label->position(), engine::Vec2(m.stripX[i], m.stripY)) << at[i];
     EXPECT_EQ(label->tag(), at[i]);
     EXPECT_FLOAT_EQ(label->scaleX(), 0.6f);
