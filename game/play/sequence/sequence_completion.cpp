@@ -76,6 +76,10 @@ void SequenceScene::ReplayView() {
   overlay_->setPosition(512.0f, 384.0f);
   if (isIphone5) overlay_->setScale(1.0f);
   addChild(overlay_, 100);
+  // The counted strip stays bright in front of the veil: it is what the
+  // child has just won.
+  for (int j = 1; j <= rules_.symbols; ++j)
+    strip_[static_cast<std::size_t>(j)]->setLocalZOrder(101);
 
   replayButton_ = engine::Sprite::create("replay.png");
   replayButton_->setPosition(rules_.replayAt);
