@@ -508,6 +508,32 @@ TEST_F(SequenceGame, ASceneBuiltWithoutTheHintIgnoresTheHintSpot) {
   EXPECT_TRUE(Go_123_Manage);
 }
 
+TEST_F(SequenceGame, OnAWidePhoneTheSceneSitsRightOfTheInset) {
+  launch(1136, 640);
+  ASSERT_TRUE(isIphone5);
+  Go_123_Manage = false;
+  auto view = rebuild(Game::Alphabet);
+  EXPECT_EQ(view->position(), engine::Vec2(44, 0));
+  EXPECT_EQ(view->background(1)->texture()->name(), "IPHONE_QZRD_BG1.png");
+  EXPECT_EQ(view->settingsButton()->position(), engine::Vec2(111, 714));
+  EXPECT_EQ(view->sun()->position(), engine::Vec2(997, 596));
+  for (int k = 1; k <= SequenceScene::kSlots; ++k) {
+    EXPECT_GE(view->slotBalloon(k)->position().x, 100.0f);
+    EXPECT_LE(view->slotBalloon(k)->position().x, 650.0f);
+    EXPECT_GE(view->objectBalloon(k)->position().x, 56.0f);
+    EXPECT_LE(view->objectBalloon(k)->position().x, 456.0f);
+  }
+  // The completion buttons take touches where they are drawn.
+  completeTheGame();
+  advance(4.0);
+  const double t = now();
+  tap(405 + 44, 247);
+  auto files = filesSince(t);
+  std::erase_if(files, [](const std::string& f) { return f.rfind("alphaSnd", 0) == 0; });
+  EXPECT_EQ(files, std::vector<std::string>{"Tap Button.mp3"});
+  EXPECT_FALSE(view->isTouchEnabled());
+}
+
 TEST_F(SequenceGame, HighContrastHidesTheSuns) {
   launch();
   settings::store(keys::Contrast, 2);
