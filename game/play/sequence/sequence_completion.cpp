@@ -32,6 +32,9 @@ void SequenceScene::ViewComplete() {
   // pending call stop.
   unscheduleUpdate();
   unscheduleAll();
+  // The sun still answers taps: a tap lock whose release was just cancelled
+  // is released as it would have been.
+  if (sunTapLock_) scheduleOnce([this](float) { SunTouchOn(); }, "SunTouchOn", 3.0f);
 
   for (int k = 1; k <= kSlots; ++k) {
     slots_[idx(k)]->setVisible(false);

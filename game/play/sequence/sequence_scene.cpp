@@ -1,6 +1,7 @@
 #include "game/play/sequence/sequence_scene.h"
 
 #include <cassert>
+#include <stdexcept>
 
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
