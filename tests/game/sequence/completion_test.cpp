@@ -242,3 +242,19 @@ TEST_F(SequenceGame, BackWaitsTwoSecondsThenLeavesOnceToTheModeChoice) {
 
 }  // namespace
 }  // namespace zeffolo::testing
+
+namespace zeffolo::testing {
+namespace {
+
+TEST_F(SequenceGame, TheSunStillAnswersAfterACompletionRightAfterASunTap) {
+  auto view = enter(Game::Numbers);
+  const engine::Vec2 sun = designPointOn(*view->sun());
+  tap(sun.x, sun.y);
+  ASSERT_TRUE(view->sunTapLocked());
+  completeTheGame();
+  advance(3.5);
+  EXPECT_FALSE(view->sunTapLocked());
+}
+
+}  // namespace
+}  // namespace zeffolo::testing
