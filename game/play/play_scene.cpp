@@ -6,6 +6,7 @@
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/director.h"
+#include "engine/scene/render_texture.h"
 #include "game/app/globals.h"
 #include "game/app/round_fade_transition.h"
 #include "game/app/settings.h"
@@ -13,6 +14,8 @@
 #include "game/menus/level_screen.h"
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
+#include "game/settings/setting_panel.h"
+#include "game/settings/setting_screen.h"
 
 namespace zeffolo {
 namespace {
@@ -401,6 +404,44 @@ void PlayScene::leaveToLevelScreen() {
   } else {
     engine::Director::shared().replaceScene(Level_Screen::scene());
   }
+}
+
+}  // namespace zeffolo
+
+namespace zeffolo {
+
+// ---------------------------------------------------------------- panel, settings
+
+std::shared_ptr<SettingPanel> PlayScene::addSettingPanel() {
+  auto panel = SettingPanel::create();
+  if (!panel) return nullptr;
+  panel_ = panel;
+  if (style_.panelGlobal) *style_.panelGlobal = panel;
+  addChild(panel, 10000);
+  panel->setHost(std::static_pointer_cast<PlayScene>(shared_from_this()));
+  panel->setSettingPanel(true, true, 1);
+  panel->setPosition(-static_cast<float>(I5_Width), 0.0f);
+  return panel;
+}
+
+void PlayScene::openSettingScreen() {
+  if (auto panel = panel_.lock()) panel->disableForSettingScreen();
+  isSettingScreenOpen = true;
+  engine::audio().playEffect("Tap Button.mp3");
+  if (auto screen = SettingScreen::scene()) engine::Director::shared().pushScene(screen);
+}
+
+void PlayScene::panelStopScene() {
+  unscheduleUpdate();
+  unscheduleAll();
+  setTouchEnabled(false);
+  setBackKeyEnabled(false);
+}
+
+void PlayScene::drawPanelScene(engine::RenderTexture& target) {
+  target.begin();
+  target.visitNode(*this);
+  target.end();
 }
 
 }  // namespace zeffolo
