@@ -1,5 +1,6 @@
 #include "game/settings/setting_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -241,6 +242,7 @@ void SettingPanel::openRow() {
   unschedule("EnabledPanel");
   scheduleOnce([this](float) { EnabledPanel(); }, "EnabledPanel", kEnableAfter);
   const engine::Vec2 toggleAt = items_[0]->position();
+  float rowEnd = toggleAt.x;
   for (int j = 1; j <= 4; ++j) {
     auto* i = item(kToggle + j);
     i->stopAllActions();
@@ -250,12 +252,17 @@ void SettingPanel::openRow() {
         toggleAt.x + 10.0f * f.fy * static_cast<float>(j) + static_cast<float>(j) * width,
         toggleAt.y);
     i->runAction(engine::EaseBackOut::create(engine::MoveTo::create(1.0f, to)));
+    rowEnd = to.x + width / 2.0f;
   }
   if (auto host = host_.lock()) {
     if (auto* button = host->panelSettingsButton()) {
       button->stopAllActions();
-      button->runAction(engine::EaseBackOut::create(
-          engine::MoveTo::create(1.0f, {480.0f * f.fx, 714.0f * f.fy})));
+      // Out of the row's way: at x 480, or further right if the row reaches
+      // there, so a tap on share never also opens the settings screen.
+      const float clear = rowEnd + 10.0f * f.fy + button->boundingBox().size.width / 2.0f;
+      const float x = std::max(480.0f * f.fx, clear);
+      button->runAction(
+          engine::EaseBackOut::create(engine::MoveTo::create(1.0f, {x, 714.0f * f.fy})));
     }
   }
   if (Which_Level == 3 && next_) next_->setScale(0.0f);
