@@ -10,8 +10,10 @@
 #include "engine/scene/director.h"
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
-#include "game/app/globals.h"
-#include "game/app/round_fade_transition.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
+#include "game/core/navigation.h"
+#include "game/core/round_fade_transition.h"
 #include "game/platform/demo_class.h"
 #include "game/settings/detail/screens.h"
 
@@ -373,7 +375,7 @@ void SettingPanel::leaveFor(const engine::ScenePtr& scene) {
 void SettingPanel::goHome() {
   if (navigationStarted_) return;
   auto host = host_.lock();
-  engine::ScenePtr level = detail::levelScreenScene();
+  engine::ScenePtr level = makeScreen(Screen::Level);
   if (!level) return;
   bounce(*item(kHome));
   if (host) host->panelStopScene();

@@ -6,8 +6,9 @@
 #include "engine/particles/particle_system.h"
 #include "engine/scene/director.h"
 #include "engine/storage/settings_store.h"
-#include "game/app/globals.h"
-#include "game/app/settings.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
+#include "game/core/settings.h"
 #include "game/settings/detail/screens.h"
 #include "game/settings/setting_panel.h"
 

@@ -1,20 +1,18 @@
 #include "game/settings/detail/screens.h"
 
-#include "game/menus/level_screen.h"
-#include "game/play/normal_view.h"
+#include "game/core/navigation.h"
 
 namespace zeffolo::detail {
-
-engine::ScenePtr levelScreenScene() {
-  return Level_Screen::scene();
-}
 
 engine::ScenePtr playModeScene(int mode) {
   switch (mode) {
     case 1:
-      return Normal_View::scene();
+      return makeScreen(Screen::FreePlay);
+    case 2:
+      return makeScreen(Screen::Numbers);
+    case 3:
+      return makeScreen(Screen::Alphabet);
     default:
-      // The number and alphabet scenes join here.
       return nullptr;
   }
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_engine.h"
-#include "game/app/settings.h"
+#include "game/core/settings.h"
 #include "settings_fixture.h"
 
 namespace zeffolo::testing {
