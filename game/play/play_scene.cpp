@@ -16,7 +16,6 @@
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
 #include "game/settings/setting_panel.h"
-#include "game/settings/setting_screen.h"
 
 namespace zeffolo {
 namespace {
@@ -410,10 +409,8 @@ std::shared_ptr<SettingPanel> PlayScene::addSettingPanel() {
 }
 
 void PlayScene::openSettingScreen() {
-  if (auto panel = panel_.lock()) panel->disableForSettingScreen();
-  isSettingScreenOpen = true;
   engine::audio().playEffect("Tap Button.mp3");
-  if (auto screen = SettingScreen::scene()) engine::Director::shared().pushScene(screen);
+  if (auto panel = panel_.lock()) panel->openSettingScreen();
 }
 
 void PlayScene::panelStopScene() {

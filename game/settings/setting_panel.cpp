@@ -16,6 +16,7 @@
 #include "game/core/round_fade_transition.h"
 #include "game/platform/demo_class.h"
 #include "game/settings/detail/screens.h"
+#include "game/settings/setting_screen.h"
 
 namespace zeffolo {
 namespace {
@@ -146,10 +147,12 @@ void SettingPanel::HideSettingPanel() {
   if (menu_) menu_->setVisible(false);
 }
 
-void SettingPanel::disableForSettingScreen() {
+void SettingPanel::openSettingScreen() {
   if (auto* t = toggleButton()) t->setEnabled(false);
   if (previous_) previous_->setEnabled(false);
   if (next_) next_->setEnabled(false);
+  isSettingScreenOpen = true;
+  if (auto screen = SettingScreen::scene()) engine::Director::shared().pushScene(screen);
 }
 
 void SettingPanel::bounce(engine::Node& node, float stepSeconds) {

@@ -50,9 +50,9 @@ class SettingPanel : public engine::Layer {
   void set_Share_btn_on();
   void ShowSettingPanel();
   void HideSettingPanel();
-  // The toggle, previous and next stop taking taps while the settings screen
-  // lies over the scene.
-  void disableForSettingScreen();
+  // The play scene's settings button: the toggle, previous and next stop
+  // taking taps, and the settings screen is pushed over the scene.
+  void openSettingScreen();
 
   // Draws the host without the panel and its settings button into
   // "Image_Save.png" in the writable folder; true when the picture was written.
