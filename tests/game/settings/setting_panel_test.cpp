@@ -94,7 +94,6 @@ TEST_F(SettingPanelTest, PreviousThenNextLeavesOnceAndThePanelBuiltSceneShowsIts
   Which_Level = 2;
   auto p = panel();
   const double before = now();
-  tapItem(*p->nextButton());  // wakes nothing: the row is closed, next stays
   p->ActionOnSettingPanel(*p->previousButton());
   p->ActionOnSettingPanel(*p->nextButton());
   p->ActionOnSettingPanel(*p->previousButton());

@@ -79,6 +79,18 @@ TEST_F(SettingScreenTest, AReleasedThumbStoresTheStepUnderTheFingerAndLandsByIts
   }
 }
 
+TEST_F(SettingScreenTest, OnAWidePhoneTheThresholdsFollowTheShiftedPopup) {
+  launch(1136, 640);
+  ASSERT_EQ(I5_Width, 44);
+  auto popup = showPopup();
+  EXPECT_FLOAT_EQ(popup->position().x, 44.0f);
+  // The thumb at 417 in the popup is at 461 on the screen; a release at
+  // screen x 521 is 477 in the popup: Fast.
+  drag({461, 373}, {521, 373});
+  EXPECT_EQ(settings::read(keys::Speed), 2);
+  EXPECT_FLOAT_EQ(popup->speedThumb()->position().x, 495.0f);
+}
+
 TEST_F(SettingScreenTest, TheBubbleShowsOnlyOnceTheFingerRestsForATenthOfASecond) {
   launch();
   auto popup = showPopup();
