@@ -378,12 +378,13 @@ void SettingPanel::leaveFor(const engine::ScenePtr& scene) {
 void SettingPanel::goHome() {
   if (navigationStarted_) return;
   auto host = host_.lock();
+  // Sounds stop before the next screen is built, so what it starts with is heard.
+  engine::audio().stopAllEffects();
   engine::ScenePtr level = makeScreen(Screen::Level);
   if (!level) return;
   bounce(*item(kHome));
   if (host) host->panelStopScene();
   DisabledPanel();
-  engine::audio().stopAllEffects();
   engine::audio().playEffect(kClick);
   if (host) {
     if (auto* sky = host->panelBackground()) sky->stopAllActions();
@@ -396,6 +397,8 @@ void SettingPanel::changeMode(int step, engine::MenuItemImage& button) {
   const int target = Which_Level + step;
   if (target < 1 || target > 3) return;  // no mode that way
 
+  // Sounds stop before the new scene is built, so its own opening is heard.
+  engine::audio().stopAllEffects();
   // The new scene reads these as it is built: it is entered from the panel,
   // so it opens with its hint and countdown.
   const int fromLevel = Which_Level;
@@ -423,8 +426,8 @@ void SettingPanel::changeMode(int step, engine::MenuItemImage& button) {
     press->setTag(kBounceTag);
     button.runAction(press);
   }
-  // The completion count speaks through the sky picture's actions: both go.
-  engine::audio().stopAllEffects();
+  // The completion count speaks through the sky picture's actions: they go
+  // with the voices already stopped.
   if (host) {
     if (auto* sky = host->panelBackground()) sky->stopAllActions();
   }
