@@ -77,3 +77,15 @@ add_test(NAME desktop_sequences_path
 set_tests_properties(desktop_sequences_path PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                      TIMEOUT 240)
+
+# The settings popup and the in-game panel, played headless with screenshots.
+add_test(NAME desktop_settings_run
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/game/settings/settings.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_settings
+                 -P ${PROJECT_SOURCE_DIR}/tests/game/settings/check_settings_run.cmake)
+set_tests_properties(desktop_settings_run PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 240)
