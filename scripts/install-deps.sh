@@ -25,6 +25,9 @@ if [ "${1:-}" = "--generator" ]; then
   packages+=(fonts-noto-core fonts-noto-cjk python3-fonttools)
   # The voice of every spoken word (tools/sound/voices.py).
   packages+=(festival festvox-us-slt-hts)
+  # The other English voices the recognition check scores against it, and the
+  # recogniser itself (tools/sound/check.py).
+  packages+=(festvox-kallpc16k festvox-kdlpc16k pocketsphinx pocketsphinx-en-us)
 fi
 
 $SUDO apt-get update -qq

@@ -80,6 +80,9 @@ def main(out_dir, source_dir):
             note = ""
             if top >= 0.999:
                 failures.append("%s: clips (peak %.4f)" % (name, top))
+            if kind == "voice" and abs(lufs - voices.TARGET_LUFS) > voices.LOUDNESS_TOLERANCE_DB:
+                failures.append("%s: %.1f LUFS, more than %.1f dB off the voices' %.1f" % (
+                    name, lufs, voices.LOUDNESS_TOLERANCE_DB, voices.TARGET_LUFS))
             if kind == "voice" and not 0.2 <= seconds <= 3.5:
                 failures.append("%s: %.2f s is no length for a spoken word" % (name, seconds))
             if name.startswith(("numberSnd", "alphaSnd")) and seconds > 1.0:
@@ -96,6 +99,174 @@ def main(out_dir, source_dir):
             print("%-6s %-42s %6.2f s %6.1f LUFS peak %6.1f dBFS %s" % (
                 kind, name, seconds, lufs, audio.db(top), note))
     print("total %.2f MB in %d files" % (total / 1e6, len(expected)))
+    entries = voices.read_list(os.path.join(source_dir, "voices.txt"))
+    if all(os.path.isfile(os.path.join(out_dir, n)) for n, _ in entries):
+        scores, misses = recognise(entries, out_dir)
+        print("recognition (%s): %s" % (voices.ENGLISH, score_line(scores)))
+        for m in misses:
+            print("    %-30s said %-24r heard %r" % m)
+        failures += goal_failures(scores)
+    failures += check_packs(out_dir)
     for f in failures:
         print("FAIL " + f)
     return 1 if failures else 0
+
+
+# --- closed-set recognition -------------------------------------------------
+
+MODEL = "/usr/share/pocketsphinx/model/en-us"
+# Words of ours the recogniser's dictionary lacks.
+EXTRA_WORDS = {"aww": "AO", "zeffolo": "Z EH F OW L OW"}
+# Heard right at least this many of each group, or the check fails.
+GOALS = {"numbers": 20, "letters": 23, "phrases": None}  # None: every one
+
+
+def heard_as(name, words):
+    """What the recogniser should hear: a letter file its letter, else the words."""
+    if name.startswith("alphaSnd"):
+        return chr(ord("a") + int(name[len("alphaSnd"):].split(".")[0]) - 1)
+    return " ".join("".join(c for c in w.lower() if c.isalpha() or c == "'").strip("'")
+                    for w in words.split()).strip()
+
+
+def group_of(name):
+    if name.startswith("numberSnd"):
+        return "numbers"
+    if name.startswith("alphaSnd"):
+        return "letters"
+    return "phrases"
+
+
+def _grammar(phrases, work):
+    gram = os.path.join(work, "phrases.gram")
+    with open(gram, "w") as f:
+        f.write("#JSGF V1.0;\ngrammar phrases;\npublic <p> = %s;\n" % " | ".join(sorted(phrases)))
+    wanted = {w for p in phrases for w in p.split()}
+    lines = []
+    with open(os.path.join(MODEL, "cmudict-en-us.dict"), encoding="utf-8") as f:
+        for line in f:
+            word = line.split(" ", 1)[0]
+            if word.split("(")[0] in wanted:
+                lines.append(line)
+    for w, phones in EXTRA_WORDS.items():
+        if w in wanted:
+            lines.append("%s %s\n" % (w, phones))
+    dic = os.path.join(work, "phrases.dict")
+    with open(dic, "w", encoding="utf-8") as f:
+        f.writelines(lines)
+    return gram, dic
+
+
+def _hear(task):
+    path, gram, dic, wav = task
+    # A third of a second of silence around the word, as the recogniser expects.
+    audio.run(["ffmpeg", "-hide_banner", "-v", "error", "-y", "-i", path, "-ac", "1", "-ar", "16000",
+               "-af", "adelay=300,apad=pad_dur=0.3", wav])
+    out = audio.run(["pocketsphinx_continuous", "-infile", wav, "-hmm", os.path.join(MODEL, "en-us"),
+                     "-jsgf", gram, "-dict", dic, "-logfn", os.devnull,
+                     # Its noise removal ate the weak starts of single words ("bee", "en").
+                     "-remove_noise", "no"]).stdout
+    os.remove(wav)
+    return " ".join(out.decode("utf-8", "replace").split()).lower()
+
+
+def recognise(entries, sound_dir, jobs=4):
+    """Returns {group: (right, total)} and the misses [(file, said, heard)]."""
+    import multiprocessing
+    with tempfile.TemporaryDirectory(prefix="zeffolo-hear-") as work:
+        said = [(n, heard_as(n, w)) for n, w in entries]
+        gram, dic = _grammar({s for _, s in said}, work)
+        tasks = [(os.path.join(sound_dir, n), gram, dic, os.path.join(work, "h%d.wav" % i))
+                 for i, (n, _) in enumerate(said)]
+        with multiprocessing.Pool(jobs) as pool:
+            heard = pool.map(_hear, tasks)
+    scores, misses = {}, []
+    for (name, s), h in zip(said, heard):
+        right, total = scores.get(group_of(name), (0, 0))
+        scores[group_of(name)] = (right + (h == s), total + 1)
+        if h != s:
+            misses.append((name, s, h))
+    return scores, misses
+
+
+def score_line(scores):
+    return "  ".join("%s %d/%d" % (g, *scores.get(g, (0, 0))) for g in ("numbers", "letters", "phrases"))
+
+
+def goal_failures(scores):
+    out = []
+    for g, want in GOALS.items():
+        right, total = scores.get(g, (0, 0))
+        if right < (total if want is None else want):
+            out.append("recognition: %s %d/%d heard right, goal %s" % (g, right, total, want or total))
+    return out
+
+
+def choose(source_dir, jobs=4):
+    """Makes the English voices with every candidate voice and scores each."""
+    entries = voices.read_list(os.path.join(source_dir, "voices.txt"))
+    for name, (voice, _) in voices.CANDIDATES.items():
+        with tempfile.TemporaryDirectory(prefix="zeffolo-choose-") as work:
+            out = os.path.join(work, "out")
+            os.makedirs(out)
+            voices.build(source_dir, out, os.path.join(work, "scratch"), lambda _m: None, name, jobs)
+            scores, misses = recognise(entries, out, jobs)
+            worst = loudness_spread(entries, out)
+        print("%-16s %s  loudness off by at most %.1f dB" % (name, score_line(scores), worst))
+        for m in misses:
+            print("    %-30s said %-24r heard %r" % m)
+    return 0
+
+
+def loudness_spread(entries, sound_dir):
+    worst = 0.0
+    with tempfile.TemporaryDirectory(prefix="zeffolo-loud-") as work:
+        raw = os.path.join(work, "d.f32")
+        for name, _ in entries:
+            decode(os.path.join(sound_dir, name), 1, raw)
+            lufs, _ = audio.loudness(raw, 1)
+            worst = max(worst, abs(lufs - voices.TARGET_LUFS))
+    return worst
+
+
+PACK_BUDGET = 300_000  # bytes a pack may take
+PACKS_BUDGET = 20_000_000  # and all of them together
+
+
+def check_packs(out_dir):
+    """Every pack holds its files, each decodes, fits the count's second and is
+    as loud as the English voices; each pack stays in its budget."""
+    failures = []
+    total = 0
+    root = os.path.join(out_dir, "voices")
+    with tempfile.TemporaryDirectory(prefix="zeffolo-packs-") as work:
+        raw = os.path.join(work, "d.f32")
+        for code in sorted(voices.PACKS):
+            size = 0
+            longest, worst = 0.0, 0.0
+            for name, _ in voices.pack_lines(code):
+                path = os.path.join(root, code, name)
+                if not os.path.isfile(path):
+                    failures.append("voices/%s/%s: missing" % (code, name))
+                    continue
+                size += os.path.getsize(path)
+                buf = decode(path, 1, raw)
+                seconds = len(buf) / audio.RATE
+                lufs, _ = audio.loudness(raw, 1)
+                longest = max(longest, seconds)
+                worst = max(worst, abs(lufs - voices.TARGET_LUFS))
+                if seconds > 1.0 or seconds < 0.1:
+                    failures.append("voices/%s/%s: %.2f s" % (code, name, seconds))
+                if abs(lufs - voices.TARGET_LUFS) > voices.LOUDNESS_TOLERANCE_DB:
+                    failures.append("voices/%s/%s: %.1f LUFS" % (code, name, lufs))
+                if audio.peak(buf) >= 0.999:
+                    failures.append("voices/%s/%s: clips" % (code, name))
+            if size > PACK_BUDGET:
+                failures.append("voices/%s: %d bytes, over the pack budget" % (code, size))
+            total += size
+            print("pack   %-3s %-6s %6d bytes  longest %.2f s  loudness off by at most %.1f dB" % (
+                code, voices.PACKS[code][0], size, longest, worst))
+    print("packs total %.2f MB" % (total / 1e6))
+    if total > PACKS_BUDGET:
+        failures.append("voice packs: %d bytes in all, over %d" % (total, PACKS_BUDGET))
+    return failures

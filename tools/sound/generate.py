@@ -3,7 +3,9 @@
 
     tools/sound/generate.py                 voices, effects and music
     tools/sound/generate.py voices music    only those groups
+    tools/sound/generate.py packs --only fr,de   the voice packs of those languages
     tools/sound/generate.py --check         listen-check the shipped files (writes nothing)
+    tools/sound/generate.py --choose        score the candidate English voices (writes nothing)
 
 Sources: assets/source/sound/voices.txt (the words), the two music note lists,
 and the effect recipes in tools/sound/effects.py. The tools come from Debian's
@@ -22,14 +24,18 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 SOURCE_DIR = os.path.join(ROOT, "assets", "source", "sound")
 OUT_DIR = os.path.join(ROOT, "assets", "game", "sounds")
 
-TOOLS = ["text2wave", "sox", "lame", "ffmpeg", "fluidsynth"]
-GROUPS = ["voices", "effects", "music"]
+TOOLS = ["text2wave", "espeak-ng", "sox", "lame", "ffmpeg", "fluidsynth"]
+GROUPS = ["voices", "packs", "effects", "music"]
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("groups", nargs="*", metavar="GROUP", help="voices, effects or music (default: all)")
+    parser.add_argument("groups", nargs="*", metavar="GROUP", help="voices, packs, effects or music (default: all)")
+    parser.add_argument("--only", default="", help="packs: a comma-separated list of language folders")
     parser.add_argument("--check", action="store_true", help="measure the shipped files instead of making them")
+    parser.add_argument("--choose", action="store_true",
+                        help="score every candidate English voice by recognition (writes nothing)")
+    parser.add_argument("--jobs", type=int, default=4, help="synthesizer processes at once")
     parser.add_argument("--quiet", action="store_true")
     args = parser.parse_args(argv)
     unknown = [g for g in args.groups if g not in GROUPS]
@@ -40,6 +46,9 @@ def main(argv):
     if args.check:
         import check
         return check.main(OUT_DIR, SOURCE_DIR)
+    if args.choose:
+        import check
+        return check.choose(SOURCE_DIR, args.jobs)
 
     missing = [t for t in TOOLS if shutil.which(t) is None]
     if missing:
@@ -55,7 +64,13 @@ def main(argv):
     os.makedirs(OUT_DIR, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="zeffolo-sound-") as work:
         if "voices" in groups:
-            voices.build(SOURCE_DIR, OUT_DIR, work, log)
+            voices.build(SOURCE_DIR, OUT_DIR, work, log, jobs=args.jobs)
+        if "packs" in groups:
+            codes = [c for c in args.only.split(",") if c] or None
+            unknown = [c for c in codes or [] if c not in voices.PACKS]
+            if unknown:
+                parser.error("no pack for %s" % ", ".join(unknown))
+            voices.build_packs(OUT_DIR, work, log, codes, args.jobs)
         if "effects" in groups:
             effects.build(OUT_DIR, work, log)
         if "music" in groups:
