@@ -115,7 +115,11 @@ int runHeadlessHost(const Options& options) {
             break;
           case ScriptStep::Kind::Key:
             // As the window host does: between frames, on the main thread.
-            loop.callAt(s.at, [] { zeffolo::openLanguagePopupOnMainScreen(); });
+            if (s.key == "v") {
+              loop.callAt(s.at, [] { zeffolo::toggleVoiceLanguage(); });
+            } else {
+              loop.callAt(s.at, [] { zeffolo::openLanguagePopupOnMainScreen(); });
+            }
             break;
           case ScriptStep::Kind::Wheel:
             loop.callAt(s.at, [&director, at = s.from, n = s.notches] {

@@ -22,7 +22,9 @@ void usage() {
   std::fprintf(stderr,
                "usage: zeffolo [--assets DIR] [--data DIR]\n"
                "       zeffolo --headless [--seed N] [--script FILE] [--seconds S] [--shots DIR]\n"
-               "               [--events FILE] [--assets DIR] [--data DIR]\n");
+               "               [--events FILE] [--assets DIR] [--data DIR]\n"
+               "       --voices english|language   numbers and letters in English or in the\n"
+               "                                   game's language (stored; key V switches)\n");
 }
 
 }  // namespace
@@ -44,7 +46,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       usage();
       return std::nullopt;
     } else if (arg == "--seed" || arg == "--seconds" || arg == "--script" || arg == "--shots" ||
-               arg == "--events" || arg == "--assets" || arg == "--data") {
+               arg == "--events" || arg == "--assets" || arg == "--data" || arg == "--voices") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       try {
@@ -63,6 +65,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
           o.events = *v;
         } else if (arg == "--assets") {
           o.assets = *v;
+        } else if (arg == "--voices") {
+          if (*v != "english" && *v != "language") throw std::invalid_argument("voices");
+          o.voicesInOwnLanguage = *v == "language";
         } else {
           o.data = *v;
         }

@@ -3,6 +3,7 @@
 
 #include "desktop/host_setup.h"
 #include "desktop/hosts.h"
+#include "game/core/voice_pack.h"
 
 int main(int argc, char** argv) {
   auto options = zeffolo::desktop::parseOptions(argc, argv);
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   zeffolo::desktop::configureFiles(assets, options->data);
+  if (options->voicesInOwnLanguage) zeffolo::setVoicesInOwnLanguage(*options->voicesInOwnLanguage);
   return options->headless ? zeffolo::desktop::runHeadlessHost(*options)
                            : zeffolo::desktop::runWindowHost(*options);
 }

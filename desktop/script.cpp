@@ -79,7 +79,7 @@ ParsedScript parseScript(const std::string& text) {
            finite(step.duration) && step.duration >= 0.0 && step.duration <= kLongestDrag;
     } else if (verb == "key") {
       step.kind = ScriptStep::Kind::Key;
-      ok = static_cast<bool>(in >> step.key) && step.key == "l";
+      ok = static_cast<bool>(in >> step.key) && (step.key == "l" || step.key == "v");
     } else if (verb == "wheel") {
       step.kind = ScriptStep::Kind::Wheel;
       ok = static_cast<bool>(in >> step.from.x >> step.from.y >> step.notches) &&

@@ -7,7 +7,8 @@
 //   at 9 back
 //   at 12 shot main.png
 //   at 14 drag 400 373 480 373 0.5      (from, to, seconds)
-//   at 16 key l                         (the parent's key: the language popup)
+//   at 16 key l                         (the parent's keys: l the language popup,
+//                                        v voices English / the game's language)
 //   at 17 wheel 512 384 -3              (point, notches; > 0 away from the user)
 #pragma once
 
@@ -26,7 +27,7 @@ struct ScriptStep {
   engine::Vec2 to;
   double duration = 0.0;
   float notches = 0.0f;  // wheels
-  std::string key;       // keys: "l"
+  std::string key;       // keys: "l" or "v"
   std::string file;      // shots: a bare file name, written into the shots folder
   int line = 0;
 };

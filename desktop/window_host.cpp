@@ -121,6 +121,9 @@ int runWindowHost(const Options& options) {
             case WindowAction::LanguagePopup:
               zeffolo::openLanguagePopupOnMainScreen();
               break;
+            case WindowAction::ToggleVoices:
+              zeffolo::toggleVoiceLanguage();
+              break;
             case WindowAction::None:
               break;
           }

@@ -90,6 +90,7 @@ WindowAction WindowInput::handle(const SDL_Event& e, engine::Size window) {
       if (e.key.repeat != 0) return WindowAction::None;
       if (isBackKey(e.key.keysym.sym)) director.queueBackKey();
       if (e.key.keysym.sym == SDLK_l) return WindowAction::LanguagePopup;
+      if (e.key.keysym.sym == SDLK_v) return WindowAction::ToggleVoices;
       return WindowAction::None;
     default:
       return WindowAction::None;

@@ -22,6 +22,7 @@ enum class WindowAction {
   Foreground,     // restored or got focus back
   Resized,        // the window has a new size (the caller tells the director)
   LanguagePopup,  // the L key: open the language popup on the main screen
+  ToggleVoices,   // the V key: numbers and letters in English / the game's language
 };
 
 class WindowInput {

@@ -10,7 +10,20 @@ std::shared_ptr<AudioEngine>& current() {
   return device;
 }
 
+AudioEngine::EffectFileChooser& chooser() {
+  static AudioEngine::EffectFileChooser c;
+  return c;
+}
+
 }  // namespace
+
+void AudioEngine::setEffectFileChooser(EffectFileChooser c) {
+  chooser() = std::move(c);
+}
+
+std::string AudioEngine::effectFileFor(const std::string& file) {
+  return chooser() ? chooser()(file) : file;
+}
 
 AudioEngine& AudioEngine::shared() {
   auto& device = current();

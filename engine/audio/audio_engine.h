@@ -17,6 +17,7 @@
 // 0 mutes the music without stopping it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,14 @@ class AudioEngine {
   // recording device. A host drops the real device (setShared(nullptr))
   // before it shuts SDL down.
   static std::shared_ptr<AudioEngine> setShared(std::shared_ptr<AudioEngine> device);
+
+  // Which file an effect's name plays. The game may install a chooser (it
+  // picks a spoken word in the player's language); an empty one, the
+  // default, lets every name play itself. Every device asks effectFileFor
+  // before it plays or preloads an effect, and records the chosen name.
+  using EffectFileChooser = std::function<std::string(const std::string& file)>;
+  static void setEffectFileChooser(EffectFileChooser chooser);
+  static std::string effectFileFor(const std::string& file);
 
   // --- effects ---
   virtual unsigned playEffect(const std::string& file, bool loop = false) = 0;

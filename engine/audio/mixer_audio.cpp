@@ -198,7 +198,8 @@ int MixerAudio::startOnFreeChannel(Mix_Chunk* chunk, bool loop) {
   }
 }
 
-unsigned MixerAudio::playEffect(const std::string& file, bool loop) {
+unsigned MixerAudio::playEffect(const std::string& name, bool loop) {
+  const std::string file = effectFileFor(name);
   unsigned id = 0;
   if (Mix_Chunk* chunk = chunkFor(file)) {
     int channel = startOnFreeChannel(chunk, loop);
@@ -247,7 +248,8 @@ void MixerAudio::setEffectsVolume(float volume) {
   detail::emitVolume("effects", effectsVolume_);
 }
 
-bool MixerAudio::preloadEffect(const std::string& file) {
+bool MixerAudio::preloadEffect(const std::string& name) {
+  const std::string file = effectFileFor(name);
   return chunkFor(file) != nullptr;
 }
 

@@ -94,7 +94,8 @@ std::optional<double> RecordingAudio::lengthOf(const std::string& file) {
   return seconds;
 }
 
-unsigned RecordingAudio::playEffect(const std::string& file, bool loop) {
+unsigned RecordingAudio::playEffect(const std::string& name, bool loop) {
+  const std::string file = effectFileFor(name);
   unsigned id = 0;
   if (auto length = lengthOf(file)) {
     id = nextId_++;
@@ -155,7 +156,8 @@ float RecordingAudio::effectsVolumeAt(double t) const {
   return volume;
 }
 
-bool RecordingAudio::preloadEffect(const std::string& file) {
+bool RecordingAudio::preloadEffect(const std::string& name) {
+  const std::string file = effectFileFor(name);
   bool ok = lengthOf(file).has_value();
   record({0, "preloadEffect", file, false, 0, 0});
   return ok;

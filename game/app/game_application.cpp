@@ -11,6 +11,7 @@
 #include "game/core/settings.h"
 #include "game/core/skeleton_cache.h"
 #include "game/core/vertical_scale.h"
+#include "game/core/voice_pack.h"
 #include "game/language/language_selection.h"
 #include "game/menus/level_screen.h"
 #include "game/menus/main_screen.h"
@@ -85,6 +86,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     LanguageID = getCurrentLanguageID();
   }
   demoClass::My_LanguageCodeIs(10);
+  installVoicePacks();
 
   if (!settings::read(keys::isFirstTime)) {
     auto& store = engine::SettingsStore::shared();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/scene/director.h"
+#include "game/core/voice_pack.h"
 #include "game/menus/main_screen.h"
 
 namespace zeffolo {
@@ -16,6 +17,12 @@ bool openLanguagePopupOnMainScreen() {
     if (auto main = std::dynamic_pointer_cast<Main_Screen>(child)) return main->openLanguagePopup();
   }
   return false;
+}
+
+bool toggleVoiceLanguage() {
+  const bool own = !voicesInOwnLanguage();
+  setVoicesInOwnLanguage(own);
+  return own;
 }
 
 }  // namespace zeffolo

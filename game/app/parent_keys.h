@@ -10,4 +10,8 @@ namespace zeffolo {
 // open; true if it opened. On any other screen nothing happens.
 bool openLanguagePopupOnMainScreen();
 
+// Switches the numbers' and letters' voices between English and the game's
+// language (stored, so it holds on the next launch); the new choice.
+bool toggleVoiceLanguage();
+
 }  // namespace zeffolo

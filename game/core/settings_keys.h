@@ -25,6 +25,9 @@ inline constexpr StoreKey<int> Contrast{"Contrast"};
 // The player chose a language in the game, and which.
 inline constexpr StoreKey<bool> IsLocalAppLanguage{"IsLocalAppLanguage"};
 inline constexpr StoreKey<int> MyMultiLanguageID{"MyMultiLanguageID"};
+// The parent chose English voices for the numbers and letters, over those of
+// the game's language (a key never written: the game's language).
+inline constexpr StoreKey<bool> VoicesInEnglish{"VoicesInEnglish"};
 // Read by the Java side only.
 inline constexpr StoreKey<float> AdScaleRatio{"AdScaleRatio"};
 inline constexpr StoreKey<bool> Ad_Gravity_Bottom{"Ad_Gravity_Bottom"};

@@ -17,6 +17,7 @@
 #include "game/core/navigation.h"
 #include "game/core/settings.h"
 #include "game/core/settings_keys.h"
+#include "game/core/voice_pack.h"
 #include "game/platform/demo_class.h"
 
 namespace zeffolo {
@@ -197,6 +198,16 @@ void LanguageSelection::addRows() {
       name->setPosition(own.width / 1.8f, middle);
       name->setColor(kInk);
       box->addChild(name);
+    }
+    // A small speaker at the row's end: this language's numbers are spoken in it.
+    if (hasVoicePack(static_cast<int>(i))) {
+      if (auto mark = engine::Sprite::create(kVoiceMarkFile)) {
+        const float side = std::max(mark->contentSize().height, mark->contentSize().width);
+        if (side > 0.0f) mark->setScale(own.height * kVoiceMarkShare / side);
+        mark->setPosition(own.width * 0.87f, middle);
+        mark->setTag(kVoiceMarkTag);
+        box->addChild(mark);
+      }
     }
   }
 }

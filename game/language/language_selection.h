@@ -42,6 +42,10 @@ class LanguageSelection : public engine::Layer {
   static constexpr const char* kDataFile = "LanguageName.plist";
   static constexpr const char* kButtonSound = "Other button.mp3";
   static constexpr const char* kScreenName = "Zeffolo_LanguageSelection";
+  // The speaker on a row whose language has its own number voices.
+  static constexpr const char* kVoiceMarkFile = "main_micon.png";
+  static constexpr int kVoiceMarkTag = 20;
+  static constexpr float kVoiceMarkShare = 0.4f;  // of the row's height
 
   static std::shared_ptr<LanguageSelection> create();
   bool init() override;

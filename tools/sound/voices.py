@@ -208,12 +208,28 @@ def level(buf, scratch):
 def write(buf, out, workdir, kbps):
     buf = level(buf, os.path.join(workdir, "level.f32"))
     wav = os.path.join(workdir, "voice.wav")
-    audio.write_wav16(wav, buf, 1)
-    if out.endswith(".m4a"):
-        audio.encode_m4a(wav, out, kbps)
-    else:
-        audio.encode_mp3(wav, out, 1, kbps)
-    os.remove(wav)
+
+    def encode(b):
+        audio.write_wav16(wav, b, 1)
+        if out.endswith(".m4a"):
+            audio.encode_m4a(wav, out, kbps)
+        else:
+            audio.encode_mp3(wav, out, 1, kbps)
+        os.remove(wav)
+
+    encode(buf)
+    if kbps < 96:
+        # A low bit rate drops the top of the spectrum, and with it up to 2 dB
+        # of loudness: measure what the encoder made and level once more.
+        raw = os.path.join(workdir, "encoded.f32")
+        audio.run(["ffmpeg", "-hide_banner", "-v", "error", "-y", "-i", out, "-f", "f32le",
+                   "-ac", "1", "-ar", str(audio.RATE), raw])
+        lufs, _ = audio.loudness(raw, 1)
+        os.remove(raw)
+        off = TARGET_LUFS - lufs
+        if abs(off) > 0.3:
+            g = 10.0 ** (off / 20.0)
+            encode(limit(audio.array_f(x * g for x in buf), 10.0 ** (CEILING_DB / 20.0)))
 
 
 def build(source_dir, out_dir, workdir, log, voice_name=None, jobs=1):

@@ -106,7 +106,9 @@ TEST_F(LanguagePopupTest, EachRowShowsItsFlagCodeAndNameInAFontThatDrawsIt) {
     EXPECT_EQ(labels[0]->string(), rows[static_cast<std::size_t>(i)].code);
     EXPECT_EQ(labels[1]->string(), rows[static_cast<std::size_t>(i)].name);
     EXPECT_GT(labels[1]->contentSize().width, 0.0f) << "the name draws nothing";
-    EXPECT_EQ(box->childCount(), 3u);  // and the flag
+    // and the flag, and the speaker of a language with its own voices
+    EXPECT_EQ(box->childCount(), 4u);
+    EXPECT_NE(box->childByTag(LanguageSelection::kVoiceMarkTag), nullptr);
   }
   // Every name has a font that is shipped.
   for (const auto& r : rows) {

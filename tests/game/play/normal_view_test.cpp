@@ -187,7 +187,15 @@ TEST_F(FreePlayTest, FivePopsGiveFourPopSoundsWithPiecesThenABird) {
   EXPECT_EQ(view->birdCounter(), 0);
   EXPECT_EQ(view->appreciationCounter(), 4);
 
-  // The next plain pop earns praise, and cuts off a vocal still playing.
+  // The next plain pop earns praise, and cuts off a vocal still playing:
+  // a balloon is in reach first, so the pop comes while the vocal plays.
+  auto inReach = [&] {
+    for (int n = 1; n <= Normal_View::kBalloons; ++n) {
+      if (clearSpotOn(n)) return true;
+    }
+    return false;
+  };
+  for (int guard = 0; guard < 6000 && !inReach(); ++guard) advanceFrames(1);
   view->randomAppretiation();
   const unsigned previous = view->appreciationSound();
   ASSERT_TRUE(audio().isEffectPlaying(previous));

@@ -1,0 +1,11 @@
+# The voices are made again from their sources and must come out byte for
+# byte as shipped (a few of each kind: English, packs with letters, Hebrew's
+# written-out numbers). Needs the generator's tools (scripts/install-deps.sh
+# --generator); without them the test is skipped.
+find_program(ZEFFOLO_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(ZEFFOLO_SYSTEM_PYTHON)
+  add_test(NAME sound_voices_reproducible
+           COMMAND ${ZEFFOLO_SYSTEM_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/voices_reproducible.py
+                   ${PROJECT_SOURCE_DIR})
+  set_tests_properties(sound_voices_reproducible PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
