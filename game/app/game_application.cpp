@@ -9,6 +9,7 @@
 #include "game/app/skeleton_cache.h"
 #include "game/app/splash_screen.h"
 #include "game/platform/demo_class.h"
+#include "game/platform/google_analytics.h"
 
 namespace zeffolo {
 
@@ -84,6 +85,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
   director.setAnimationInterval(1.0 / 60.0);
   installSceneReplacementRule();
+  GoogleAnalytics::loadDeployment();
   director.runWithScene(SplashScreen::scene());
 
   demoClass::Initialize_AdmobBanner();
