@@ -59,6 +59,17 @@ bool usableCollectUrl(const std::string& url) {
   return url[schemeLength] != '/';
 }
 
+// The URL as the log may show it: a user name or password before the host
+// is left out.
+std::string forLog(const std::string& url) {
+  const std::size_t start = url.find("://");
+  if (start == std::string::npos) return url;
+  const std::size_t hostEnd = url.find('/', start + 3);
+  const std::size_t at = url.rfind('@', hostEnd == std::string::npos ? url.size() : hostEnd);
+  if (at == std::string::npos || at < start) return url;
+  return url.substr(0, start + 3) + "…@" + url.substr(at + 1);
+}
+
 // Fills `deployment` from the file's members, if there is a file; a file or
 // a member that cannot be used is said so in the log and left out.
 void readFile(const std::string& folder, AnalyticsDeployment& deployment, bool& urlGiven) {
@@ -134,13 +145,13 @@ void GoogleAnalytics::loadDeployment() {
     engine::log(
         "Analytics: the collection URL \"%s\" is not an http:// or https:// host; screen "
         "views are not sent",
-        d.collectUrl.c_str());
+        forLog(d.collectUrl).c_str());
     setDeployment(std::nullopt);
   } else if (d.trackingId.empty()) {
     engine::log("Analytics: no tracking id configured; screen views are not sent");
     setDeployment(std::nullopt);
   } else {
-    engine::log("Analytics: screen views go to %s", d.collectUrl.c_str());
+    engine::log("Analytics: screen views go to %s", forLog(d.collectUrl).c_str());
     setDeployment(std::move(d));
   }
 }

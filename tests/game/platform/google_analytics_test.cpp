@@ -293,6 +293,7 @@ TEST_P(AnalyticsDeploymentFile, IsReadOrRefusedWithOneLine) {
     EXPECT_FALSE(d.has_value());
   }
   EXPECT_TRUE(logged(c.logLine)) << ::testing::PrintToString(logs());
+  for (const auto& l : logs()) EXPECT_EQ(l.find("secret"), std::string::npos) << l;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,6 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
         DeploymentCase{"PortAndPath",
                        R"({"collect_url":"http://127.0.0.1:8080/ga","tracking_id":"UA-1-1"})",
                        "http://127.0.0.1:8080/ga", "Analytics: screen views go to"},
+        DeploymentCase{"PasswordStaysOutOfTheLog",
+                       R"({"collect_url":"https://user:secret@x.org/ga","tracking_id":"UA-1-1"})",
+                       "https://user:secret@x.org/ga",
+                       "Analytics: screen views go to https://…@x.org/ga"},
         DeploymentCase{"NotJson", "collect_url=https://x", nullptr, "is not a JSON object"},
         DeploymentCase{"NotAString", R"({"collect_url":5,"tracking_id":"UA-1-1"})", nullptr,
                        "\"collect_url\" in analytics.json is not a string"},
