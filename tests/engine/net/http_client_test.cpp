@@ -13,8 +13,24 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
 #include "support/harness.h"
 #include "support/local_http_server.h"
+
+extern char** environ;
 
 namespace {
 
@@ -197,6 +213,89 @@ TEST_F(HttpClientTest, DestroyingTheClientWithATransferInFlightReturns) {
   }
   frameUntil([] { return false; }, 20);
   EXPECT_TRUE(results.empty());
+}
+
+// A TLS server of the openssl tool with a certificate nobody vouches for.
+class UntrustedTlsServer {
+ public:
+  UntrustedTlsServer() {
+    namespace fs = std::filesystem;
+    folder_ = fs::temp_directory_path() / ("zeffolo-tls-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    const std::string key = (folder_ / "key.pem").string();
+    const std::string cert = (folder_ / "cert.pem").string();
+    if (!run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+              "-addext", "subjectAltName=IP:127.0.0.1", "-days", "1", "-keyout", key, "-out",
+              cert})) {
+      return;
+    }
+    port_ = LocalHttpServer::closedPort();
+    pid_ = spawn({"openssl", "s_server", "-quiet", "-www", "-accept",
+                  "127.0.0.1:" + std::to_string(port_), "-cert", cert, "-key", key});
+  }
+  ~UntrustedTlsServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  // Whether it listens, after a bounded wait for it to start.
+  bool listening() const {
+    if (pid_ <= 0) return false;
+    for (int i = 0; i < 500; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      addr.sin_port = htons(static_cast<std::uint16_t>(port_));
+      const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+      ::close(fd);
+      if (up) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  int port() const { return port_; }
+
+ private:
+  static pid_t spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    return rc == 0 ? pid : -1;
+  }
+  static bool run(std::vector<std::string> args) {
+    const pid_t pid = spawn(std::move(args));
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  }
+
+  std::filesystem::path folder_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+TEST_F(HttpClientTest, HttpsRefusesAServerWhoseCertificateNobodyVouchesFor) {
+  UntrustedTlsServer server;
+  ASSERT_TRUE(server.listening()) << "the openssl tool (package openssl) runs the TLS server";
+  HttpClient client;
+  client.setTimeout(5.0);
+  ASSERT_TRUE(get(client, "https://127.0.0.1:" + std::to_string(server.port()) + "/"));
+  ASSERT_TRUE(frameUntil([&] { return !results.empty(); }));
+  EXPECT_FALSE(results[0].succeeded);
+  EXPECT_EQ(results[0].statusCode, 0);
+  EXPECT_NE(results[0].errorText.find("certificate"), std::string::npos) << results[0].errorText;
 }
 
 }  // namespace
