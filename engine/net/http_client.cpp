@@ -193,7 +193,7 @@ HttpClient::~HttpClient() {
 
 void HttpClient::setTimeout(double seconds) {
   if (!(seconds > 0.0)) return;
-  timeoutSeconds_ = seconds;
+  timeoutSeconds_ = std::min(seconds, 86400.0);
 }
 
 void HttpClient::post(std::weak_ptr<CallbackTable> table, std::uint64_t id, HttpResponse response) {
@@ -229,25 +229,19 @@ void HttpClient::startWorker() {
 
 bool HttpClient::send(HttpRequest request, Callback onComplete) {
   const std::uint64_t id = nextId_++;
-  if (!fetchable(request.url)) {
+  // A failure found here still comes back at a frame, like any other result.
+  auto failLater = [&](const char* why) {
     callbacks_->emplace(id, std::move(onComplete));
     HttpResponse r;
     r.url = std::move(request.url);
     r.tag = std::move(request.tag);
-    r.errorText = "only http:// and https:// URLs are fetched";
+    r.errorText = why;
     post(callbacks_, id, std::move(r));
     return true;
-  }
+  };
+  if (!fetchable(request.url)) return failLater("only http:// and https:// URLs are fetched");
   if (!state_) startWorker();
-  if (!state_) {
-    callbacks_->emplace(id, std::move(onComplete));
-    HttpResponse r;
-    r.url = std::move(request.url);
-    r.tag = std::move(request.tag);
-    r.errorText = "no HTTP worker";
-    post(callbacks_, id, std::move(r));
-    return true;
-  }
+  if (!state_) return failLater("no HTTP worker");
   {
     std::lock_guard<std::mutex> lock(state_->mutex);
     if (state_->inFlight + state_->waiting.size() >= kMaxInFlight + kMaxWaiting) {
