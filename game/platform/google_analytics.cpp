@@ -67,12 +67,12 @@ std::string forLog(const std::string& url) {
   const std::size_t hostEnd = url.find('/', start + 3);
   const std::size_t at = url.rfind('@', hostEnd == std::string::npos ? url.size() : hostEnd);
   if (at == std::string::npos || at < start) return url;
-  return url.substr(0, start + 3) + "…@" + url.substr(at + 1);
+  return url.substr(0, start + 3) + "***@" + url.substr(at + 1);
 }
 
 // Fills `deployment` from the file's members, if there is a file; a file or
 // a member that cannot be used is said so in the log and left out.
-void readFile(const std::string& folder, AnalyticsDeployment& deployment, bool& urlGiven) {
+void readFile(const std::string& folder, AnalyticsDeployment& deployment) {
   if (folder.empty()) return;
   const std::filesystem::path path =
       std::filesystem::path(folder) / GoogleAnalytics::kDeploymentFile;
@@ -99,7 +99,6 @@ void readFile(const std::string& folder, AnalyticsDeployment& deployment, bool& 
       continue;
     }
     deployment.*s.field = it->get<std::string>();
-    if (s.field == &AnalyticsDeployment::collectUrl) urlGiven = true;
   }
 }
 
@@ -125,17 +124,13 @@ void GoogleAnalytics::reportScreen(engine::Node& screen, const char* screenName)
 
 void GoogleAnalytics::loadDeployment() {
   AnalyticsDeployment d;
-  bool urlGiven = false;
-  readFile(engine::Files::shared().writablePath(), d, urlGiven);
+  readFile(engine::Files::shared().writablePath(), d);
   for (const Setting& s : kSettings) {
-    if (const char* value = std::getenv(s.environment)) {
-      d.*s.field = value;
-      if (s.field == &AnalyticsDeployment::collectUrl) urlGiven = true;
-    }
+    if (const char* value = std::getenv(s.environment)) d.*s.field = value;
   }
   while (!d.collectUrl.empty() && d.collectUrl.back() == '/') d.collectUrl.pop_back();
 
-  if (!urlGiven || d.collectUrl.empty()) {
+  if (d.collectUrl.empty()) {
     engine::log(
         "Analytics: no collection URL configured (%s in the data folder or %s); screen "
         "views are not sent",

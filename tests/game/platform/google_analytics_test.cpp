@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeploymentCase{"PasswordStaysOutOfTheLog",
                        R"({"collect_url":"https://user:secret@x.org/ga","tracking_id":"UA-1-1"})",
                        "https://user:secret@x.org/ga",
-                       "Analytics: screen views go to https://…@x.org/ga"},
+                       "Analytics: screen views go to https://***@x.org/ga"},
         DeploymentCase{"NotJson", "collect_url=https://x", nullptr, "is not a JSON object"},
         DeploymentCase{"NotAString", R"({"collect_url":5,"tracking_id":"UA-1-1"})", nullptr,
                        "\"collect_url\" in analytics.json is not a string"},
