@@ -1,8 +1,9 @@
-// The zeffolo program itself, headless on the demo path (title, mode choice,
-// free play, mode choice, title), with a deployment file in its data folder
-// that points at a server of the test: one well-formed request per screen
-// built, none without the file, and a clean exit while the server sits on
-// every request.
+// The zeffolo program itself, headless on scripted paths through every
+// screen (title, mode choice, numbers and alphabet won and replayed, free
+// play, the language popup), with a deployment file in its data folder that
+// points at a server of the test: one well-formed request per screen built,
+// none without the file, and a clean exit while the server sits on every
+// request.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -63,15 +64,16 @@ class AnalyticsRun : public ::testing::Test {
         << nlohmann::json{{"collect_url", url}, {"tracking_id", kTrackingId}}.dump();
   }
 
-  // Runs the demo path headless and gives the exit status; -1 when the
-  // program had not ended after two minutes (it is then killed).
-  int runDemo() {
+  // Runs `script` (from the source tree) headless for `seconds` of game time
+  // and gives the exit status; -1 when the program had not ended after two
+  // minutes (it is then killed).
+  int run(const std::string& script, const std::string& seconds) {
     const std::string program = std::string(ZEFFOLO_BINARY_DIR) + "/desktop/zeffolo";
     const std::string source = ZEFFOLO_SOURCE_DIR;
     std::vector<std::string> args = {program,     "--headless",
                                      "--seed",    "7",
-                                     "--script",  source + "/assets/demo.script",
-                                     "--seconds", "40",
+                                     "--script",  source + "/" + script,
+                                     "--seconds", seconds,
                                      "--shots",   (folder_ / "shots").string(),
                                      "--events",  (folder_ / "events.jsonl").string(),
                                      "--assets",  source + "/assets",
@@ -104,6 +106,8 @@ class AnalyticsRun : public ::testing::Test {
     return -1;
   }
 
+  int runDemo() { return run("assets/demo.script", "40"); }
+
   // Screens built in the run, by the scene events (the splash is the first).
   std::vector<std::string> builtScreens() const {
     std::vector<std::string> names;
@@ -125,24 +129,49 @@ class AnalyticsRun : public ::testing::Test {
   fs::path folder_;
 };
 
-TEST_F(AnalyticsRun, EveryScreenBuiltSendsOneWellFormedRequest) {
+// The report each scene sends, by the scene's name in the events file.
+std::string reportOf(const std::string& scene) {
+  if (scene == "Main_Screen") return "Zeffolo_Main_Screen";
+  if (scene == "Level_Screen") return "Zeffolo_Level_Screen";
+  if (scene == "Normal_View") return "Zeffolo_Normal_View";
+  if (scene == "NumberView") return "Zeffolo_NumberView";
+  if (scene == "AtoZView") return "Zeffolo_AtoZview";
+  return "unknown scene " + scene;
+}
+
+struct PathCase {
+  const char* label;
+  const char* script;
+  const char* seconds;
+  int popups;  // language popups the script opens
+};
+
+class AnalyticsRunPath : public AnalyticsRun, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(AnalyticsRunPath, EveryScreenBuiltSendsOneWellFormedRequest) {
   LocalHttpServer server;
   deployTo(server.baseUrl());
-  ASSERT_EQ(runDemo(), 0) << output();
+  ASSERT_EQ(run(GetParam().script, GetParam().seconds), 0) << output();
 
   const std::vector<std::string> screens = builtScreens();
-  ASSERT_EQ(screens.size(), 5u) << output();
+  ASSERT_FALSE(screens.empty()) << output();
   std::vector<std::string> expected;
-  for (const auto& name : screens) {
-    expected.push_back(expectedTarget(name == "Main_Screen"    ? "Zeffolo_Main_Screen"
-                                      : name == "Level_Screen" ? "Zeffolo_Level_Screen"
-                                                               : "Zeffolo_Normal_View"));
+  for (const auto& name : screens) expected.push_back(expectedTarget(reportOf(name)));
+  for (int i = 0; i < GetParam().popups; ++i) {
+    expected.push_back(expectedTarget("Zeffolo_LanguageSelection"));
   }
   std::vector<std::string> seen = server.targets();
   std::sort(seen.begin(), seen.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(seen, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AnalyticsRunPath,
+    ::testing::Values(PathCase{"Demo", "assets/demo.script", "40", 0},
+                      PathCase{"NumbersAlphabetFreePlay", "assets/sequences.script", "420", 0},
+                      PathCase{"LanguagePopup", "tests/desktop/language.script", "20", 1}),
+    [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(AnalyticsRun, WithoutADeploymentFileNothingIsSent) {
   LocalHttpServer server;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/net/http_client.h"
+#include "game/core/navigation.h"
+#include "game/language/language_selection.h"
 #include "game/menus/level_screen.h"
 #include "game/menus/main_screen.h"
 #include "support/game_harness.h"
@@ -227,6 +230,48 @@ TEST_F(AnalyticsTest, EveryScreenOfAPlayersPathReportsItselfOnce) {
   EXPECT_EQ(screens, (std::vector<std::string>{"Zeffolo_Level_Screen", "Zeffolo_Level_Screen",
                                                "Zeffolo_Main_Screen", "Zeffolo_Normal_View"}));
 }
+
+struct ScreenCase {
+  const char* label;
+  std::optional<Screen> screen;  // none: the language popup, opened over the main screen
+  const char* reported;
+};
+
+class AnalyticsScreens : public AnalyticsTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(AnalyticsScreens, EachScreenReportsItsOwnNameOnceWhenBuilt) {
+  LocalHttpServer server;
+  deployTo(server.baseUrl());
+  launchToMainScreen();
+  const ScreenCase& c = GetParam();
+  if (!c.screen) {
+    auto main = runningLayer<Main_Screen>();
+    ASSERT_NE(main, nullptr);
+    auto popup = LanguageSelection::create();
+    ASSERT_NE(popup, nullptr);
+    main->addChild(popup, 1000);
+  } else {
+    auto scene = makeScreen(*c.screen);
+    ASSERT_NE(scene, nullptr);
+    director().replaceScene(scene);
+  }
+  ASSERT_TRUE(frameUntil([&] { return logCount("POST test1 completed") == 2; }));
+  advance(0.5);
+  const auto targets = server.targets();
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(queryValue(targets[0], "cd"), "Zeffolo_Main_Screen");
+  EXPECT_EQ(queryValue(targets[1], "cd"), c.reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, AnalyticsScreens,
+    ::testing::Values(ScreenCase{"Main", Screen::Main, "Zeffolo_Main_Screen"},
+                      ScreenCase{"Level", Screen::Level, "Zeffolo_Level_Screen"},
+                      ScreenCase{"FreePlay", Screen::FreePlay, "Zeffolo_Normal_View"},
+                      ScreenCase{"Numbers", Screen::Numbers, "Zeffolo_NumberView"},
+                      ScreenCase{"Alphabet", Screen::Alphabet, "Zeffolo_AtoZview"},
+                      ScreenCase{"LanguagePopup", std::nullopt, "Zeffolo_LanguageSelection"}),
+    [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(AnalyticsTest, WithoutADeploymentNothingIsSentAndStartUpSaysSo) {
   LocalHttpServer server;
