@@ -14,6 +14,7 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/message_box.h"
+#include "game/app/parent_keys.h"
 
 namespace zeffolo::desktop {
 
@@ -103,6 +104,9 @@ int runWindowHost(const Options& options) {
               background = false;
               app.applicationWillEnterForeground();
             }
+            break;
+          case WindowAction::LanguagePopup:
+            zeffolo::openLanguagePopupOnMainScreen();
             break;
           case WindowAction::None:
             break;

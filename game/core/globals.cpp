@@ -27,8 +27,8 @@ namespace zeffolo {
   X(bool, isSettingScreenOpen, false)                                           \
   X(std::weak_ptr<ParticleSetup>, parOBJ, std::weak_ptr<ParticleSetup>())       \
   X(std::weak_ptr<ParticleSetup>, parLevel, std::weak_ptr<ParticleSetup>())     \
-  X(std::weak_ptr<LanguagePopup>, language, std::weak_ptr<LanguagePopup>())     \
-  X(std::weak_ptr<LanguagePopup>, lvl_language, std::weak_ptr<LanguagePopup>()) \
+  X(std::weak_ptr<engine::Layer>, language, std::weak_ptr<engine::Layer>())     \
+  X(std::weak_ptr<engine::Layer>, lvl_language, std::weak_ptr<engine::Layer>()) \
   X(std::weak_ptr<ParticleSetup>, prtclNormal, std::weak_ptr<ParticleSetup>())  \
   X(std::weak_ptr<HintAnimation>, hintNormal, std::weak_ptr<HintAnimation>())   \
   X(std::weak_ptr<SettingPanel>, SettingNormal, std::weak_ptr<SettingPanel>())  \
