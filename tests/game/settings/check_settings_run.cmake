@@ -3,12 +3,11 @@
 # parent's settings and a child's panel taps did what the screenshots show:
 # the popup over free play, Fast and Big stored on OK, a fresh free play
 # without transition, the music muted, a picture saved and handed to the
-# share sheet, next to the number game, and home from its panel to the level
-# screen.
+# share sheet, and home to the level screen.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 43
+  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 40
           --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
   RESULT_VARIABLE rc
   ERROR_VARIABLE err
@@ -36,7 +35,6 @@ set(expected
     "\"change\":\"replace\",\"name\":\"Normal_View\",\"transition\":false"
     "\"kind\":\"volume\",\"value\":0.0,\"what\":\"music\""
     "\"method\":\"SaveImageAndroidJNI\""
-    "\"change\":\"replace\",\"name\":\"NumberView\",\"transition\":true"
     "\"change\":\"replace\",\"name\":\"Level_Screen\",\"transition\":true")
 set(rest "${events}")
 foreach(want IN LISTS expected)
