@@ -141,7 +141,6 @@ class SequenceScene : public PlayScene {
   engine::Sprite* overlay() const { return overlay_.get(); }
   engine::Sprite* replayButton() const { return replayButton_.get(); }
   engine::Sprite* homeButton() const { return homeButton_.get(); }
-  engine::Sprite* settingsButton() const { return settingsButton_.get(); }
   engine::Sprite* contrastLayer() const { return contrastLayer_.get(); }
   engine::Sprite* cloud(int i) const { return clouds_.at(static_cast<std::size_t>(i - 1)).get(); }
 
@@ -213,7 +212,6 @@ class SequenceScene : public PlayScene {
 
   std::shared_ptr<engine::Sprite> contrastLayer_;
   std::array<std::shared_ptr<engine::Sprite>, 3> clouds_;
-  std::shared_ptr<engine::Sprite> settingsButton_;
 };
 
 }  // namespace zeffolo
