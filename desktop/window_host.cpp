@@ -22,8 +22,6 @@ namespace zeffolo::desktop {
 namespace {
 
 constexpr engine::Size kDesign{1024.0f, 768.0f};
-// A frame longer than this (a debugger stop, a dragged window) counts as this.
-constexpr double kLongestFrame = 0.1;
 
 class SdlMessageBox final : public engine::MessageBoxPresenter {
  public:
@@ -122,9 +120,9 @@ int runWindowHost(const Options& options) {
           }
         }
         const Uint64 now = SDL_GetPerformanceCounter();
+        // The director clamps a long frame (a dragged window, a suspend).
         const double dt =
-            std::min(kLongestFrame, static_cast<double>(now - last) /
-                                        static_cast<double>(SDL_GetPerformanceFrequency()));
+            static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
         last = now;
         director.tick(dt);
         renderer->beginFrame(engine::Color4B{0, 0, 0, 255});

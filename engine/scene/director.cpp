@@ -295,17 +295,33 @@ void Director::post(std::function<void()> task) {
 }
 
 void Director::runTasks() {
+  // The tasks of this frame are taken in order, up to the bound; what is
+  // left, and what these tasks post, waits for the next frames.
   std::deque<std::function<void()>> batch;
   {
     std::lock_guard<std::mutex> lock(taskMutex_);
-    batch.swap(tasks_);
+    const std::size_t n = std::min(tasks_.size(), kTasksPerFrame);
+    for (std::size_t i = 0; i < n; ++i) {
+      batch.push_back(std::move(tasks_.front()));
+      tasks_.pop_front();
+    }
   }
-  // Tasks posted by these tasks wait for the next frame.
   for (auto& t : batch) t();
+}
+
+std::size_t Director::pendingTaskCount() {
+  std::lock_guard<std::mutex> lock(taskMutex_);
+  return tasks_.size();
 }
 
 void Director::tick(double dt) {
   if (!(dt >= 0.0)) dt = 0.0;
+  if (dt > kLongestFrame) {
+    // Worth a line only when it is more than a slow frame: a stay in the
+    // background or a host that sent nonsense.
+    if (dt > 1.0) log("tick: a frame of %g s counts as %g s", dt, kLongestFrame);
+    dt = kLongestFrame;
+  }
   totalTime_ += dt;
   ++frames_;
   runTasks();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "engine/input/notification_center.h"
@@ -86,6 +87,22 @@ TEST_F(Launch, EverythingIsFlushedToTheFile) {
   EXPECT_EQ(other.getIntegerForKey("SpineResetData"), 1000);
   EXPECT_EQ(other.getIntegerForKey("SpineIndex"), 1);
   EXPECT_FALSE(other.getBoolForKey("IsAppOpenFirsTime_Spine"));
+}
+
+// The Java side measures the frame time; after a long stay in the background
+// (or from a broken clock) it may be anything. The frame must return.
+TEST_F(Launch, AnEndlessFrameTimeFromTheJavaSideReturnsAndThePlayGoesOn) {
+  launch();
+  const double before = engine::Director::shared().totalTime();
+  for (float dt :
+       {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), 1e9f}) {
+    onFrame(dt);
+  }
+  EXPECT_NEAR(engine::Director::shared().totalTime() - before, 3 * engine::Director::kLongestFrame,
+              1e-6);
+  // The splash still hands over to the main screen at its time.
+  advance(2.0);
+  EXPECT_FALSE(runningLayer<SplashScreen>());
 }
 
 struct FrameCase {
