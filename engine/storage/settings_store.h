@@ -1,6 +1,8 @@
 // The game's persistent settings: typed values by key, kept in one JSON file
-// in the writable folder. A key that was never written, or that holds another
-// type, reads as the default (false, 0, 0.0f, empty).
+// in the writable folder. A key that was never written reads as the default
+// (false, 0, 0.0f, empty). A key that holds another type is logged and read
+// where that loses nothing ("5" as 5, 1 as true), else as never written; what
+// could not be read is kept in a "<file>.bad-N" copy beside the file.
 //
 // Not thread-safe by design: the game reads and writes it from the main
 // thread only. Callbacks from other threads post their writes to the main
@@ -9,6 +11,8 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -18,6 +22,9 @@ class SettingsStore {
  public:
   // The file inside the folder.
   static constexpr const char* kFileName = "settings.json";
+  // A real store is a few kilobytes; a file past this is not one of ours
+  // and is set aside unread. Bytes.
+  static constexpr std::size_t kLargestFile = 4u << 20;
 
   // The process-wide store. On first use it loads from
   // Files::shared().writablePath() unless useFolder() came first.
@@ -40,6 +47,13 @@ class SettingsStore {
   float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
   std::string getStringForKey(const std::string& key, const std::string& defaultValue = {});
 
+  // The value when the key holds one that reads as this type, else nothing
+  // (never written, or unreadable as this type).
+  std::optional<bool> findBool(const std::string& key);
+  std::optional<int> findInteger(const std::string& key);
+  std::optional<float> findFloat(const std::string& key);
+  std::optional<std::string> findString(const std::string& key);
+
   void setBoolForKey(const std::string& key, bool value);
   void setIntegerForKey(const std::string& key, int value);
   void setFloatForKey(const std::string& key, float value);
@@ -61,12 +75,17 @@ class SettingsStore {
   void ensureLoaded();
   void load();
   template <typename T>
+  std::optional<T> find(const std::string& key);
+  template <typename T>
   T read(const std::string& key, T defaultValue);
+  void keepBadCopy();
   void write(const std::string& key, Value value);
 
   std::string folder_;  // empty: Files::shared().writablePath()
   bool loaded_ = false;
   std::map<std::string, Value> values_;
+  std::set<std::string> reported_;  // key and wanted type of each mismatch logged
+  std::string badCopy_;             // the copy kept in this load, "-" when it failed
 };
 
 }  // namespace engine

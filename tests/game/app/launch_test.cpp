@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -87,6 +89,41 @@ TEST_F(Launch, EverythingIsFlushedToTheFile) {
   EXPECT_EQ(other.getIntegerForKey("SpineResetData"), 1000);
   EXPECT_EQ(other.getIntegerForKey("SpineIndex"), 1);
   EXPECT_FALSE(other.getBoolForKey("IsAppOpenFirsTime_Spine"));
+}
+
+// An "isFirstTime" of the wrong type once sent the launch down its first-run
+// branch, which wrote the first-run steps over the player's own.
+TEST_F(Launch, AnUnreadableFirstRunFlagDoesNotOverwriteTheStoredSteps) {
+  struct Case {
+    const char* name;
+    const char* flag;  // the stored entry of "isFirstTime"
+  };
+  const Case cases[] = {
+      {"int 1, read as true", R"({"type":"int","value":1})"},
+      {"int 5, unreadable", R"({"type":"int","value":5})"},
+      {"text, unreadable", R"({"type":"bool","value":"yes"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dataFolder());
+    std::filesystem::create_directories(dataFolder());
+    std::ofstream(dataFolder() / SettingsStore::kFileName)
+        << R"({"format":"zeffolo-settings","version":1,"values":{"isFirstTime":)" << c.flag
+        << R"(,"Speed":{"type":"int","value":2},"Size1":{"type":"string","value":"6"},)"
+        << R"("Contrast":{"type":"int","value":1}}})";
+    relaunch();
+    SettingsStore& store = SettingsStore::shared();
+    EXPECT_TRUE(store.getBoolForKey("isFirstTime"));
+    EXPECT_EQ(store.getIntegerForKey("Speed"), 2);
+    EXPECT_EQ(store.getIntegerForKey("Size1"), 6);
+    EXPECT_EQ(store.getIntegerForKey("Contrast"), 1);
+    EXPECT_TRUE(logged("\"isFirstTime\" holds a"));
+    // And the next process reads them back as the player left them.
+    relaunch();
+    EXPECT_EQ(Speed, 2);
+    EXPECT_EQ(Size1, 6);
+    EXPECT_EQ(Contrast, 1);
+  }
 }
 
 // The Java side measures the frame time; after a long stay in the background
