@@ -31,6 +31,9 @@ class AndroidJNI {
 
   // The number ScaleMyView accepts, if the text is one.
   static std::optional<int> parseWholeNumber(std::string_view text);
+  // The scale in percent that a sent value becomes: its magnitude held in
+  // 25 ... 100 with its sign kept (the sign picks the anchor), and 0 as 100.
+  static float clampedScale(float pixels);
 };
 
 }  // namespace zeffolo
