@@ -1,5 +1,7 @@
 #include "desktop/host_setup.h"
 
+#include "desktop/script.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -54,7 +56,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
           o.seed = static_cast<std::uint32_t>(n);
         } else if (arg == "--seconds") {
           o.seconds = std::stod(*v);
-          if (!(o.seconds >= 0.0)) throw std::out_of_range("seconds");
+          // As for script times: a run past a day would not end.
+          if (!(o.seconds >= 0.0) || o.seconds > kLongestRunSeconds)
+            throw std::out_of_range("seconds");
         } else if (arg == "--script") {
           o.script = *v;
         } else if (arg == "--shots") {

@@ -21,6 +21,17 @@ set_tests_properties(desktop_headless_refuses_escaping_shot PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                      WILL_FAIL TRUE TIMEOUT 60)
 
+# A run that would never end is refused like a script time past a day.
+foreach(seconds inf 1e20 nan)
+  add_test(NAME desktop_headless_refuses_seconds_${seconds}
+           COMMAND $<TARGET_FILE:zeffolo> --headless --seconds ${seconds}
+                   --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/shots --assets ${PROJECT_SOURCE_DIR}/assets
+                   --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/data)
+  set_tests_properties(desktop_headless_refuses_seconds_${seconds} PROPERTIES
+                       ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                       WILL_FAIL TRUE TIMEOUT 60)
+endforeach()
+
 # The demo of the README's play command: a new player's whole path, splash to
 # title to mode choice to free play and back, in the order the events say.
 add_test(NAME desktop_demo_path
