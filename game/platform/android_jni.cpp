@@ -1,15 +1,13 @@
 #include "game/platform/android_jni.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <string>
 
 #include "engine/base/log.h"
 #include "engine/scene/message_box.h"
 #include "engine/storage/settings_store.h"
-#include "game/app/globals.h"
-#include "game/app/settings_keys.h"
+#include "game/core/settings_keys.h"
+#include "game/core/vertical_scale.h"
 #include "game/platform/main_thread.h"
 
 namespace zeffolo {
@@ -41,14 +39,6 @@ std::optional<int> AndroidJNI::parseWholeNumber(std::string_view text) {
   return value;
 }
 
-float AndroidJNI::clampedScale(float pixels) {
-  // The Java side sends a banner's share of the height; a value outside what
-  // any banner leaves would collapse the screens or blow them up.
-  if (pixels == 0.0f) return 100.0f;
-  const float magnitude = std::clamp(std::fabs(pixels), 25.0f, 100.0f);
-  return pixels < 0.0f ? -magnitude : magnitude;
-}
-
 void AndroidJNI::ScaleMyView(std::string_view text) {
   auto n = parseWholeNumber(text);
   if (!n) {
@@ -58,19 +48,12 @@ void AndroidJNI::ScaleMyView(std::string_view text) {
     const std::string_view shown = text.substr(0, kLongestLogged);
     engine::log("ScaleMyView: \"%.*s%s\" is not a whole number; the scale stays at %g",
                 static_cast<int>(shown.size()), shown.data(),
-                text.size() > kLongestLogged ? "..." : "", static_cast<double>(ScalePixels.load()));
+                text.size() > kLongestLogged ? "..." : "",
+                static_cast<double>(VerticalScale::shared().percent()));
     return;
   }
-  const float asSent = static_cast<float>(static_cast<double>(*n) + 1.0);
-  const float pixels = clampedScale(asSent);
-  // The value first, then the flag: a screen that sees the flag sees the value.
-  ScalePixels.store(pixels);
-  IsScaleWithAnimation.store(true);
+  VerticalScale::shared().receive(static_cast<float>(static_cast<double>(*n) + 1.0));
   engine::log("%d View Scale", *n);
-  if (pixels != asSent) {
-    engine::log("ScaleMyView: a scale of %g %% is outside 25 to 100; using %g",
-                static_cast<double>(asSent), static_cast<double>(pixels));
-  }
 }
 
 void AndroidJNI::isAdColonyAdAvailable() {

@@ -16,7 +16,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/storage/settings_store.h"
-#include "game/app/globals.h"
+#include "game/core/vertical_scale.h"
 
 namespace fs = std::filesystem;
 using zeffolo::AndroidJNI;
@@ -26,8 +26,7 @@ namespace {
 class AndroidJNITest : public ::testing::Test {
  protected:
   void SetUp() override {
-    zeffolo::ScalePixels = 100.0f;
-    zeffolo::IsScaleWithAnimation = false;
+    zeffolo::VerticalScale::shared().reset();
     folder_ = fs::temp_directory_path() /
               ("zeffolo-jni-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -59,24 +58,24 @@ TEST_F(AndroidJNITest, ScaleMyViewAcceptsWholeNumbersAndHoldsTheScaleInQuarterTo
       {"-101", -100.0f, {"-101 View Scale"}},
       {"  +7\n",
        25.0f,
-       {"7 View Scale", "ScaleMyView: a scale of 8 % is outside 25 to 100; using 25"}},
+       {"ScaleMyView: a scale of 8 % is outside 25 to 100; using 25", "7 View Scale"}},
       {"24", 25.0f, {"24 View Scale"}},
       {"-26", -25.0f, {"-26 View Scale"}},
       {"-25",
        -25.0f,
-       {"-25 View Scale", "ScaleMyView: a scale of -24 % is outside 25 to 100; using -25"}},
-      {"0", 25.0f, {"0 View Scale", "ScaleMyView: a scale of 1 % is outside 25 to 100; using 25"}},
+       {"ScaleMyView: a scale of -24 % is outside 25 to 100; using -25", "-25 View Scale"}},
+      {"0", 25.0f, {"ScaleMyView: a scale of 1 % is outside 25 to 100; using 25", "0 View Scale"}},
       {"-1",
        100.0f,
-       {"-1 View Scale", "ScaleMyView: a scale of 0 % is outside 25 to 100; using 100"}},
+       {"ScaleMyView: a scale of 0 % is outside 25 to 100; using 100", "-1 View Scale"}},
       {"2147483647",
        100.0f,
-       {"2147483647 View Scale",
-        "ScaleMyView: a scale of 2.14748e+09 % is outside 25 to 100; using 100"}},
+       {"ScaleMyView: a scale of 2.14748e+09 % is outside 25 to 100; using 100",
+        "2147483647 View Scale"}},
       {"-2147483648",
        -100.0f,
-       {"-2147483648 View Scale",
-        "ScaleMyView: a scale of -2.14748e+09 % is outside 25 to 100; using -100"}},
+       {"ScaleMyView: a scale of -2.14748e+09 % is outside 25 to 100; using -100",
+        "-2147483648 View Scale"}},
       {"abc", std::nullopt, {"ScaleMyView: \"abc\" is not a whole number; the scale stays at 100"}},
       {"", std::nullopt, {"ScaleMyView: \"\" is not a whole number; the scale stays at 100"}},
       {"12abc",
@@ -94,12 +93,11 @@ TEST_F(AndroidJNITest, ScaleMyViewAcceptsWholeNumbersAndHoldsTheScaleInQuarterTo
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    zeffolo::ScalePixels = 100.0f;
-    zeffolo::IsScaleWithAnimation = false;
+    zeffolo::VerticalScale::shared().reset();
     logs_.clear();
     AndroidJNI::ScaleMyView(c.text);
-    EXPECT_EQ(zeffolo::ScalePixels.load(), c.pixels.value_or(100.0f));
-    EXPECT_EQ(zeffolo::IsScaleWithAnimation.load(), c.pixels.has_value());
+    EXPECT_EQ(zeffolo::VerticalScale::shared().percent(), c.pixels.value_or(100.0f));
+    EXPECT_EQ(zeffolo::VerticalScale::shared().hasUpdate(), c.pixels.has_value());
     EXPECT_EQ(logs_, c.log);
   }
 }
