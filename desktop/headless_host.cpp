@@ -18,6 +18,7 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/headless_loop.h"
+#include "engine/storage/settings_store.h"
 #include "game/app/create_application.h"
 
 namespace zeffolo::desktop {
@@ -82,6 +83,9 @@ int runHeadlessHost(const Options& options) {
     return 1;
   }
 
+  // Store writes go to a worker; each frame start waits for the ones before
+  // it, so the record of what reached the disk is the same on every run.
+  engine::SettingsStore::shared().startWriter(/*reportEachFrame=*/true);
   int status = 0;
   {
     std::unique_ptr<engine::Application> app = zeffolo::createApplication();
@@ -129,6 +133,7 @@ int runHeadlessHost(const Options& options) {
         if (s.kind == ScriptStep::Kind::Shot && !shot[i] && s.at <= seconds + 1e-9) shoot(s.file);
       }
     }
+    engine::SettingsStore::shared().stopWriter();
     director.reset();
   }
   renderer.reset();

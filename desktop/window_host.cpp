@@ -15,6 +15,7 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/message_box.h"
+#include "engine/storage/settings_store.h"
 #include "game/app/create_application.h"
 
 namespace zeffolo::desktop {
@@ -84,6 +85,8 @@ int runWindowHost(const Options& options) {
 
   int status = 0;
   {
+    // Store writes go to a worker: a frame never waits for the disk.
+    engine::SettingsStore::shared().startWriter(/*reportEachFrame=*/false);
     std::unique_ptr<engine::Application> app = zeffolo::createApplication();
     if (!app || !app->applicationDidFinishLaunching()) {
       engine::log("zeffolo: the game did not start");
@@ -130,6 +133,8 @@ int runWindowHost(const Options& options) {
         renderer->endFrame();
       }
     }
+    // Every flushed value reaches the disk before the process ends.
+    engine::SettingsStore::shared().stopWriter();
     director.reset();
   }
   engine::setMessageBoxPresenter(nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/events.h"
+#include "engine/base/frame_hooks.h"
 #include "engine/base/log.h"
 #include "engine/input/notification_center.h"
 #include "engine/render/renderer.h"
@@ -325,6 +326,7 @@ void Director::tick(double dt) {
   totalTime_ += dt;
   ++frames_;
   runTasks();
+  runFrameStartHooks();
   if (!paused_ && !isInTransition() && running_) {
     input_.dispatch(running_.get(), windowToDesignTransform());
   } else {

@@ -20,6 +20,7 @@
 
 #include "engine/base/events.h"
 #include "engine/base/files.h"
+#include "engine/base/frame_hooks.h"
 #include "engine/base/log.h"
 #include "engine/storage/detail/settings_file.h"
 
@@ -42,6 +43,17 @@ int renameFile(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+std::function<void()>& writeGateRef() {
+  static std::function<void()> gate;
+  return gate;
+}
+
+std::function<void()> setSettingsWriteGateForTesting(std::function<void()> gate) {
+  std::function<void()> old = std::move(writeGateRef());
+  writeGateRef() = std::move(gate);
+  return old;
+}
 
 RenameFunction setSettingsRenameForTesting(RenameFunction rename) {
   RenameFunction old = std::move(renameRef());
@@ -261,6 +273,7 @@ void SettingsStore::ensureLoaded() {
 }
 
 void SettingsStore::load() {
+  waitUntilWritten();
   loaded_ = true;
   values_.clear();
   reported_.clear();
@@ -481,10 +494,7 @@ std::size_t SettingsStore::size() {
   return values_.size();
 }
 
-bool SettingsStore::flush() {
-  ensureLoaded();
-  emitEvent("store", {{"type", "flush"}});
-
+std::string SettingsStore::snapshot() const {
   json entries = json::object();
   for (const auto& [key, value] : values_) {
     entries[key] = {{"type", typeName(value.index())}, {"value", valueToJson(value)}};
@@ -492,34 +502,36 @@ bool SettingsStore::flush() {
   json root = {
       {"format", kFormatName}, {"version", kFormatVersion}, {"values", std::move(entries)}};
   // Invalid UTF-8 in a string value is replaced rather than thrown on.
-  std::string data = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
 
-  const std::string path = filePath();
+// Writes `data` as the file at `path` atomically. Any thread: it touches no
+// member and logs nothing; what went wrong comes back as text.
+std::optional<std::string> SettingsStore::writeFile(const std::string& path,
+                                                    const std::string& data) {
+  if (auto& gate = detail::writeGateRef()) gate();
   const std::string folder = fs::path(path).parent_path().string();
   const std::string temp = path + ".tmp";
   std::error_code ec;
   fs::create_directories(folder, ec);
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
-    log("Settings: cannot write %s (%s); the stored file is unchanged", temp.c_str(),
-        std::strerror(errno));
-    return false;
+    return "cannot write " + temp + " (" + std::strerror(errno) + "); the stored file is unchanged";
   }
   bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
   int savedErrno = errno;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
-    log("Settings: writing %s failed (%s); the stored file is unchanged", temp.c_str(),
-        std::strerror(savedErrno));
     ::unlink(temp.c_str());
-    return false;
+    return "writing " + temp + " failed (" + std::strerror(savedErrno) +
+           "); the stored file is unchanged";
   }
   if (detail::renameFile(temp, path) != 0) {
-    log("Settings: cannot replace %s (%s); the stored file is unchanged", path.c_str(),
-        std::strerror(errno));
+    savedErrno = errno;
     ::unlink(temp.c_str());
-    return false;
+    return "cannot replace " + path + " (" + std::strerror(savedErrno) +
+           "); the stored file is unchanged";
   }
   // The rename is only durable once the folder itself is on disk.
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -527,7 +539,119 @@ bool SettingsStore::flush() {
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  return std::nullopt;
+}
+
+bool SettingsStore::flush() {
+  ensureLoaded();
+  emitEvent("store", {{"type", "flush"}});
+  std::string data = snapshot();
+  if (writer_) {
+    {
+      std::lock_guard<std::mutex> lock(writer_->mutex);
+      // Only the newest snapshot matters: it holds everything older ones did.
+      writer_->pending = Writer::Snapshot{++writer_->handedOver, filePath(), std::move(data)};
+    }
+    writer_->wake.notify_all();
+    return true;
+  }
+  if (auto problem = writeFile(filePath(), data)) {
+    log("Settings: %s", problem->c_str());
+    return false;
+  }
   return true;
+}
+
+// --- Writing off the main thread ---
+
+SettingsStore::~SettingsStore() {
+  stopWriter();
+}
+
+void SettingsStore::startWriter(bool reportEachFrame) {
+  if (writer_) return;
+  writer_ = std::make_unique<Writer>();
+  writer_->waitEachFrame = reportEachFrame;
+  Writer* w = writer_.get();
+  w->thread = std::thread([w] {
+    std::unique_lock<std::mutex> lock(w->mutex);
+    for (;;) {
+      w->wake.wait(lock, [w] { return w->pending.has_value() || w->stopping; });
+      if (!w->pending) return;  // stopping, and nothing left to write
+      Writer::Snapshot next = std::move(*w->pending);
+      w->pending.reset();
+      w->writing = true;
+      lock.unlock();
+      auto problem = writeFile(next.path, next.data);
+      lock.lock();
+      w->writing = false;
+      if (problem) {
+        w->problems.push_back(std::move(*problem));
+      } else {
+        w->onDisk = next.number;
+      }
+      w->done = next.number;
+      w->idle.notify_all();
+    }
+  });
+  hook_ = addFrameStartHook([this] { onFrameStart(); });
+}
+
+void SettingsStore::stopWriter() {
+  if (!writer_) return;
+  {
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    writer_->stopping = true;
+  }
+  writer_->wake.notify_all();
+  writer_->thread.join();
+  reportWritten();
+  removeFrameStartHook(hook_);
+  hook_ = 0;
+  writer_.reset();
+}
+
+void SettingsStore::waitUntilWritten() {
+  if (!writer_) return;
+  std::unique_lock<std::mutex> lock(writer_->mutex);
+  writer_->idle.wait(lock, [this] { return writer_->done >= writer_->handedOver; });
+}
+
+std::uint64_t SettingsStore::snapshotsHandedOver() const {
+  if (!writer_) return 0;
+  std::lock_guard<std::mutex> lock(writer_->mutex);
+  return writer_->handedOver;
+}
+
+std::uint64_t SettingsStore::snapshotsOnDisk() const {
+  if (!writer_) return 0;
+  std::lock_guard<std::mutex> lock(writer_->mutex);
+  return writer_->onDisk;
+}
+
+void SettingsStore::onFrameStart() {
+  if (!writer_) return;
+  // Waiting here makes what is reported follow the frame clock alone: the
+  // snapshots of one frame are reported at the start of the next, however
+  // fast the disk. Hosts that must not wait report whatever has landed.
+  if (writer_->waitEachFrame) waitUntilWritten();
+  reportWritten();
+}
+
+void SettingsStore::reportWritten() {
+  if (!writer_) return;
+  std::uint64_t onDisk = 0;
+  std::vector<std::string> problems;
+  {
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    onDisk = writer_->onDisk;
+    problems.swap(writer_->problems);
+  }
+  for (const auto& p : problems) log("Settings: %s", p.c_str());
+  if (onDisk > writer_->reported) {
+    writer_->reported = onDisk;
+    emitEvent("store", {{"type", "on-disk"}, {"flush", onDisk}});
+  }
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
+#include "engine/storage/settings_store.h"
 #include "game/app/splash_screen.h"
 #include "game/core/device_profile.h"
 #include "game/core/globals.h"
@@ -121,6 +122,9 @@ bool GameApplication::applicationDidFinishLaunching() {
 void GameApplication::applicationDidEnterBackground() {
   engine::Director::shared().pause();
   engine::audio().pauseBackgroundMusic();
+  // The system may end a process in the background without a word: what
+  // was flushed must be on disk before that.
+  engine::SettingsStore::shared().waitUntilWritten();
 }
 
 void GameApplication::applicationWillEnterForeground() {
