@@ -16,4 +16,11 @@ void removeFrameStartHook(std::uint64_t id);
 // The director calls this once per frame, after the posted tasks.
 void runFrameStartHooks();
 
+// The same for the end of a frame in which a scene was left and let go (a
+// replacement, a pop, a transition's hand-over): caches drop here what only
+// they still hold, so a screen's pictures go with it.
+std::uint64_t addSceneLeftHook(std::function<void()> hook);
+void removeSceneLeftHook(std::uint64_t id);
+void runSceneLeftHooks();
+
 }  // namespace engine

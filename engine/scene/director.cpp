@@ -226,9 +226,15 @@ void Director::switchScene() {
   }
 
   running_ = next;
-  if (prev && prev != next && prev != covered) leave(prev);
+  if (prev && prev != next && prev != covered) {
+    leave(prev);
+    sceneLeft_ = true;
+  }
   for (auto& r : retired) {
-    if (r != next && r != prev && r != covered) leave(r);
+    if (r != next && r != prev && r != covered) {
+      leave(r);
+      sceneLeft_ = true;
+    }
   }
   if (!next->isRunning()) next->onEnter();
 
@@ -339,6 +345,11 @@ void Director::tick(double dt) {
     actions_->update(dt);
   }
   if (next_) switchScene();
+  if (sceneLeft_) {
+    // switchScene's own references to the scenes it let go are gone by now.
+    sceneLeft_ = false;
+    runSceneLeftHooks();
+  }
   if (renderer_) drawScene(*renderer_);
 }
 

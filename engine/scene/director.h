@@ -154,6 +154,7 @@ class Director {
   SceneChangeHook hook_;
 
   bool paused_ = false;
+  bool sceneLeft_ = false;  // a scene was let go in this frame
   Size windowSize_{1024.0f, 768.0f};
   Size designSize_{1024.0f, 768.0f};
   double animationInterval_ = 1.0 / 60.0;
