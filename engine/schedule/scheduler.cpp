@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/action.h"
 #include "engine/base/log.h"
-#include "engine/scene/node.h"
+#include "engine/base/timing.h"
 
 namespace engine {
 namespace {
 
-std::uint64_t idOf(const Node* n) {
-  return n ? n->id() : 0;
+std::uint64_t idOf(const ScheduleTarget* n) {
+  return n ? n->scheduleId() : 0;
 }
 
 double nonNegative(float v, const char* what, const std::string& key) {
@@ -31,12 +30,12 @@ Scheduler::~Scheduler() {
   updates_.clear();
 }
 
-bool Scheduler::paused(const Node* target) const {
+bool Scheduler::paused(const ScheduleTarget* target) const {
   return target != nullptr && target->isPaused();
 }
 
-void Scheduler::schedule(Callback cb, Node* target, const std::string& key, float interval,
-                         unsigned repeat, float delay) {
+void Scheduler::schedule(Callback cb, ScheduleTarget* target, const std::string& key,
+                         float interval, unsigned repeat, float delay) {
   if (!cb) return;
   double iv = nonNegative(interval, "interval", key);
   double dl = nonNegative(delay, "delay", key);
@@ -63,7 +62,7 @@ void Scheduler::schedule(Callback cb, Node* target, const std::string& key, floa
   timers_.push_back(std::move(t));
 }
 
-void Scheduler::unschedule(Node* target, const std::string& key) {
+void Scheduler::unschedule(ScheduleTarget* target, const std::string& key) {
   auto it = index_.find(Key{idOf(target), key});
   if (it == index_.end()) return;
   it->second->dead = true;
@@ -71,7 +70,7 @@ void Scheduler::unschedule(Node* target, const std::string& key) {
   if (!updating_) compact();
 }
 
-void Scheduler::unscheduleAll(const Node* target) {
+void Scheduler::unscheduleAll(const ScheduleTarget* target) {
   const std::uint64_t id = idOf(target);
   auto it = index_.lower_bound(Key{id, std::string()});
   bool any = false;
@@ -83,27 +82,29 @@ void Scheduler::unscheduleAll(const Node* target) {
   if (any && !updating_) compact();
 }
 
-bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
+bool Scheduler::isScheduled(const ScheduleTarget* target, const std::string& key) const {
   return index_.count(Key{idOf(target), key}) != 0;
 }
 
-void Scheduler::scheduleUpdate(Node* target) {
+void Scheduler::scheduleUpdate(ScheduleTarget* target) {
   if (target == nullptr || isUpdateScheduled(target)) return;
-  updates_.push_back(UpdateEntry{target, target->id(), updating_ ? pass_ : pass_ - 1, false});
+  updates_.push_back(
+      UpdateEntry{target, target->scheduleId(), updating_ ? pass_ : pass_ - 1, false});
 }
 
-void Scheduler::unscheduleUpdate(const Node* target) {
+void Scheduler::unscheduleUpdate(const ScheduleTarget* target) {
   if (target == nullptr) return;
   for (auto& u : updates_) {
-    if (!u.dead && u.targetId == target->id()) u.dead = true;
+    if (!u.dead && u.targetId == target->scheduleId()) u.dead = true;
   }
   if (!updating_) compact();
 }
 
-bool Scheduler::isUpdateScheduled(const Node* target) const {
+bool Scheduler::isUpdateScheduled(const ScheduleTarget* target) const {
   if (target == nullptr) return false;
-  return std::any_of(updates_.begin(), updates_.end(),
-                     [&](const UpdateEntry& u) { return !u.dead && u.targetId == target->id(); });
+  return std::any_of(updates_.begin(), updates_.end(), [&](const UpdateEntry& u) {
+    return !u.dead && u.targetId == target->scheduleId();
+  });
 }
 
 std::size_t Scheduler::timerCount() const {
@@ -123,7 +124,7 @@ void Scheduler::update(double dt) {
     // periods calls it once, with the whole time since its previous call,
     // and its next call keeps to its own beat. Catching up period by period
     // would hang the frame after a long gap.
-    if (!t.dead && t.elapsed + detail::kTimeEpsilon >= t.nextDue) {
+    if (!t.dead && t.elapsed + kTimeEpsilon >= t.nextDue) {
       const bool last = t.repeat != kRepeatForever && t.calls >= t.repeat;
       ++t.calls;
       const float sinceLast = static_cast<float>(t.elapsed - t.lastCall);
@@ -141,9 +142,9 @@ void Scheduler::update(double dt) {
         t.nextDue = t.elapsed;  // again next frame
       } else {
         t.nextDue += t.interval;
-        if (t.elapsed + detail::kTimeEpsilon >= t.nextDue) {
+        if (t.elapsed + kTimeEpsilon >= t.nextDue) {
           // Periods this frame passed over are skipped, not owed.
-          const double behind = t.elapsed + detail::kTimeEpsilon - t.nextDue;
+          const double behind = t.elapsed + kTimeEpsilon - t.nextDue;
           t.nextDue += (std::floor(behind / t.interval) + 1.0) * t.interval;
         }
       }
