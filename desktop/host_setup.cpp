@@ -22,9 +22,9 @@ namespace {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: zeffolo [--assets DIR] [--data DIR]\n"
+               "usage: zeffolo [--assets DIR] [--data DIR] [--bench SECONDS]\n"
                "       zeffolo --headless [--seed N] [--script FILE] [--seconds S] [--shots DIR]\n"
-               "               [--events FILE] [--assets DIR] [--data DIR]\n");
+               "               [--events FILE] [--assets DIR] [--data DIR] [--bench SECONDS]\n");
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       usage();
       return std::nullopt;
     } else if (arg == "--seed" || arg == "--seconds" || arg == "--script" || arg == "--shots" ||
-               arg == "--events" || arg == "--assets" || arg == "--data") {
+               arg == "--events" || arg == "--assets" || arg == "--data" || arg == "--bench") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       try {
@@ -59,6 +59,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
           // As for script times: a run past a day would not end.
           if (!(o.seconds >= 0.0) || o.seconds > kLongestRunSeconds)
             throw std::out_of_range("seconds");
+        } else if (arg == "--bench") {
+          o.bench = std::stod(*v);
+          if (!(o.bench >= 0.0) || o.bench > kLongestRunSeconds) throw std::out_of_range("bench");
         } else if (arg == "--script") {
           o.script = *v;
         } else if (arg == "--shots") {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "desktop/frame_bench.h"
 #include "desktop/hosts.h"
 #include "desktop/window_input.h"
 #include "engine/audio/audio_device.h"
@@ -96,6 +97,9 @@ int runWindowHost(const Options& options) {
       bool background = false;
       WindowInput input;
       Uint64 last = SDL_GetPerformanceCounter();
+      const bool bench = options.bench >= 0.0;
+      FrameBench report;
+      const auto benchStart = FrameBench::Clock::now();
       while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -127,11 +131,23 @@ int runWindowHost(const Options& options) {
         const double dt =
             static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
         last = now;
+        const std::string before = bench ? runningScreenName() : std::string();
+        const auto t0 = FrameBench::Clock::now();
         director.tick(dt);
+        const auto t1 = FrameBench::Clock::now();
         renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
         director.drawScene(*renderer);
+        const auto t2 = FrameBench::Clock::now();
         renderer->endFrame();
+        if (bench) {
+          const auto t3 = FrameBench::Clock::now();
+          const std::string after = runningScreenName();
+          report.frame(FrameBench::ms(t0, t1), FrameBench::ms(t1, t2), FrameBench::ms(t2, t3),
+                       after != before ? after : std::string());
+          if (FrameBench::ms(benchStart, t3) >= options.bench * 1000.0) running = false;
+        }
       }
+      if (bench) report.print(stdout);
     }
     // Every flushed value reaches the disk before the process ends.
     engine::SettingsStore::shared().stopWriter();
