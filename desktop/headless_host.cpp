@@ -14,13 +14,11 @@
 #include "desktop/script.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/base/random.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/headless_loop.h"
-#include "engine/storage/settings_store.h"
-#include "game/app/create_application.h"
+#include "game/app/parent_keys.h"
 
 namespace zeffolo::desktop {
 
@@ -29,7 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr engine::Size kDesign{1024.0f, 768.0f};
 
 }  // namespace
 
@@ -68,40 +65,29 @@ int runHeadlessHost(const Options& options) {
     std::fprintf(stderr, "zeffolo: SDL_Init failed: %s\n", SDL_GetError());
     return 1;
   }
-  if (options.seed) engine::Random::shared().seed(*options.seed);
-
   // Audio: the headless host keeps the recording device AudioEngine starts
   // with, so every sound becomes an event and no sound card is needed.
 
   engine::Director& director = engine::Director::shared();
-  director.setDesignSize(kDesign);
-  director.setWindowSize(kDesign);
   director.setAnimationInterval(kFrame);
 
-  auto renderer = engine::SdlRenderer::createSoftware(static_cast<int>(kDesign.width),
-                                                      static_cast<int>(kDesign.height), kDesign);
+  auto renderer = engine::SdlRenderer::createSoftware(
+      static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height), kDesignSize);
   if (!renderer) {
     SDL_Quit();
     return 1;
   }
 
-  // Store writes go to a worker; each frame start waits for the ones before
-  // it, so the record of what reached the disk is the same on every run.
-  engine::SettingsStore::shared().startWriter(/*reportEachFrame=*/true);
-  int status = 0;
-  {
-    std::unique_ptr<engine::Application> app = zeffolo::createApplication();
-    if (!app || !app->applicationDidFinishLaunching()) {
-      engine::log("zeffolo: the game did not start");
-      status = 1;
-    } else {
+  const int status = runGame(options, kDesignSize, [&](engine::Application&) {
+    int shotStatus = 0;
+    {
       engine::HeadlessLoop loop(kFrame);
       auto shoot = [&](const std::string& file) {
         renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
         director.drawScene(*renderer);
         renderer->endFrame();
         const std::string path = (fs::path(shotsDir) / file).string();
-        if (!renderer->readPixels().savePng(path)) status = 1;
+        if (!renderer->readPixels().savePng(path)) shotStatus = 1;
       };
       // Each gesture is a finger of its own, so overlapping ones stay apart.
       int nextFinger = 1;
@@ -117,6 +103,15 @@ int runHeadlessHost(const Options& options) {
             break;
           case ScriptStep::Kind::Back:
             loop.backAt(s.at);
+            break;
+          case ScriptStep::Kind::Key:
+            // As the window host does: between frames, on the main thread.
+            loop.callAt(s.at, [] { zeffolo::openLanguagePopupOnMainScreen(); });
+            break;
+          case ScriptStep::Kind::Wheel:
+            loop.callAt(s.at, [&director, at = s.from, n = s.notches] {
+              director.queueMouseScroll(director.designToWindow(at), engine::Vec2(0.0f, n));
+            });
             break;
           case ScriptStep::Kind::Shot:
             // Taken before the frame that starts at its time: what the
@@ -155,9 +150,8 @@ int runHeadlessHost(const Options& options) {
         if (s.kind == ScriptStep::Kind::Shot && !shot[i] && s.at <= seconds + 1e-9) shoot(s.file);
       }
     }
-    engine::SettingsStore::shared().stopWriter();
-    director.reset();
-  }
+    return shotStatus;
+  });
   renderer.reset();
   SDL_Quit();
   return status;

@@ -13,6 +13,11 @@
 #include "engine/base/events.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/create_application.h"
 
 namespace zeffolo::desktop {
 
@@ -149,6 +154,32 @@ EventRecorder::~EventRecorder() {
   if (!out_.is_open()) return;
   engine::setLogSink({});
   engine::setEventSink({});
+}
+
+int runGame(const Options& options, engine::Size windowSize,
+            const std::function<int(engine::Application& app)>& frames) {
+  if (options.seed) engine::Random::shared().seed(*options.seed);
+  engine::Director& director = engine::Director::shared();
+  director.setDesignSize(kDesignSize);
+  director.setWindowSize(windowSize);
+  int status = 1;
+  // Store writes go to a worker, so no frame waits for the disk. Headless,
+  // each frame start waits for the writes before it, so the record of what
+  // reached the disk is the same on every run.
+  engine::SettingsStore::shared().startWriter(/*reportEachFrame=*/options.headless);
+  {
+    std::unique_ptr<engine::Application> app = zeffolo::createApplication();
+    if (!app || !app->applicationDidFinishLaunching()) {
+      engine::log("zeffolo: the game did not start");
+    } else {
+      status = frames(*app);
+    }
+    // Every flushed value reaches the disk before the process ends.
+    engine::SettingsStore::shared().stopWriter();
+    // The scenes go before the application object and the host's devices.
+    director.reset();
+  }
+  return status;
 }
 
 }  // namespace zeffolo::desktop

@@ -9,6 +9,7 @@
 #include "engine/particles/particle_system.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
+#include "game/core/language_popup.h"
 #include "game/core/navigation.h"
 #include "game/core/vertical_scale.h"
 #include "game/menus/detail/menu_parts.h"
@@ -77,24 +78,11 @@ bool Level_Screen::init() {
   }
   demoClass::QELPromotion_ShowHomeScreenPopup(false);
 
-  const DesignFactors f = designFactors();
-  if (isIphone5) {
-    setPosition(static_cast<float>(I5_Width), 0.0f);
-    background_ = engine::Sprite::create("bg-i-phone.png");
-    background_->setPosition(512.0f, 384.0f);
-  } else {
-    background_ = engine::Sprite::create("bg.png");
-    background_->setPosition(512.0f, 384.0f);
-    background_->setScale(f.fx, f.fy);
-  }
-  addChild(background_);
-
-  auto& audio = engine::audio();
-  audio.stopBackgroundMusic();
-  audio.playBackgroundMusic(kMusic, true);
-  audio.setBackgroundMusicVolume(isBackground_SoundOn ? 1.0f : 0.0f);
+  background_ = detail::addMenuBackground(*this, "bg.png", "bg-i-phone.png");
+  detail::startMenuMusic(kMusic);
 
   auto snow = engine::ParticleSystem::create("New_Snow_Falling.plist");
+  const DesignFactors f = designFactors();
   if (snow) {
     snow->setPosition(257.0f, 768.0f + static_cast<float>(I5_Height));
     snow->setScale(f.fm);
@@ -199,10 +187,27 @@ void Level_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     goTo(Screen::Main, kHomeFadeSeconds);
     return;
   }
+  // Out of reach at scale 0 in the shipped screen (see Create_Cloud).
+  if (languageButton_ && languageButton_->boundingBox().containsPoint(touchPoint_) &&
+      languageButton_->numberOfRunningActions() == 0) {
+    demoClass::QELPromotion_HideMoreButton();
+    engine::audio().playEffect(kButtonSound);
+    languageButton_->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(0.5f, 0.9f), engine::ScaleTo::create(0.5f, 1.0f)}));
+    openLanguagePopup();
+    return;
+  }
   for (std::size_t i = 0; i < 3; ++i) {
     if (!hitAreas_[i] || !hitAreas_[i]->boundingBox().containsPoint(balloonPoints_[i])) continue;
     chooseMode(static_cast<int>(i) + 1);
     return;
+  }
+}
+
+void Level_Screen::openLanguagePopup() {
+  if (auto popup = makeLanguagePopup()) {
+    addChild(popup, kLanguagePopupZOrder);
+    lvl_language = popup;
   }
 }
 
@@ -224,8 +229,6 @@ void Level_Screen::chooseMode(int mode) {
       break;
   }
   setTouchEnabled(false);
-  // A mode whose screen is not registered in this build stays on this
-  // screen, touches off; the Back key still leads out.
   goTo(modeScreen(mode), kModeFadeSeconds);
 }
 
@@ -243,8 +246,7 @@ void Level_Screen::onBackKey() {
   engine::audio().stopAllEffects();
   if (isMultiLanguagePopupOpen) {
     isMultiLanguagePopupOpen = false;
-    // The language popup comes with its own change; its removal from the
-    // screen joins this line with it.
+    if (auto popup = lvl_language.lock()) popup->removeFromParent();
     lvl_language.reset();
     demoClass::QELPromotion_ShowMoreButton();
     return;

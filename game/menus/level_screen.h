@@ -49,10 +49,17 @@ class Level_Screen : public engine::Layer {
   static constexpr float kBackFadeSeconds = 1.0f;
   static constexpr const char* kMusic = "LEVEL  SCREEN MUSIC .mp3";
   static constexpr const char* kButtonSound = "Other button.mp3";
+  static constexpr int kLanguagePopupZOrder = 100;
+
+  // Adds a language popup over the screen, kept in `lvl_language`.
+  void openLanguagePopup();
 
  private:
   void chooseMode(int mode);
 
+  // Owned by the layer's node tree. None of these leaves the tree before the
+  // screen does, so plain members are safe; a node that could (a bird, a
+  // particle system, a popup) would be held as a weak_ptr.
   std::shared_ptr<engine::Sprite> background_;
   std::array<std::shared_ptr<engine::Sprite>, 3> balloons_{};
   std::array<std::shared_ptr<engine::Sprite>, 3> hitAreas_{};

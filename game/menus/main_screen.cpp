@@ -10,6 +10,7 @@
 #include "engine/scene/director.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
+#include "game/core/language_popup.h"
 #include "game/core/navigation.h"
 #include "game/core/skeleton_cache.h"
 #include "game/core/vertical_scale.h"
@@ -90,17 +91,7 @@ bool Main_Screen::init() {
     addChild(particles, 100);
   }
 
-  const DesignFactors f = designFactors();
-  if (isIphone5) {
-    setPosition(static_cast<float>(I5_Width), 0.0f);
-    background_ = engine::Sprite::create("main_bg_i-phone.png");
-    background_->setPosition(512.0f, 384.0f);
-  } else {
-    background_ = engine::Sprite::create("main_bg.png");
-    background_->setPosition(512.0f, 384.0f);
-    background_->setScale(f.fx, f.fy);
-  }
-  addChild(background_);
+  background_ = detail::addMenuBackground(*this, "main_bg.png", "main_bg_i-phone.png");
 
   Create_Cloud();
   addButtons();
@@ -178,10 +169,7 @@ void Main_Screen::addButtons() {
 }
 
 void Main_Screen::startMusic() {
-  auto& audio = engine::audio();
-  audio.stopBackgroundMusic();
-  audio.playBackgroundMusic(kMusic, true);
-  audio.setBackgroundMusicVolume(isBackground_SoundOn ? 1.0f : 0.0f);
+  detail::startMenuMusic(kMusic);
 }
 
 void Main_Screen::addSky() {
@@ -361,8 +349,20 @@ void Main_Screen::ScaleMyView_Init() {
 
 void Main_Screen::MultiLanguage_Action() {
   demoClass::QELPromotion_ShowHomeScreenPopup(false);
-  // The language popup joins here at z-order 500000, kept in `language`,
-  // once it exists; its button is out of reach until then.
+  if (auto popup = makeLanguagePopup()) {
+    addChild(popup, kLanguagePopupZOrder);
+    language = popup;
+  }
+}
+
+bool Main_Screen::openLanguagePopup() {
+  // Not during the intro, not once a scene change has begun, and one popup
+  // at a time.
+  if (!isTouchEnabled() || isMultiLanguagePopupOpen || !language.expired()) return false;
+  engine::audio().playEffect(kButtonSound);
+  demoClass::QELPromotion_HideMoreButton();
+  MultiLanguage_Action();
+  return !language.expired();
 }
 
 void Main_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
@@ -435,8 +435,7 @@ void Main_Screen::onBackKey() {
   engine::audio().stopAllEffects();
   if (isMultiLanguagePopupOpen) {
     isMultiLanguagePopupOpen = false;
-    // The language popup comes with its own change; until then nothing can
-    // be kept here. Its removal from the screen joins this line with it.
+    if (auto popup = language.lock()) popup->removeFromParent();
     language.reset();
     demoClass::QELPromotion_ShowHomeScreenPopup(true);
     demoClass::QELPromotion_ShowMoreButton();

@@ -31,6 +31,10 @@ class Main_Screen : public engine::Layer {
   void startVocal();
   void randomExpression();
   void Create_Cloud();
+  // Opens the language popup, as its button would: a parent's way in (the
+  // desktop's L key), since the button is out of a child's reach. Only once
+  // the screen takes touches and while no popup is open; true if it opened.
+  bool openLanguagePopup();
   // Menu form of the vertical scale, every frame.
   void ScaleMyView();
   // The current vertical scale at once (at creation).
@@ -65,6 +69,7 @@ class Main_Screen : public engine::Layer {
   static constexpr const char* kVocal = "ZEFFOLO.mp3";
   static constexpr const char* kButtonSound = "Other button.mp3";
   static constexpr const char* kPlaySound = "particle 1.mp3";
+  static constexpr int kLanguagePopupZOrder = 500000;
 
  private:
   void addButtons();
@@ -75,7 +80,9 @@ class Main_Screen : public engine::Layer {
   void MultiLanguage_Action();
   bool touchTitle(engine::Vec2 worldPoint);
 
-  // The layer's node tree owns every node below; the screen dies with it.
+  // Owned by the layer's node tree. None of these leaves the tree before the
+  // screen does, so plain members are safe; a node that could (a bird, a
+  // particle system, a popup) would be held as a weak_ptr.
   std::shared_ptr<engine::Sprite> background_;
   std::shared_ptr<engine::Layer> skyLayer_;
   std::array<std::shared_ptr<engine::Sprite>, 3> skySprites_{};

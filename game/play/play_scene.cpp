@@ -6,6 +6,7 @@
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/director.h"
+#include "engine/scene/render_texture.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
 #include "game/core/navigation.h"
@@ -14,6 +15,7 @@
 #include "game/core/vertical_scale.h"
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
+#include "game/settings/setting_panel.h"
 
 namespace zeffolo {
 namespace {
@@ -119,40 +121,43 @@ void PlayScene::followBone(engine::SkeletonNode& balloon, engine::Node& face,
 
 // ---------------------------------------------------------------- sky
 
+namespace {
+
+// One step of the sky cycle: which background fades out, which fades in,
+// what the suns do, and the stage after it. Stages and backgrounds are 1-3.
+struct SkyStep {
+  int outgoing;
+  int incoming;
+  float sunFadeOut;  // seconds; 0: the suns keep their opacity
+  float sunFadeIn;   // seconds; 0: as above
+  int next;
+};
+constexpr SkyStep kSkySteps[3] = {
+    {1, 2, 0.8f, 0.0f, 2},  // day to dusk: the suns go
+    {2, 3, 0.0f, 1.0f, 3},  // dusk to night: they come back
+    {3, 1, 0.0f, 0.0f, 1},  // night to day
+};
+
+}  // namespace
+
 void PlayScene::BackgroundEffect() {
+  if (skyStage_ < 1 || skyStage_ > 3) return;
   const SkyFade& f = style_.sky;
-  auto fadeIn = [&f](const std::shared_ptr<engine::Sprite>& picture) {
-    if (f.incomingDelay > 0.0f) {
-      picture->runAction(engine::Sequence::create(
-          {engine::DelayTime::create(f.incomingDelay), engine::FadeIn::create(f.incoming)}));
-    } else {
-      picture->runAction(engine::FadeIn::create(f.incoming));
-    }
-  };
-  auto& [first, second, third] = backgrounds_;
-  switch (skyStage_) {
-    case 1:
-      first->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(second);
-      sun_->runAction(engine::FadeOut::create(0.8f));
-      secondSun_->runAction(engine::FadeOut::create(0.8f));
-      skyStage_ = 2;
-      break;
-    case 2:
-      second->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(third);
-      sun_->runAction(engine::FadeIn::create(1.0f));
-      secondSun_->runAction(engine::FadeIn::create(1.0f));
-      skyStage_ = 3;
-      break;
-    case 3:
-      third->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(first);
-      skyStage_ = 1;
-      break;
-    default:
-      break;
+  const SkyStep& step = kSkySteps[skyStage_ - 1];
+  backgrounds_[static_cast<std::size_t>(step.outgoing - 1)]->runAction(
+      engine::FadeOut::create(f.outgoing));
+  const auto& incoming = backgrounds_[static_cast<std::size_t>(step.incoming - 1)];
+  if (f.incomingDelay > 0.0f) {
+    incoming->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(f.incomingDelay), engine::FadeIn::create(f.incoming)}));
+  } else {
+    incoming->runAction(engine::FadeIn::create(f.incoming));
   }
+  for (auto* sun : {sun_.get(), secondSun_.get()}) {
+    if (step.sunFadeOut > 0.0f) sun->runAction(engine::FadeOut::create(step.sunFadeOut));
+    if (step.sunFadeIn > 0.0f) sun->runAction(engine::FadeIn::create(step.sunFadeIn));
+  }
+  skyStage_ = step.next;
 }
 
 // ---------------------------------------------------------------- sun
@@ -398,6 +403,42 @@ void PlayScene::leaveToLevelScreen() {
   unscheduleUpdate();
   engine::audio().stopAllEffects();
   goTo(Screen::Level, 1.5f);
+}
+
+}  // namespace zeffolo
+
+namespace zeffolo {
+
+// ---------------------------------------------------------------- panel, settings
+
+std::shared_ptr<SettingPanel> PlayScene::addSettingPanel() {
+  auto panel = SettingPanel::create();
+  if (!panel) return nullptr;
+  panel_ = panel;
+  if (style_.panelGlobal) *style_.panelGlobal = panel;
+  addChild(panel, 10000);
+  panel->setHost(std::static_pointer_cast<PlayScene>(shared_from_this()));
+  panel->setSettingPanel(true, true, 1);
+  panel->setPosition(-static_cast<float>(I5_Width), 0.0f);
+  return panel;
+}
+
+void PlayScene::openSettingScreen() {
+  engine::audio().playEffect("Tap Button.mp3");
+  if (auto panel = panel_.lock()) panel->openSettingScreen();
+}
+
+void PlayScene::panelStopScene() {
+  unscheduleUpdate();
+  unscheduleAll();
+  setTouchEnabled(false);
+  setBackKeyEnabled(false);
+}
+
+void PlayScene::drawPanelScene(engine::RenderTexture& target) {
+  target.begin();
+  target.visitNode(*this);
+  target.end();
 }
 
 }  // namespace zeffolo
