@@ -106,35 +106,46 @@ void PlayScene::followBone(engine::SkeletonNode& balloon, engine::Node& face,
 
 // ---------------------------------------------------------------- sky
 
-void PlayScene::BackgroundEffect() {
+void PlayScene::crossFadeSky(std::size_t from, std::size_t to) {
+  // Two opaque skies fading at once let the black behind them show through
+  // half-way. So the picture drawn beneath stays opaque while the one drawn
+  // above changes: the incoming one rises over the outgoing one, or the
+  // outgoing one thins away over the incoming one. Either way the change
+  // takes the incoming fade's time.
   const SkyFade& f = style_.sky;
-  auto fadeIn = [&f](const std::shared_ptr<engine::Sprite>& picture) {
-    if (f.incomingDelay > 0.0f) {
-      picture->runAction(engine::Sequence::create(
-          {engine::DelayTime::create(f.incomingDelay), engine::FadeIn::create(f.incoming)}));
-    } else {
-      picture->runAction(engine::FadeIn::create(f.incoming));
-    }
+  const std::shared_ptr<engine::Sprite>& outgoing = backgrounds_.at(from);
+  const std::shared_ptr<engine::Sprite>& incoming = backgrounds_.at(to);
+  auto afterDelay = [&f](engine::ActionPtr action) -> engine::ActionPtr {
+    if (f.incomingDelay <= 0.0f) return action;
+    return engine::Sequence::create(
+        {engine::DelayTime::create(f.incomingDelay), std::move(action)});
   };
-  auto& [first, second, third] = backgrounds_;
+  if (to > from) {  // drawn above (added later at the same z-order)
+    incoming->runAction(afterDelay(engine::FadeIn::create(f.incoming)));
+    outgoing->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(f.incomingDelay + f.incoming), engine::FadeOut::create(0.0f)}));
+  } else {
+    incoming->runAction(afterDelay(engine::FadeIn::create(0.0f)));
+    outgoing->runAction(afterDelay(engine::FadeOut::create(f.incoming)));
+  }
+}
+
+void PlayScene::BackgroundEffect() {
   switch (skyStage_) {
     case 1:
-      first->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(second);
+      crossFadeSky(0, 1);
       sun_->runAction(engine::FadeOut::create(0.8f));
       secondSun_->runAction(engine::FadeOut::create(0.8f));
       skyStage_ = 2;
       break;
     case 2:
-      second->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(third);
+      crossFadeSky(1, 2);
       sun_->runAction(engine::FadeIn::create(1.0f));
       secondSun_->runAction(engine::FadeIn::create(1.0f));
       skyStage_ = 3;
       break;
     case 3:
-      third->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(first);
+      crossFadeSky(2, 0);
       skyStage_ = 1;
       break;
     default:

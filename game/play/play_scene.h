@@ -29,7 +29,9 @@ class ParticleSetup;
 
 // How one step of the sky cycle fades, in seconds.
 struct SkyFade {
-  float outgoing = 1.3f;       // the background that goes fades out over this
+  // The going sky's own fade. Unused while the skies cross-fade over each
+  // other (PlayScene::crossFadeSky), which takes the incoming times below.
+  float outgoing = 1.3f;
   float incomingDelay = 0.0f;  // the one that comes waits this long ...
   float incoming = 1.5f;       // ... then fades in over this
 };
@@ -191,6 +193,8 @@ class PlayScene : public engine::Layer {
   // after `pause` seconds.
   std::shared_ptr<engine::SkeletonNode> releaseBird(int kind);
   void sunStep(const std::string& animation, float pause, void (PlayScene::*next)());
+  // One step of the sky cycle between backgrounds `from` and `to` (0-2).
+  void crossFadeSky(std::size_t from, std::size_t to);
 };
 
 }  // namespace zeffolo

@@ -159,8 +159,23 @@ def face_skeleton():
 
 
 def pop_picture(n):
+    """One torn piece of the popped balloon's skin: the pop throws a couple of
+    dozen of these, spinning, so the piece is square (the particle is) and
+    reads as rubber in the balloon's colour at any turn and at 12-50 pt."""
     color = BALLOON_COLORS[n - 1]
-    return svg.doc(72, 84, balloon_body(36, 38, 28, 32, color, 'pop%d' % n, knot=True))
+    gid = 'popg%d' % n
+    defs = svg.radial(gid, [(0, svg.light(color, 0.5)), (0.6, color), (1, svg.dark(color, 0.2))],
+                      cx=0.38, cy=0.32, r=0.8)
+    # A curled, ragged shard: a fat crescent with two torn notches.
+    shard = ('M 9 30 Q 8 14 22 9 L 27 15 L 31 7 Q 43 9 46 22 Q 40 18 34 21 L 36 28 L 28 26 '
+             'Q 20 29 19 40 Q 11 38 9 30 Z')
+    return svg.doc(54, 54, [
+        '<defs>%s</defs>' % defs,
+        svg.path(shard, fill='url(#%s)' % gid, stroke=svg.dark(color, 0.5), stroke_width=3.5,
+                 stroke_linejoin='round'),
+        svg.path('M 15 26 Q 16 17 24 14', fill='none', stroke='#ffffff', stroke_opacity=0.75,
+                 stroke_width=3.5, stroke_linecap='round'),
+    ])
 
 
 # ---- objects: things a toddler names ----------------------------------------
