@@ -3,12 +3,17 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
-#include "game/app/device_profile.h"
-#include "game/app/globals.h"
-#include "game/app/settings.h"
-#include "game/app/skeleton_cache.h"
 #include "game/app/splash_screen.h"
+#include "game/core/device_profile.h"
+#include "game/core/globals.h"
+#include "game/core/navigation.h"
+#include "game/core/settings.h"
+#include "game/core/skeleton_cache.h"
+#include "game/core/vertical_scale.h"
+#include "game/menus/level_screen.h"
+#include "game/menus/main_screen.h"
 #include "game/platform/demo_class.h"
+#include "game/play/normal_view.h"
 
 namespace zeffolo {
 
@@ -41,11 +46,19 @@ void installSceneReplacementRule() {
           if (change == engine::SceneChange::Replace) outgoing->stopAllActions();
           outgoing->setScaleY(1.0f);
         }
-        if (incoming) {
-          incoming->setScaleY(1.0f);
-          incoming->setScaleY(settings::read(keys::Scale_Ratio));
-        }
+        if (incoming) incoming->setScaleY(VerticalScale::shared().sceneChangeScale());
       });
+}
+
+void registerScreens() {
+  registerScreen(Screen::Splash, [] { return SplashScreen::scene(); });
+  registerScreen(Screen::Main, [] { return Main_Screen::scene(); });
+  registerScreen(Screen::Level, [] { return Level_Screen::scene(); });
+  registerScreen(Screen::FreePlay, [] { return Normal_View::scene(); });
+  // Numbers and alphabet have no scene in this build: their balloons on the
+  // level screen lead nowhere yet.
+  registerScreen(Screen::Numbers, nullptr);
+  registerScreen(Screen::Alphabet, nullptr);
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
@@ -84,6 +97,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
   director.setAnimationInterval(1.0 / 60.0);
   installSceneReplacementRule();
+  registerScreens();
   director.runWithScene(SplashScreen::scene());
 
   demoClass::Initialize_AdmobBanner();

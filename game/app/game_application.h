@@ -27,9 +27,13 @@ class GameApplication : public engine::Application {
 // records again.
 void resetSkeletonCacheRecords();
 
+// Tells the navigation point how every screen is built.
+void registerScreens();
+
 // The director's rule for every replace and push: the outgoing scene stops
 // its actions (replace only) and gets its full height back; the incoming one
-// gets the stored "Scale_Ratio".
+// gets the scale VerticalScale gives at a scene change (the stored
+// "Scale_Ratio").
 void installSceneReplacementRule();
 
 }  // namespace zeffolo

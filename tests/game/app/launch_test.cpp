@@ -8,10 +8,10 @@
 
 #include "engine/input/notification_center.h"
 #include "engine/storage/settings_store.h"
-#include "game/app/globals.h"
 #include "game/app/native_init.h"
-#include "game/app/settings.h"
 #include "game/app/splash_screen.h"
+#include "game/core/globals.h"
+#include "game/core/settings.h"
 #include "support/game_harness.h"
 
 namespace zeffolo {

@@ -1,6 +1,6 @@
 // The process-wide skeleton-data cache: one read per atlas, shared data, and
 // the store bookkeeping that the next launch clears.
-#include "game/app/skeleton_cache.h"
+#include "game/core/skeleton_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "game/app/skeleton_cache.h"
+#include "game/core/skeleton_cache.h"
 
 #include "engine/base/log.h"
-#include "game/app/settings.h"
+#include "game/core/settings.h"
 
 namespace zeffolo {
 
