@@ -71,6 +71,22 @@ void subdivide(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, in
   subdivide(ab, bc, ca, depth - 1, out);
 }
 
+// True when a triangle has an edge along one screen axis whose picture runs
+// along the other axis: the picture is drawn turned a quarter (or three).
+bool hasQuarterTurnedMapping(const std::vector<SDL_Vertex>& triangles) {
+  auto turned = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+    const float dx = b.position.x - a.position.x, dy = b.position.y - a.position.y;
+    const float du = b.tex_coord.x - a.tex_coord.x, dv = b.tex_coord.y - a.tex_coord.y;
+    return (dy == 0.0f && dx != 0.0f && du == 0.0f && dv != 0.0f) ||
+           (dx == 0.0f && dy != 0.0f && dv == 0.0f && du != 0.0f);
+  };
+  for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+    const SDL_Vertex* t = &triangles[i];
+    if (turned(t[0], t[1]) || turned(t[1], t[2]) || turned(t[2], t[0])) return true;
+  }
+  return false;
+}
+
 }  // namespace detail
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize)
@@ -244,6 +260,16 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
       if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount)
         continue;
       detail::subdivide(out[i0], out[i1], out[i2], kMaxDepth, split_);
+    }
+    // SDL's software path redraws two consecutive triangles that form an
+    // axis-aligned rectangle as a rectangle copy, which maps a picture turned
+    // by exactly 90 or 270 degrees wrongly (shards). One triangle per call
+    // never pairs up; only such turned pictures pay for the extra calls.
+    if (sdlTexture != nullptr && detail::hasQuarterTurnedMapping(split_)) {
+      for (std::size_t i = 0; i + 2 < split_.size(); i += 3) {
+        SDL_RenderGeometry(renderer_, sdlTexture, split_.data() + i, 3, nullptr, 0);
+      }
+      return;
     }
     SDL_RenderGeometry(renderer_, sdlTexture, split_.data(), static_cast<int>(split_.size()),
                        nullptr, 0);
