@@ -166,15 +166,16 @@ def pop_picture(n):
     gid = 'popg%d' % n
     defs = svg.radial(gid, [(0, svg.light(color, 0.5)), (0.6, color), (1, svg.dark(color, 0.2))],
                       cx=0.38, cy=0.32, r=0.8)
-    # A curled, ragged shard: a fat crescent with two torn notches.
-    shard = ('M 9 30 Q 8 14 22 9 L 27 15 L 31 7 Q 43 9 46 22 Q 40 18 34 21 L 36 28 L 28 26 '
-             'Q 20 29 19 40 Q 11 38 9 30 Z')
+    # A chunky torn piece with two ragged bites, filling most of the square
+    # so that it still shows when turned.
+    shard = ('M 8 30 Q 6 12 24 8 Q 40 5 47 16 Q 38 16 34 24 Q 44 30 40 42 Q 28 36 20 46 '
+             'Q 10 42 8 30 Z')
     return svg.doc(54, 54, [
         '<defs>%s</defs>' % defs,
         svg.path(shard, fill='url(#%s)' % gid, stroke=svg.dark(color, 0.5), stroke_width=3.5,
                  stroke_linejoin='round'),
-        svg.path('M 15 26 Q 16 17 24 14', fill='none', stroke='#ffffff', stroke_opacity=0.75,
-                 stroke_width=3.5, stroke_linecap='round'),
+        svg.path('M 12 30 Q 13 18 22 13', fill='none', stroke='#ffffff', stroke_opacity=0.75,
+                 stroke_width=4.0, stroke_linecap='round'),
     ])
 
 

@@ -71,37 +71,39 @@ DEFS = {
     # emitter gives maxParticles / particleLifespan pieces a second,
     # maxParticles is rate x life, far above what is ever in the air:
     # 500 a second x 0.05 s = 25 pieces of skin, 300 x 0.05 = 15 objects.
+    # Thrown out at widely different speeds and braked by a pull back towards
+    # the pop, so the pieces fill a disc 100-240 points wide, not a ring.
     'Bubble_pop_particle.plist': ('Normal_1.png', _base(
-        configName='Bubble_pop_particle', maxParticles=250, duration=0.04,
-        particleLifespan=0.5, particleLifespanVariance=0.08,
-        angle=90.0, angleVariance=180.0, speed=330.0, speedVariance=50.0,
-        gravityy=-420.0, radialAcceleration=-300.0,
-        startParticleSize=46.0, startParticleSizeVariance=10.0,
-        finishParticleSize=14.0, FinishParticleSizeVariance=4.0,
-        rotationStartVariance=180.0, rotationEnd=0.0, rotationEndVariance=540.0,
-        startColorAlpha=1.0, finishColorAlpha=0.0)),
-    'Bubble_pop_particle_object.plist': ('QZRD_obj1.png', _base(
-        configName='Bubble_pop_particle_object', maxParticles=180, duration=0.04,
-        particleLifespan=0.6, particleLifespanVariance=0.08,
-        angle=90.0, angleVariance=180.0, speed=290.0, speedVariance=40.0,
-        gravityy=-380.0, radialAcceleration=-260.0,
-        startParticleSize=58.0, startParticleSizeVariance=12.0,
+        configName='Bubble_pop_particle', maxParticles=200, duration=0.04,
+        particleLifespan=0.4, particleLifespanVariance=0.04,
+        angle=90.0, angleVariance=180.0, speed=500.0, speedVariance=230.0,
+        gravityy=-250.0, radialAcceleration=-650.0,
+        startParticleSize=60.0, startParticleSizeVariance=14.0,
         finishParticleSize=20.0, FinishParticleSizeVariance=6.0,
+        rotationStartVariance=180.0, rotationEnd=0.0, rotationEndVariance=600.0,
+        startColorAlpha=1.0, finishColorAlpha=0.45)),
+    'Bubble_pop_particle_object.plist': ('QZRD_obj1.png', _base(
+        configName='Bubble_pop_particle_object', maxParticles=138, duration=0.04,
+        particleLifespan=0.46, particleLifespanVariance=0.04,
+        angle=90.0, angleVariance=180.0, speed=450.0, speedVariance=190.0,
+        gravityy=-250.0, radialAcceleration=-600.0,
+        startParticleSize=66.0, startParticleSizeVariance=12.0,
+        finishParticleSize=26.0, FinishParticleSizeVariance=6.0,
         rotationStartVariance=40.0, rotationEnd=0.0, rotationEndVariance=360.0,
-        startColorAlpha=1.0, finishColorAlpha=0.0)),
+        startColorAlpha=1.0, finishColorAlpha=0.25)),
     # Coloured stars with a dark rim, blended normally, so they read on the
     # pale day sky, the morning and the night alike: 360 x 0.05 = 18 stars.
     'ToolCompleteParticle.plist': ('particle_sparkle.png', _base(
-        configName='ToolCompleteParticle', maxParticles=270, duration=0.04,
-        particleLifespan=0.75, particleLifespanVariance=0.15,
-        angle=90.0, angleVariance=180.0, speed=260.0, speedVariance=50.0,
-        gravityy=-200.0, radialAcceleration=-220.0,
-        startParticleSize=40.0, startParticleSizeVariance=10.0,
-        finishParticleSize=16.0, FinishParticleSizeVariance=4.0,
+        configName='ToolCompleteParticle', maxParticles=216, duration=0.04,
+        particleLifespan=0.6, particleLifespanVariance=0.1,
+        angle=90.0, angleVariance=180.0, speed=460.0, speedVariance=120.0,
+        gravityy=-200.0, radialAcceleration=-700.0,
+        startParticleSize=44.0, startParticleSizeVariance=10.0,
+        finishParticleSize=18.0, FinishParticleSizeVariance=4.0,
         rotationStartVariance=180.0, rotationEnd=0.0, rotationEndVariance=360.0,
         startColorRed=0.75, startColorGreen=0.7, startColorBlue=0.7,
         startColorVarianceRed=0.25, startColorVarianceGreen=0.3, startColorVarianceBlue=0.3,
-        finishColorRed=0.75, finishColorGreen=0.7, finishColorBlue=0.7, finishColorAlpha=0.0,
+        finishColorRed=0.75, finishColorGreen=0.7, finishColorBlue=0.7, finishColorAlpha=0.2,
         finishColorVarianceRed=0.25, finishColorVarianceGreen=0.3, finishColorVarianceBlue=0.3,
         blendFuncSource=GL_SRC_ALPHA, blendFuncDestination=GL_ONE_MINUS_SRC_ALPHA)),
     'PhaseCompleteParticle.plist': ('particle_confetti.png', _base(
