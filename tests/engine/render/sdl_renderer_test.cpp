@@ -145,10 +145,11 @@ TEST(SdlRenderer, AQuarterTurnDrawsLikeItsNeighbours) {
     const Image before = rotatedRay(quarter - 0.1f);
     const Image after = rotatedRay(quarter + 0.1f);
     // The picture covers 520 x 130 = 67600 pixels; a tenth of a degree moves
-    // its far corners by about half a pixel, so only edge pixels may differ.
-    EXPECT_LT(differingPixels(before, after), 1500) << quarter;
-    EXPECT_LT(differingPixels(exact, before), 1500) << quarter;
-    EXPECT_LT(differingPixels(exact, after), 1500) << quarter;
+    // its far corners by about half a pixel, so only pixels along its edges
+    // and its stripe may differ (shards change a sixth of the picture).
+    EXPECT_LT(differingPixels(before, after), 2500) << quarter;
+    EXPECT_LT(differingPixels(exact, before), 2500) << quarter;
+    EXPECT_LT(differingPixels(exact, after), 2500) << quarter;
     // Red root below, blue tip above at 90 degrees; the other way at 270.
     const Color4B low = at(exact, 340, 80), high = at(exact, 340, 520);
     if (quarter == 90.0f) {
