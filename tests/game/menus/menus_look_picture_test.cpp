@@ -46,6 +46,8 @@ class MenusLook : public MenusTest {
 
 TEST_F(MenusLook, TheTitleScreenAtTwoAndAQuarterSeconds) {
   ASSERT_NE(openMainScreen(), nullptr);
+  advanceToScreenTime(0.6);
+  shot("main_0.6s.png");  // the letters still wait behind the clouds
   advanceToScreenTime(2.25);
   const engine::Image image = shot("main_2.25s.png");
   // The rays stand behind the title in one piece: no black shards.
