@@ -1,5 +1,8 @@
 #include "game/play/play_scene.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
@@ -326,6 +329,15 @@ void PlayScene::Go321() {
     countdownLabel_->setColor(engine::Color3B{0, 0, 0});
     addChild(countdownLabel_, 0);
   }
+  // A white rim: copies of the text just behind it, all round, so the
+  // digits stand out from the glossy art and read on every sky.
+  constexpr int kRimCopies = 12;
+  for (int i = 0; i < kRimCopies; ++i) {
+    auto rim = engine::Label::create("", "Arial Rounded MT Bold", 170.0f);
+    rim->setColor(engine::Color3B{255, 255, 255});
+    rim->setTag(i);
+    countdownLabel_->addChild(rim, -1);
+  }
   // Four ticks: at 0.7, 1.4, 2.1 and 2.8 s.
   schedule([this](float) { StartTimer(); }, "StartTimer", 0.7f, 3, 0.7f);
 }
@@ -334,16 +346,32 @@ void PlayScene::StartTimer() {
   --countdownCounter_;
   if (countdownCounter_ == 0) {
     engine::audio().playEffect("GO.mp3");
-    countdownLabel_->setString("GO");
+    setCountdownText("GO");
   } else {
     engine::audio().playEffect(withNumber("%d.mp3", countdownCounter_));
-    countdownLabel_->setString(withNumber("%d", countdownCounter_));
+    setCountdownText(withNumber("%d", countdownCounter_));
   }
   countdownLabel_->setScale(0.0f);
   countdownLabel_->runAction(engine::ScaleTo::create(0.4f, designFactors().fm));
   // Asked at every tick; only the first request counts, so the game starts
   // 3 s after the first tick.
   scheduleOnce([this](float) { StartGame(); }, "StartGame", 3.0f);
+}
+
+void PlayScene::setCountdownText(const std::string& text) {
+  countdownLabel_->setString(text);
+  const engine::Size size = countdownLabel_->contentSize();
+  constexpr float kRimWidth = 9.0f;  // design units at the label's own size
+  const auto& rims = countdownLabel_->children();
+  for (const auto& child : rims) {
+    auto* rim = dynamic_cast<engine::Label*>(child.get());
+    if (!rim) continue;
+    rim->setString(text);
+    const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(rim->tag()) /
+                    static_cast<float>(rims.size());
+    rim->setPosition(size.width / 2.0f + kRimWidth * std::cos(a),
+                     size.height / 2.0f + kRimWidth * std::sin(a));
+  }
 }
 
 // ---------------------------------------------------------------- praise

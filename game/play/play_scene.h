@@ -102,6 +102,8 @@ class PlayScene : public engine::Layer {
   void hintTapped();
   void Go321();
   void StartTimer();
+  // The countdown's text, and its white rim's.
+  void setCountdownText(const std::string& text);
   // Starts the game; each scene has its own.
   virtual void StartGame() = 0;
 
