@@ -77,8 +77,19 @@ WindowAction WindowInput::handle(const SDL_Event& e, engine::Size window) {
         fingers_.erase(it);
       }
       return WindowAction::None;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return WindowAction::None;
+      // Notches as the user turned them, whatever the system's "natural"
+      // setting: y > 0 is away from the user.
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      director.queueMouseScroll(mousePoint(e.wheel.mouseX, e.wheel.mouseY),
+                                engine::Vec2(flip * e.wheel.preciseX, flip * e.wheel.preciseY));
+      return WindowAction::None;
+    }
     case SDL_KEYDOWN:
-      if (e.key.repeat == 0 && isBackKey(e.key.keysym.sym)) director.queueBackKey();
+      if (e.key.repeat != 0) return WindowAction::None;
+      if (isBackKey(e.key.keysym.sym)) director.queueBackKey();
+      if (e.key.keysym.sym == SDLK_l) return WindowAction::LanguagePopup;
       return WindowAction::None;
     default:
       return WindowAction::None;

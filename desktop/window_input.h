@@ -1,8 +1,10 @@
 // What the player does to the window, as the game sees it: the mouse and
 // touch-screen fingers become touches queued on the director (in window
 // points, which the director stretches onto the design area), Escape,
-// Backspace and the Android back key become the Back key, and the window's
-// own events say when the app goes to the background and comes back.
+// Backspace and the Android back key become the Back key, the mouse wheel
+// scrolls what lies under the pointer, L asks for the language popup (a
+// parent's key), and the window's own events say when the app goes to the
+// background and comes back.
 #pragma once
 
 #include <SDL.h>
@@ -15,10 +17,11 @@ namespace zeffolo::desktop {
 
 enum class WindowAction {
   None,
-  Quit,        // the close button
-  Background,  // minimised or lost focus
-  Foreground,  // restored or got focus back
-  Resized,     // the window has a new size (the caller tells the director)
+  Quit,           // the close button
+  Background,     // minimised or lost focus
+  Foreground,     // restored or got focus back
+  Resized,        // the window has a new size (the caller tells the director)
+  LanguagePopup,  // the L key: open the language popup on the main screen
 };
 
 class WindowInput {

@@ -6,14 +6,18 @@
 #include "game/app/splash_screen.h"
 #include "game/core/device_profile.h"
 #include "game/core/globals.h"
+#include "game/core/language_popup.h"
 #include "game/core/navigation.h"
 #include "game/core/settings.h"
 #include "game/core/skeleton_cache.h"
 #include "game/core/vertical_scale.h"
+#include "game/language/language_selection.h"
 #include "game/menus/level_screen.h"
 #include "game/menus/main_screen.h"
 #include "game/platform/demo_class.h"
 #include "game/play/normal_view.h"
+#include "game/play/sequence/ato_z_view.h"
+#include "game/play/sequence/number_view.h"
 
 namespace zeffolo {
 
@@ -55,10 +59,9 @@ void registerScreens() {
   registerScreen(Screen::Main, [] { return Main_Screen::scene(); });
   registerScreen(Screen::Level, [] { return Level_Screen::scene(); });
   registerScreen(Screen::FreePlay, [] { return Normal_View::scene(); });
-  // Numbers and alphabet have no scene in this build: their balloons on the
-  // level screen lead nowhere yet.
-  registerScreen(Screen::Numbers, nullptr);
-  registerScreen(Screen::Alphabet, nullptr);
+  registerScreen(Screen::Numbers, [] { return NumberView::scene(); });
+  registerScreen(Screen::Alphabet, [] { return AtoZView::scene(); });
+  registerLanguagePopup([] { return LanguageSelection::create(); });
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

@@ -64,3 +64,41 @@ target_link_libraries(test_desktop_script PRIVATE test_support)
 set_target_warnings(test_desktop_script)
 gtest_discover_tests(test_desktop_script WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                      DISCOVERY_TIMEOUT 60)
+
+# The whole path through every mode: both sequence games won, counted and
+# replayed, free play, and home again.
+add_test(NAME desktop_sequences_path
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${PROJECT_SOURCE_DIR}/assets/sequences.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_sequences
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_sequences.cmake)
+set_tests_properties(desktop_sequences_path PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 240)
+
+# The settings popup and the in-game panel, played headless with screenshots.
+add_test(NAME desktop_settings_run
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/game/settings/settings.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_settings
+                 -P ${PROJECT_SOURCE_DIR}/tests/game/settings/check_settings_run.cmake)
+set_tests_properties(desktop_settings_run PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 240)
+
+# A parent's way to the language list on the desktop: L, the wheel, a drag
+# and a click, through the host's own input path; the choice is stored.
+add_test(NAME desktop_language_list
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/language.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_language
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_language.cmake)
+set_tests_properties(desktop_language_list PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 120)
