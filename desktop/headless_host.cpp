@@ -13,12 +13,10 @@
 #include "desktop/script.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/base/random.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/headless_loop.h"
-#include "game/app/create_application.h"
 #include "game/app/parent_keys.h"
 
 namespace zeffolo::desktop {
@@ -28,7 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr engine::Size kDesign{1024.0f, 768.0f};
 
 }  // namespace
 
@@ -66,37 +63,29 @@ int runHeadlessHost(const Options& options) {
     std::fprintf(stderr, "zeffolo: SDL_Init failed: %s\n", SDL_GetError());
     return 1;
   }
-  if (options.seed) engine::Random::shared().seed(*options.seed);
-
   // Audio: the headless host keeps the recording device AudioEngine starts
   // with, so every sound becomes an event and no sound card is needed.
 
   engine::Director& director = engine::Director::shared();
-  director.setDesignSize(kDesign);
-  director.setWindowSize(kDesign);
   director.setAnimationInterval(kFrame);
 
-  auto renderer = engine::SdlRenderer::createSoftware(static_cast<int>(kDesign.width),
-                                                      static_cast<int>(kDesign.height), kDesign);
+  auto renderer = engine::SdlRenderer::createSoftware(
+      static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height), kDesignSize);
   if (!renderer) {
     SDL_Quit();
     return 1;
   }
 
-  int status = 0;
-  {
-    std::unique_ptr<engine::Application> app = zeffolo::createApplication();
-    if (!app || !app->applicationDidFinishLaunching()) {
-      engine::log("zeffolo: the game did not start");
-      status = 1;
-    } else {
+  const int status = runGame(options, kDesignSize, [&](engine::Application&) {
+    int shotStatus = 0;
+    {
       engine::HeadlessLoop loop(kFrame);
       auto shoot = [&](const std::string& file) {
         renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
         director.drawScene(*renderer);
         renderer->endFrame();
         const std::string path = (fs::path(shotsDir) / file).string();
-        if (!renderer->readPixels().savePng(path)) status = 1;
+        if (!renderer->readPixels().savePng(path)) shotStatus = 1;
       };
       // Each gesture is a finger of its own, so overlapping ones stay apart.
       int nextFinger = 1;
@@ -139,8 +128,8 @@ int runHeadlessHost(const Options& options) {
         if (s.kind == ScriptStep::Kind::Shot && !shot[i] && s.at <= seconds + 1e-9) shoot(s.file);
       }
     }
-    director.reset();
-  }
+    return shotStatus;
+  });
   renderer.reset();
   SDL_Quit();
   return status;

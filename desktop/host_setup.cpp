@@ -11,6 +11,10 @@
 #include "engine/base/events.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "game/app/create_application.h"
 
 namespace zeffolo::desktop {
 
@@ -142,6 +146,26 @@ EventRecorder::~EventRecorder() {
   if (!out_.is_open()) return;
   engine::setLogSink({});
   engine::setEventSink({});
+}
+
+int runGame(const Options& options, engine::Size windowSize,
+            const std::function<int(engine::Application& app)>& frames) {
+  if (options.seed) engine::Random::shared().seed(*options.seed);
+  engine::Director& director = engine::Director::shared();
+  director.setDesignSize(kDesignSize);
+  director.setWindowSize(windowSize);
+  int status = 1;
+  {
+    std::unique_ptr<engine::Application> app = zeffolo::createApplication();
+    if (!app || !app->applicationDidFinishLaunching()) {
+      engine::log("zeffolo: the game did not start");
+    } else {
+      status = frames(*app);
+    }
+    // The scenes go before the application object and the host's devices.
+    director.reset();
+  }
+  return status;
 }
 
 }  // namespace zeffolo::desktop

@@ -60,6 +60,18 @@ void Texture::setBackendData(const void* owner, std::unique_ptr<BackendData> dat
   backendOwner_ = owner;
 }
 
+TexturePtr Texture::solid(int width, int height, Color4B colour, std::string name) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) *
+                                 static_cast<std::size_t>(height) * 4u);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i + 0] = colour.r;
+    rgba[i + 1] = colour.g;
+    rgba[i + 2] = colour.b;
+    rgba[i + 3] = colour.a;
+  }
+  return std::make_shared<Texture>(width, height, std::move(rgba), std::move(name));
+}
+
 namespace {
 
 // A missing picture stands in as a plain square, loud enough to be noticed
@@ -67,16 +79,8 @@ namespace {
 constexpr int kPlaceholderSide = 64;
 
 TexturePtr makePlaceholder(const std::string& name) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kPlaceholderSide * kPlaceholderSide) *
-                                 4u);
-  for (std::size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i + 0] = 255;
-    rgba[i + 1] = 0;
-    rgba[i + 2] = 255;
-    rgba[i + 3] = 255;
-  }
   auto texture =
-      std::make_shared<Texture>(kPlaceholderSide, kPlaceholderSide, std::move(rgba), name);
+      Texture::solid(kPlaceholderSide, kPlaceholderSide, Color4B{255, 0, 255, 255}, name);
   texture->markPlaceholder();
   return texture;
 }

@@ -112,6 +112,25 @@ void PlayScene::followBone(engine::SkeletonNode& balloon, engine::Node& face,
 
 // ---------------------------------------------------------------- sky
 
+namespace {
+
+// One step of the sky cycle: which background goes, which comes, what the
+// suns do, and the stage after it. Stages and backgrounds are 1-3.
+struct SkyStep {
+  int outgoing;
+  int incoming;
+  float sunFadeOut;  // seconds; 0: the suns keep their opacity
+  float sunFadeIn;   // seconds; 0: as above
+  int next;
+};
+constexpr SkyStep kSkySteps[3] = {
+    {1, 2, 0.8f, 0.0f, 2},  // day to night: the suns go
+    {2, 3, 0.0f, 1.0f, 3},  // night to morning: they come back
+    {3, 1, 0.0f, 0.0f, 1},  // morning to day
+};
+
+}  // namespace
+
 void PlayScene::crossFadeSky(std::size_t from, std::size_t to) {
   // Two opaque skies fading at once let the black behind them show through
   // half-way. So the picture drawn beneath stays opaque while the one drawn
@@ -137,26 +156,15 @@ void PlayScene::crossFadeSky(std::size_t from, std::size_t to) {
 }
 
 void PlayScene::BackgroundEffect() {
-  switch (skyStage_) {
-    case 1:
-      crossFadeSky(0, 1);
-      sun_->runAction(engine::FadeOut::create(0.8f));
-      secondSun_->runAction(engine::FadeOut::create(0.8f));
-      skyStage_ = 2;
-      break;
-    case 2:
-      crossFadeSky(1, 2);
-      sun_->runAction(engine::FadeIn::create(1.0f));
-      secondSun_->runAction(engine::FadeIn::create(1.0f));
-      skyStage_ = 3;
-      break;
-    case 3:
-      crossFadeSky(2, 0);
-      skyStage_ = 1;
-      break;
-    default:
-      break;
+  if (skyStage_ < 1 || skyStage_ > 3) return;
+  const SkyStep& step = kSkySteps[skyStage_ - 1];
+  crossFadeSky(static_cast<std::size_t>(step.outgoing - 1),
+               static_cast<std::size_t>(step.incoming - 1));
+  for (auto* sun : {sun_.get(), secondSun_.get()}) {
+    if (step.sunFadeOut > 0.0f) sun->runAction(engine::FadeOut::create(step.sunFadeOut));
+    if (step.sunFadeIn > 0.0f) sun->runAction(engine::FadeIn::create(step.sunFadeIn));
   }
+  skyStage_ = step.next;
 }
 
 // ---------------------------------------------------------------- sun
