@@ -15,6 +15,7 @@
 #include "game/menus/detail/menu_parts.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
+#include "game/platform/google_analytics.h"
 
 namespace zeffolo {
 namespace {
@@ -78,24 +79,11 @@ bool Level_Screen::init() {
   }
   demoClass::QELPromotion_ShowHomeScreenPopup(false);
 
-  const DesignFactors f = designFactors();
-  if (isIphone5) {
-    setPosition(static_cast<float>(I5_Width), 0.0f);
-    background_ = engine::Sprite::create("bg-i-phone.png");
-    background_->setPosition(512.0f, 384.0f);
-  } else {
-    background_ = engine::Sprite::create("bg.png");
-    background_->setPosition(512.0f, 384.0f);
-    background_->setScale(f.fx, f.fy);
-  }
-  addChild(background_);
-
-  auto& audio = engine::audio();
-  audio.stopBackgroundMusic();
-  audio.playBackgroundMusic(kMusic, true);
-  audio.setBackgroundMusicVolume(isBackground_SoundOn ? 1.0f : 0.0f);
+  background_ = detail::addMenuBackground(*this, "bg.png", "bg-i-phone.png");
+  detail::startMenuMusic(kMusic);
 
   auto snow = engine::ParticleSystem::create("New_Snow_Falling.plist");
+  const DesignFactors f = designFactors();
   if (snow) {
     snow->setPosition(257.0f, 768.0f + static_cast<float>(I5_Height));
     snow->setScale(f.fm);
@@ -107,8 +95,7 @@ bool Level_Screen::init() {
   schedule([this](float) { level_idle_effect(); }, "level_idle_effect", 2.0f, kRepeatForever, 1.2f);
   schedule([this](float) { ScaleMyView(); }, "ScaleMyView", 0.0f);
 
-  // Screen-view analytics: the reporter layer joins here and sends the view
-  // "Zeffolo_Level_Screen" (it comes with its own change).
+  GoogleAnalytics::reportScreen(*this, "Zeffolo_Level_Screen");
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "game/menus/detail/menu_parts.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
+#include "game/platform/google_analytics.h"
 
 namespace zeffolo {
 namespace {
@@ -91,17 +92,7 @@ bool Main_Screen::init() {
     addChild(particles, 100);
   }
 
-  const DesignFactors f = designFactors();
-  if (isIphone5) {
-    setPosition(static_cast<float>(I5_Width), 0.0f);
-    background_ = engine::Sprite::create("main_bg_i-phone.png");
-    background_->setPosition(512.0f, 384.0f);
-  } else {
-    background_ = engine::Sprite::create("main_bg.png");
-    background_->setPosition(512.0f, 384.0f);
-    background_->setScale(f.fx, f.fy);
-  }
-  addChild(background_);
+  background_ = detail::addMenuBackground(*this, "main_bg.png", "main_bg_i-phone.png");
 
   Create_Cloud();
   addButtons();
@@ -114,8 +105,7 @@ bool Main_Screen::init() {
   schedule([this](float) { ScaleMyView(); }, "ScaleMyView", 0.0f);
   ScaleMyView_Init();
 
-  // Screen-view analytics: the reporter layer joins here and sends the view
-  // "Zeffolo_Main_Screen" (it comes with its own change).
+  GoogleAnalytics::reportScreen(*this, "Zeffolo_Main_Screen");
   return true;
 }
 
@@ -179,10 +169,7 @@ void Main_Screen::addButtons() {
 }
 
 void Main_Screen::startMusic() {
-  auto& audio = engine::audio();
-  audio.stopBackgroundMusic();
-  audio.playBackgroundMusic(kMusic, true);
-  audio.setBackgroundMusicVolume(isBackground_SoundOn ? 1.0f : 0.0f);
+  detail::startMenuMusic(kMusic);
 }
 
 void Main_Screen::addSky() {

@@ -1,5 +1,8 @@
 #include "game/play/play_scene.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
@@ -36,6 +39,13 @@ const std::array<const char*, 15> kAppreciationVocals = {
 };
 
 void applyBalloonSpeed(int speedStep) {
+  // A step that matches no row (a damaged store, a store of another
+  // version) would leave the flight time at 0 for good: it counts as the
+  // first run's step.
+  if (speedStep < 2 || speedStep > 5) {
+    engine::log("Speed %d is not a speed step; using %d", speedStep, kFirstRunSpeed);
+    Speed = speedStep = kFirstRunSpeed;
+  }
   switch (speedStep) {
     case 2:
       Speed_Ballon = 4.0f;
@@ -55,6 +65,11 @@ void applyBalloonSpeed(int speedStep) {
 }
 
 void applyBalloonSize(int sizeStep) {
+  // As for the speed: no row would mean balloons of size 0.
+  if (sizeStep < 2 || sizeStep > 6) {
+    engine::log("Size1 %d is not a size step; using %d", sizeStep, kFirstRunSize1);
+    Size1 = sizeStep = kFirstRunSize1;
+  }
   switch (sizeStep) {
     case 2:
       Size_Ballon = 1.0f;
@@ -109,40 +124,59 @@ void PlayScene::followBone(engine::SkeletonNode& balloon, engine::Node& face,
 
 // ---------------------------------------------------------------- sky
 
-void PlayScene::BackgroundEffect() {
+namespace {
+
+// One step of the sky cycle: which background goes, which comes, what the
+// suns do, and the stage after it. Stages and backgrounds are 1-3.
+struct SkyStep {
+  int outgoing;
+  int incoming;
+  float sunFadeOut;  // seconds; 0: the suns keep their opacity
+  float sunFadeIn;   // seconds; 0: as above
+  int next;
+};
+constexpr SkyStep kSkySteps[3] = {
+    {1, 2, 0.8f, 0.0f, 2},  // day to night: the suns go
+    {2, 3, 0.0f, 1.0f, 3},  // night to morning: they come back
+    {3, 1, 0.0f, 0.0f, 1},  // morning to day
+};
+
+}  // namespace
+
+void PlayScene::crossFadeSky(std::size_t from, std::size_t to) {
+  // Two opaque skies fading at once let the black behind them show through
+  // half-way. So the picture drawn beneath stays opaque while the one drawn
+  // above changes: the incoming one rises over the outgoing one, or the
+  // outgoing one thins away over the incoming one. Either way the change
+  // takes the incoming fade's time.
   const SkyFade& f = style_.sky;
-  auto fadeIn = [&f](const std::shared_ptr<engine::Sprite>& picture) {
-    if (f.incomingDelay > 0.0f) {
-      picture->runAction(engine::Sequence::create(
-          {engine::DelayTime::create(f.incomingDelay), engine::FadeIn::create(f.incoming)}));
-    } else {
-      picture->runAction(engine::FadeIn::create(f.incoming));
-    }
+  const std::shared_ptr<engine::Sprite>& outgoing = backgrounds_.at(from);
+  const std::shared_ptr<engine::Sprite>& incoming = backgrounds_.at(to);
+  auto afterDelay = [&f](engine::ActionPtr action) -> engine::ActionPtr {
+    if (f.incomingDelay <= 0.0f) return action;
+    return engine::Sequence::create(
+        {engine::DelayTime::create(f.incomingDelay), std::move(action)});
   };
-  auto& [first, second, third] = backgrounds_;
-  switch (skyStage_) {
-    case 1:
-      first->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(second);
-      sun_->runAction(engine::FadeOut::create(0.8f));
-      secondSun_->runAction(engine::FadeOut::create(0.8f));
-      skyStage_ = 2;
-      break;
-    case 2:
-      second->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(third);
-      sun_->runAction(engine::FadeIn::create(1.0f));
-      secondSun_->runAction(engine::FadeIn::create(1.0f));
-      skyStage_ = 3;
-      break;
-    case 3:
-      third->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(first);
-      skyStage_ = 1;
-      break;
-    default:
-      break;
+  if (to > from) {  // drawn above (added later at the same z-order)
+    incoming->runAction(afterDelay(engine::FadeIn::create(f.incoming)));
+    outgoing->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(f.incomingDelay + f.incoming), engine::FadeOut::create(0.0f)}));
+  } else {
+    incoming->runAction(afterDelay(engine::FadeIn::create(0.0f)));
+    outgoing->runAction(afterDelay(engine::FadeOut::create(f.incoming)));
   }
+}
+
+void PlayScene::BackgroundEffect() {
+  if (skyStage_ < 1 || skyStage_ > 3) return;
+  const SkyStep& step = kSkySteps[skyStage_ - 1];
+  crossFadeSky(static_cast<std::size_t>(step.outgoing - 1),
+               static_cast<std::size_t>(step.incoming - 1));
+  for (auto* sun : {sun_.get(), secondSun_.get()}) {
+    if (step.sunFadeOut > 0.0f) sun->runAction(engine::FadeOut::create(step.sunFadeOut));
+    if (step.sunFadeIn > 0.0f) sun->runAction(engine::FadeIn::create(step.sunFadeIn));
+  }
+  skyStage_ = step.next;
 }
 
 // ---------------------------------------------------------------- sun
@@ -317,6 +351,15 @@ void PlayScene::Go321() {
     countdownLabel_->setColor(engine::Color3B{0, 0, 0});
     addChild(countdownLabel_, 0);
   }
+  // A white rim: copies of the text just behind it, all round, so the
+  // digits stand out from the glossy art and read on every sky.
+  constexpr int kRimCopies = 12;
+  for (int i = 0; i < kRimCopies; ++i) {
+    auto rim = engine::Label::create("", "Arial Rounded MT Bold", 170.0f);
+    rim->setColor(engine::Color3B{255, 255, 255});
+    rim->setTag(i);
+    countdownLabel_->addChild(rim, -1);
+  }
   // Four ticks: at 0.7, 1.4, 2.1 and 2.8 s.
   schedule([this](float) { StartTimer(); }, "StartTimer", 0.7f, 3, 0.7f);
 }
@@ -325,16 +368,32 @@ void PlayScene::StartTimer() {
   --countdownCounter_;
   if (countdownCounter_ == 0) {
     engine::audio().playEffect("GO.mp3");
-    countdownLabel_->setString("GO");
+    setCountdownText("GO");
   } else {
     engine::audio().playEffect(withNumber("%d.mp3", countdownCounter_));
-    countdownLabel_->setString(withNumber("%d", countdownCounter_));
+    setCountdownText(withNumber("%d", countdownCounter_));
   }
   countdownLabel_->setScale(0.0f);
   countdownLabel_->runAction(engine::ScaleTo::create(0.4f, designFactors().fm));
   // Asked at every tick; only the first request counts, so the game starts
   // 3 s after the first tick.
   scheduleOnce([this](float) { StartGame(); }, "StartGame", 3.0f);
+}
+
+void PlayScene::setCountdownText(const std::string& text) {
+  countdownLabel_->setString(text);
+  const engine::Size size = countdownLabel_->contentSize();
+  constexpr float kRimWidth = 9.0f;  // design units at the label's own size
+  const auto& rims = countdownLabel_->children();
+  for (const auto& child : rims) {
+    auto* rim = dynamic_cast<engine::Label*>(child.get());
+    if (!rim) continue;
+    rim->setString(text);
+    const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(rim->tag()) /
+                    static_cast<float>(rims.size());
+    rim->setPosition(size.width / 2.0f + kRimWidth * std::cos(a),
+                     size.height / 2.0f + kRimWidth * std::sin(a));
+  }
 }
 
 // ---------------------------------------------------------------- praise

@@ -53,19 +53,25 @@ class FreePlayTest : public FreePlay {
     return p;
   }
 
-  // Pops one colour balloon (waiting for one to come into reach); its number.
-  int popOne() {
+  // Waits for a colour balloon to come into reach; its number, or 0.
+  int waitForReach() {
     for (int guard = 0; guard < 6000; ++guard) {
       for (int n = 1; n <= Normal_View::kBalloons; ++n) {
-        if (auto p = clearSpotOn(n)) {
-          tap(p->x, p->y);
-          return n;
-        }
+        if (clearSpotOn(n)) return n;
       }
       advanceFrames(1);
     }
     ADD_FAILURE() << "no balloon came into reach";
     return 0;
+  }
+
+  // Pops one colour balloon (waiting for one to come into reach); its number.
+  int popOne() {
+    const int n = waitForReach();
+    if (n == 0) return 0;
+    const engine::Vec2 p = *clearSpotOn(n);
+    tap(p.x, p.y);
+    return n;
   }
 
   // A design point on the settings button or on one of the panel's buttons.
@@ -187,15 +193,9 @@ TEST_F(FreePlayTest, FivePopsGiveFourPopSoundsWithPiecesThenABird) {
   EXPECT_EQ(view->birdCounter(), 0);
   EXPECT_EQ(view->appreciationCounter(), 4);
 
-  // The next plain pop earns praise, and cuts off a vocal still playing:
-  // a balloon is in reach first, so the pop comes while the vocal plays.
-  auto inReach = [&] {
-    for (int n = 1; n <= Normal_View::kBalloons; ++n) {
-      if (clearSpotOn(n)) return true;
-    }
-    return false;
-  };
-  for (int guard = 0; guard < 6000 && !inReach(); ++guard) advanceFrames(1);
+  // The next plain pop earns praise, and cuts off a vocal still playing
+  // (started once a balloon is in reach, so it cannot end while we wait).
+  waitForReach();
   view->randomAppretiation();
   const unsigned previous = view->appreciationSound();
   ASSERT_TRUE(audio().isEffectPlaying(previous));
@@ -429,7 +429,7 @@ class Tables : public FreePlayTest, public ::testing::WithParamInterface<TableCa
 
 TEST_P(Tables, StoredStepsBecomeSpeedAndSize) {
   const TableCase t = GetParam();
-  Speed_Ballon = 99.0f;  // left as it was by a step outside the table
+  Speed_Ballon = 99.0f;  // whatever an earlier scene left
   Size_Ballon = 0.5f;
   enterWith(t.speed, t.size);
   EXPECT_FLOAT_EQ(Speed_Ballon, t.speedBallon);
@@ -442,8 +442,11 @@ INSTANTIATE_TEST_SUITE_P(
     FreePlay, Tables,
     ::testing::Values(TableCase{2, 6, 4.0f, 0.3f}, TableCase{5, 2, 15.0f, 1.0f},
                       TableCase{3, 4, 8.0f, 0.6f}, TableCase{4, 5, 12.0f, 0.45f},
-                      TableCase{4, 3, 12.0f, 0.8f}, TableCase{1, 7, 99.0f, 0.5f},
-                      TableCase{6, 1, 99.0f, 0.5f}));
+                      TableCase{4, 3, 12.0f, 0.8f},
+                      // A step outside the tables (a damaged store, or none
+                      // stored) plays as the first run's steps.
+                      TableCase{1, 7, 12.0f, 0.8f}, TableCase{6, 1, 12.0f, 0.8f},
+                      TableCase{0, 0, 12.0f, 0.8f}));
 
 struct FlightCase {
   int speed;
