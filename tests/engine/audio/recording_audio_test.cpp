@@ -359,14 +359,18 @@ TEST(SoundLength, TheHeaderCountIsTheDecodedCountForEveryShippedSound) {
   const fs::path sounds = fs::path(ZEFFOLO_SOURCE_DIR) / "assets" / "game" / "sounds";
   int counted = 0;
   int files = 0;
-  for (const auto& entry : fs::directory_iterator(sounds)) {
-    ++files;
+  // The voice packs (in folders) are low-rate mp3s, mostly left to decoding;
+  // those that do say a count must say the right one.
+  for (const auto& entry : fs::recursive_directory_iterator(sounds)) {
+    if (!entry.is_regular_file()) continue;
+    const bool inPack = entry.path().parent_path() != sounds;
+    if (!inPack) ++files;
     SCOPED_TRACE(entry.path().filename().string());
     auto bytes = engine::Files::shared().readBytes(entry.path().string());
     ASSERT_TRUE(bytes.has_value());
     auto frames = engine::detail::framesFromHeader(*bytes, 44100);
     if (!frames) continue;
-    ++counted;
+    if (!inPack) ++counted;
     std::string error;
     auto decoded = engine::detail::decodeSound(*bytes, {44100, 1}, error);
     ASSERT_TRUE(decoded.has_value()) << error;
