@@ -218,18 +218,25 @@ def write(buf, out, workdir, kbps):
         os.remove(wav)
 
     encode(buf)
-    if kbps < 96:
+    gain_db = 0.0
+    passes = 0 if kbps >= 96 else 3 if out.endswith(".m4a") else 1
+    for _ in range(passes):
         # A low bit rate drops the top of the spectrum, and with it up to 2 dB
-        # of loudness: measure what the encoder made and level once more.
+        # of loudness, and AAC overshoots the peaks it was given: measure what
+        # the encoder made and level again.
         raw = os.path.join(workdir, "encoded.f32")
         audio.run(["ffmpeg", "-hide_banner", "-v", "error", "-y", "-i", out, "-f", "f32le",
                    "-ac", "1", "-ar", str(audio.RATE), raw])
         lufs, _ = audio.loudness(raw, 1)
+        top = audio.peak(audio.read_f32(raw))
         os.remove(raw)
         off = TARGET_LUFS - lufs
-        if abs(off) > 0.3:
-            g = 10.0 ** (off / 20.0)
-            encode(limit(audio.array_f(x * g for x in buf), 10.0 ** (CEILING_DB / 20.0)))
+        room = audio.db(0.97) - audio.db(top) if top > 0.97 else 0.0
+        if abs(off) <= 0.3 and room >= 0.0:
+            break
+        gain_db += min(off, room) if room < 0.0 else off
+        g = 10.0 ** (gain_db / 20.0)
+        encode(limit(audio.array_f(x * g for x in buf), 10.0 ** (CEILING_DB / 20.0)))
 
 
 def build(source_dir, out_dir, workdir, log, voice_name=None, jobs=1):
