@@ -123,11 +123,13 @@ int runHeadlessHost(const Options& options) {
         }
       }
       loop.advance(seconds);
-      // A shot at the very end of the run has no frame after it.
-      for (std::size_t i = 0; i < script.steps.size(); ++i) {
-        const ScriptStep& s = script.steps[i];
-        if (s.kind == ScriptStep::Kind::Shot && !shot[i] && s.at <= seconds + 1e-9) shoot(s.file);
-      }
+      // A shot at the very end of the run has no frame after it. After the
+      // player chose to leave there is nothing more to shoot.
+      if (!director.isEndRequested())
+        for (std::size_t i = 0; i < script.steps.size(); ++i) {
+          const ScriptStep& s = script.steps[i];
+          if (s.kind == ScriptStep::Kind::Shot && !shot[i] && s.at <= seconds + 1e-9) shoot(s.file);
+        }
     }
     director.reset();
   }

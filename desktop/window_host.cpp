@@ -127,6 +127,8 @@ int runWindowHost(const Options& options) {
                                         static_cast<double>(SDL_GetPerformanceFrequency()));
         last = now;
         director.tick(dt);
+        // The player said Yes to "Leave Zeffolo?": the store is on disk.
+        if (director.isEndRequested()) running = false;
         renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
         director.drawScene(*renderer);
         renderer->endFrame();

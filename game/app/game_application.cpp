@@ -25,7 +25,7 @@ void resetSkeletonCacheRecords() {
   }
   for (int record = kFirstSpineRecord; record < end; ++record) {
     const std::string atlas = settings::readString(keys::SpineRecord(record));
-    engine::log("%s", atlas.c_str());
+    engine::logDebug("%s", atlas.c_str());
     engine::SettingsStore::shared().setBoolForKey(keys::SpineDataFlag(atlas), false);
     engine::SettingsStore::shared().flush();
   }

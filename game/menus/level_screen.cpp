@@ -233,8 +233,8 @@ void Level_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 
 void Level_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty() || isMultiLanguagePopupOpen) return;
-  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
-              static_cast<double>(touchPoint_.y));
+  engine::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+                   static_cast<double>(touchPoint_.y));
 }
 
 void Level_Screen::onBackKey() {

@@ -14,6 +14,7 @@
 #include "game/menus/level_screen.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
+#include "game/platform/host.h"
 
 namespace zeffolo {
 namespace {
@@ -376,6 +377,8 @@ void Main_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   const Vec2 world = touches.front().location;
   touchPoint_ = convertToNodeSpace(world);
   if (isMultiLanguagePopupOpen) return;
+  // The leave card is modal: what it covers does not answer.
+  if (leaveBox()) return;
 
   auto& audio = engine::audio();
   if (effectsButton_->boundingBox().containsPoint(touchPoint_)) {
@@ -433,8 +436,8 @@ void Main_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 void Main_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
-  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
-              static_cast<double>(touchPoint_.y));
+  engine::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+                   static_cast<double>(touchPoint_.y));
 }
 
 void Main_Screen::onBackKey() {
@@ -448,7 +451,25 @@ void Main_Screen::onBackKey() {
     demoClass::QELPromotion_ShowMoreButton();
     return;
   }
-  demoClass::ShowExitOffer();
+  if (hasJavaSide()) {
+    demoClass::ShowExitOffer();
+  } else {
+    toggleLeaveBox();
+  }
+}
+
+void Main_Screen::toggleLeaveBox() {
+  if (auto open = leaveBox()) {
+    open->close();
+    return;
+  }
+  auto box = LeaveBox::create();
+  if (!box) return;
+  // Inside the scene, over the screen layer: it keeps its place and size
+  // whatever the screen's own vertical scale does.
+  engine::Node* holder = parent() != nullptr ? parent() : this;
+  holder->addChild(box, LeaveBox::kZOrder);
+  leaveBox_ = box;
 }
 
 }  // namespace zeffolo

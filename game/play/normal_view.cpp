@@ -402,8 +402,8 @@ void Normal_View::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 
 void Normal_View::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   rememberTouch(touches);
-  engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
-              static_cast<double>(touchPoint_.y));
+  engine::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+                   static_cast<double>(touchPoint_.y));
 }
 
 void Normal_View::onBackKey() {
