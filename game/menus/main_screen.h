@@ -58,7 +58,10 @@ class Main_Screen : public engine::Layer {
   }
   bool titleLocked() const { return titleTapLock_; }
   // The desktop's "Leave Zeffolo?" card while it is open, else null.
-  std::shared_ptr<LeaveBox> leaveBox() const { return leaveBox_.lock(); }
+  std::shared_ptr<LeaveBox> leaveBox() const {
+    auto box = leaveBox_.lock();
+    return box && box->parent() != nullptr ? box : nullptr;
+  }
   engine::Vec2 touchPoint() const { return touchPoint_; }
 
   static constexpr float kTouchesAfter = 4.5f;  // seconds after creation

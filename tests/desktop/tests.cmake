@@ -64,3 +64,21 @@ target_link_libraries(test_desktop_script PRIVATE test_support)
 set_target_warnings(test_desktop_script)
 gtest_discover_tests(test_desktop_script WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                      DISCOVERY_TIMEOUT 60)
+
+# The way out of the desktop game, driven by a script like any screen.
+add_test(NAME desktop_leave
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/leave.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_leave
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_leave.cmake)
+set_tests_properties(desktop_leave PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 120)
+
+# The command line: --help and an unknown flag.
+add_test(NAME desktop_command_line
+         COMMAND ${CMAKE_COMMAND} -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_cli.cmake)
+set_tests_properties(desktop_command_line PROPERTIES TIMEOUT 60)
