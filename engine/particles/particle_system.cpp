@@ -22,8 +22,8 @@ constexpr std::size_t kMaxEmbeddedImageBytes = 32u * 1024u * 1024u;
 
 constexpr int kGlOne = 1;
 
-// Keys of the particle-designer format that this loader reads or knowingly
-// ignores (the designer's own canvas position, editor metadata).
+// Keys of our particle definitions that this loader reads or knowingly
+// ignores (a canvas position and other notes that do not change the burst).
 const std::set<std::string, std::less<>>& knownKeys() {
   static const std::set<std::string, std::less<>> keys = {
       "maxParticles", "duration", "particleLifespan", "particleLifespanVariance", "angle",
@@ -50,7 +50,7 @@ const std::set<std::string, std::less<>>& knownKeys() {
 float number(const PlistValue& dict, std::string_view key, float fallback) {
   const PlistValue& v = dict[key];
   if (v.isString()) {
-    // Some exporters write numbers as strings.
+    // A number written as a string still counts.
     std::string s = v.asString();
     char* end = nullptr;
     float f = std::strtof(s.c_str(), &end);
@@ -204,7 +204,7 @@ ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string
   }
   c.maxParticles = static_cast<int>(std::max(maxParticles, 0.0f));
   c.duration = number(dict, "duration", ParticleConfig::kEndless);
-  // Any negative duration means endless, as the designers treat it.
+  // Any negative duration means endless.
   if (c.duration < 0.0f) c.duration = ParticleConfig::kEndless;
   c.life = number(dict, "particleLifespan", 0.0f);
   c.lifeVar = number(dict, "particleLifespanVariance", 0.0f);
@@ -235,7 +235,7 @@ ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string
   c.startSize = number(dict, "startParticleSize", 0.0f);
   c.startSizeVar = number(dict, "startParticleSizeVariance", 0.0f);
   c.endSize = number(dict, "finishParticleSize", ParticleConfig::kSameAsStart);
-  // Particle Designer writes this one key with a capital F; accept both.
+  // This one key is written with a capital F; accept both spellings.
   c.endSizeVar =
       number(dict, "FinishParticleSizeVariance", number(dict, "finishParticleSizeVariance", 0.0f));
   c.startSpin = number(dict, "rotationStart", 0.0f);
@@ -252,7 +252,7 @@ ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string
   c.textureFileName = dict["textureFileName"].asString();
   const PlistValue& data = dict["textureImageData"];
   if (data.isString()) {
-    // The designers store it as base64 text in a <string>.
+    // Stored as base64 text in a <string>.
     auto bytes = detail::base64Decode(data.asString());
     if (bytes) {
       c.textureImageData = std::move(*bytes);

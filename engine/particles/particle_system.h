@@ -1,4 +1,4 @@
-// Particle systems from particle-designer property lists ("Snow.plist").
+// Particle systems from our particle definitions, property lists ("Snow.plist").
 //
 // Movement is "free": a particle is emitted where the system stands in its
 // parent's space at that moment and then stays in the parent's space, so
@@ -31,9 +31,9 @@ enum class EmitterMode {
   Radius = 1,   // particles circle around the source while the radius shrinks or grows
 };
 
-// Plain definition of a system, with the particle designer's defaults. Angles
-// are counter-clockwise from +x (90 is straight up); "Var" fields spread the
-// value uniformly by ± that much.
+// Plain definition of a system, with the defaults a file gets for a key it
+// leaves out. Angles are counter-clockwise from +x (90 is straight up); "Var"
+// fields spread the value uniformly by ± that much.
 struct ParticleConfig {
   int maxParticles = 0;
   float duration = -1.0f;  // seconds of emission; kEndless never stops
@@ -78,13 +78,13 @@ struct ParticleConfig {
   float emissionRate() const;
 };
 
-// Reads a particle-designer dictionary into a config. `name` labels the log
+// Reads a particle definition dictionary into a config. `name` labels the log
 // lines. Unknown keys are collected in `unknownKeys` (sorted as in the file).
 // Out-of-range values are clamped; a value of the wrong type counts as absent.
 ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string& name,
                                        std::vector<std::string>* unknownKeys = nullptr);
 
-// Maps the designer's GL blend factors (blendFuncSource, blendFuncDestination)
+// Maps a definition's GL blend factors (blendFuncSource, blendFuncDestination)
 // to a blend mode: a destination of GL_ONE (1) adds, anything else blends
 // by alpha. Premultiplied sources (GL_ONE, 1) map to the same pair, since
 // our textures keep straight alpha.

@@ -322,7 +322,7 @@ class Reader {
     return true;
   }
 
-  // Locale-independent; also the words Apple's writer uses for the specials.
+  // Locale-independent; also "nan", "inf" and "-inf" in any case.
   static bool parseReal(std::string_view s, double& out) {
     std::string word = lower(s);
     if (word == "nan") {
@@ -355,7 +355,7 @@ PlistResult readPlist(std::string_view text, const std::string& nameForMessages)
   PlistResult result;
   tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
   if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-    // tinyxml2 reports line 0 for an empty document; editors count from 1.
+    // tinyxml2 reports line 0 for an empty document; people count from 1.
     int line = std::max(1, doc.ErrorLineNum());
     result.error = nameForMessages + ":" + std::to_string(line) + ": not well-formed XML (" +
                    tinyxml2::XMLDocument::ErrorIDToName(doc.ErrorID()) + ")";

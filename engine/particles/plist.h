@@ -42,7 +42,7 @@ class PlistValue {
   std::string asString(std::string fallback = {}) const;
   // Integer, or a real truncated towards zero when it fits; else the default.
   std::int64_t asInteger(std::int64_t fallback = 0) const;
-  // Integer or real; else the default. Particle designers write either for
+  // Integer or real; else the default. A definition may write either for
   // the same key, so numeric reads accept both.
   double asReal(double fallback = 0.0) const;
   float asFloat(float fallback = 0.0f) const;

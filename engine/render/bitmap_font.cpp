@@ -119,7 +119,7 @@ std::shared_ptr<const BitmapFont> BitmapFont::parse(const std::string& text,
     }
   }
   if (!sawCommon || pageFiles.empty() || font->glyphs_.empty()) {
-    log("BitmapFont: \"%s\" is not a text BMFont file (no common line, page or glyph)",
+    log("BitmapFont: \"%s\" is not a text bitmap-font file (no common line, page or glyph)",
         fileName.c_str());
     return nullptr;
   }

@@ -1,4 +1,5 @@
-// A bitmap font from a text BMFont description (".fnt") and its page
+// A bitmap font from our text font description (".fnt", one "char" line per
+// glyph, as tools/art/fonts.py writes it) and its page
 // pictures. Loaded once per file name and kept for the life of the process.
 #pragma once
 

@@ -78,8 +78,8 @@ ReadResult<Atlas> Atlas::parse(std::string_view text, const std::string& fileNam
     if (line.find('\0') != std::string_view::npos) return fail("unexpected NUL byte");
     size_t colon = line.find(':');
     if (expectPage) {
-      // Newer packers may open the file with a blank line or properties of
-      // the whole atlas before the first page; a page name has no colon.
+      // A file may open with a blank line or with properties of the whole
+      // atlas before the first page; a page name has no colon.
       if (colon != std::string_view::npos && atlas->pages_.empty()) continue;
       if (colon != std::string_view::npos)
         return fail("expected a page file name, got \"" + std::string(line) + "\"");

@@ -1,4 +1,4 @@
-// The text atlas written by texture packers (libGDX layout): page blocks
+// Our text atlas, as tools/art/skeleton.py writes it: page blocks
 // (picture file, size, format, filter, repeat) followed by their regions
 // (rotate, xy, size, orig, offset, index), pages separated by blank lines.
 #pragma once

@@ -85,9 +85,9 @@ struct BoneTimeline {
   };
   Kind kind = Kind::Rotate;
   int bone = 0;
-  // Rotations keyed as "angle" turn the short way between keys (an older
-  // exporter normalises angles to +-180 and relies on it); "value" keys are
-  // taken as written.
+  // Rotations keyed as "angle" turn the short way between keys (such files
+  // keep angles within +-180 and rely on it); "value" keys are taken as
+  // written.
   bool shortestPath = false;
   std::vector<Key> keys;  // ordered by time, never empty
 };

@@ -121,7 +121,7 @@ class Reader {
   void readHeader(const json& h, SkeletonData& data) {
     expectObject(h, "skeleton");
     data.hash = text(h, "hash", "", "skeleton");
-    data.version = text(h, "spine", "", "skeleton");
+    data.version = text(h, "version", "", "skeleton");
     data.x = number(h, "x", 0.0f, "skeleton", scale_);
     data.y = number(h, "y", 0.0f, "skeleton", scale_);
     data.width = number(h, "width", 0.0f, "skeleton", scale_);
@@ -389,7 +389,7 @@ class Reader {
   }
 
   // The latest "time" anywhere in a part we do not play, so that the
-  // animation still lasts as long as the exporter meant.
+  // animation still lasts as long as its file says.
   static void latestTime(const json& v, float& duration, int depth = 0) {
     if (depth > 6) return;
     if (v.is_object()) {

@@ -1,6 +1,6 @@
-// Reads skeleton JSON in the layout 2D skeletal-animation exporters write:
-// "skeleton" header, "bones", "slots", "skins" (object or array form) with
-// region attachments, and "animations" with rotate / translate / scale bone
+// Reads our skeleton JSON, as tools/art/skeleton.py writes it: a "skeleton"
+// header (our format "version", size), "bones", "slots", "skins" (object or
+// array form) with region attachments, and "animations" with rotate / translate / scale bone
 // timelines and attachment / color slot timelines. Events, other timeline
 // kinds and other attachment kinds are skipped with one log line each.
 #pragma once

@@ -3,12 +3,17 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
-#include "game/app/device_profile.h"
-#include "game/app/globals.h"
-#include "game/app/settings.h"
-#include "game/app/skeleton_cache.h"
 #include "game/app/splash_screen.h"
+#include "game/core/device_profile.h"
+#include "game/core/globals.h"
+#include "game/core/navigation.h"
+#include "game/core/settings.h"
+#include "game/core/skeleton_cache.h"
+#include "game/core/vertical_scale.h"
+#include "game/menus/level_screen.h"
+#include "game/menus/main_screen.h"
 #include "game/platform/demo_class.h"
+#include "game/play/normal_view.h"
 
 namespace zeffolo {
 
@@ -16,22 +21,22 @@ void resetSkeletonCacheRecords() {
   // The cache writes at most one record per table slot, so a count beyond
   // that can only come from a damaged store; reading it as written would
   // hold the launch for hours.
-  constexpr int kLastPossibleEnd = kFirstSpineRecord + SkeletonDataCache::kSlots;
-  int end = settings::read(keys::SpineResetData);
+  constexpr int kLastPossibleEnd = kFirstSkeletonRecord + SkeletonDataCache::kSlots;
+  int end = settings::read(keys::SkeletonResetData);
   if (end > kLastPossibleEnd) {
     engine::log("Skeleton cache records end at %d, past the last possible %d: reading %d", end,
                 kLastPossibleEnd, kLastPossibleEnd);
     end = kLastPossibleEnd;
   }
-  for (int record = kFirstSpineRecord; record < end; ++record) {
-    const std::string atlas = settings::readString(keys::SpineRecord(record));
+  for (int record = kFirstSkeletonRecord; record < end; ++record) {
+    const std::string atlas = settings::readString(keys::SkeletonRecord(record));
     engine::logDebug("%s", atlas.c_str());
-    engine::SettingsStore::shared().setBoolForKey(keys::SpineDataFlag(atlas), false);
+    engine::SettingsStore::shared().setBoolForKey(keys::SkeletonDataFlag(atlas), false);
     engine::SettingsStore::shared().flush();
   }
-  settings::store(keys::SpineIndex, 1);
-  settings::store(keys::IsAppOpenFirsTime_Spine, false);
-  settings::store(keys::SpineResetData, kFirstSpineRecord);
+  settings::store(keys::SkeletonIndex, 1);
+  settings::store(keys::IsAppOpenFirsTime_Skeleton, false);
+  settings::store(keys::SkeletonResetData, kFirstSkeletonRecord);
 }
 
 void installSceneReplacementRule() {
@@ -41,11 +46,19 @@ void installSceneReplacementRule() {
           if (change == engine::SceneChange::Replace) outgoing->stopAllActions();
           outgoing->setScaleY(1.0f);
         }
-        if (incoming) {
-          incoming->setScaleY(1.0f);
-          incoming->setScaleY(settings::read(keys::Scale_Ratio));
-        }
+        if (incoming) incoming->setScaleY(VerticalScale::shared().sceneChangeScale());
       });
+}
+
+void registerScreens() {
+  registerScreen(Screen::Splash, [] { return SplashScreen::scene(); });
+  registerScreen(Screen::Main, [] { return Main_Screen::scene(); });
+  registerScreen(Screen::Level, [] { return Level_Screen::scene(); });
+  registerScreen(Screen::FreePlay, [] { return Normal_View::scene(); });
+  // Numbers and alphabet have no scene in this build: their balloons on the
+  // level screen lead nowhere yet.
+  registerScreen(Screen::Numbers, nullptr);
+  registerScreen(Screen::Alphabet, nullptr);
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
@@ -84,6 +97,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
   director.setAnimationInterval(1.0 / 60.0);
   installSceneReplacementRule();
+  registerScreens();
   director.runWithScene(SplashScreen::scene());
 
   demoClass::Initialize_AdmobBanner();

@@ -22,14 +22,18 @@ class GameApplication : public engine::Application {
   int getCurrentLanguageID();
 };
 
-// Launch step: clears the "SpineDataFlag_" keys of every atlas recorded by
+// Launch step: clears the "SkeletonDataFlag_" keys of every atlas recorded by
 // the previous process (its table lived only in memory) and starts the
 // records again.
 void resetSkeletonCacheRecords();
 
+// Tells the navigation point how every screen is built.
+void registerScreens();
+
 // The director's rule for every replace and push: the outgoing scene stops
 // its actions (replace only) and gets its full height back; the incoming one
-// gets the stored "Scale_Ratio".
+// gets the scale VerticalScale gives at a scene change (the stored
+// "Scale_Ratio").
 void installSceneReplacementRule();
 
 }  // namespace zeffolo

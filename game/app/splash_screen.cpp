@@ -2,8 +2,8 @@
 
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
-#include "game/app/globals.h"
-#include "game/menus/main_screen.h"
+#include "game/core/design_factors.h"
+#include "game/core/navigation.h"
 #include "game/platform/demo_class.h"
 
 namespace zeffolo {
@@ -35,7 +35,7 @@ bool SplashScreen::init() {
 }
 
 void SplashScreen::RunMyScene() {
-  engine::Director::shared().replaceScene(Main_Screen::scene());
+  if (auto next = makeScreen(Screen::Main)) engine::Director::shared().replaceScene(next);
 }
 
 }  // namespace zeffolo

@@ -7,12 +7,13 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
-#include "game/app/globals.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
+#include "game/core/navigation.h"
+#include "game/core/vertical_scale.h"
 #include "game/menus/detail/menu_parts.h"
-#include "game/menus/main_screen.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
-#include "game/play/normal_view.h"
 
 namespace zeffolo {
 namespace {
@@ -39,14 +40,15 @@ const Vec2 kBobs[3][3] = {
     {{-10, 10}, {10, 10}, {-10, -10}},
 };
 
-// The scene of a play mode, or none while that mode is not in this build.
-engine::ScenePtr modeScene(int mode) {
+// The screen of a play mode 1-3.
+Screen modeScreen(int mode) {
   switch (mode) {
     case 1:
-      return Normal_View::scene();
+      return Screen::FreePlay;
+    case 2:
+      return Screen::Numbers;
     default:
-      // The number and alphabet scenes join here (NumberView, AtoZView).
-      return nullptr;
+      return Screen::Alphabet;
   }
 }
 
@@ -177,7 +179,7 @@ void Level_Screen::level_idle_effect() {
 }
 
 void Level_Screen::ScaleMyView() {
-  detail::menuScaleMyView(*this);
+  followScale(*this, ScaleForm::Menu);
 }
 
 void Level_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
@@ -194,7 +196,7 @@ void Level_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     homeButton_->runAction(engine::Sequence::create(
         {engine::ScaleTo::create(0.1f, 0.9f, 0.85f), engine::ScaleTo::create(0.1f, 1.0f, 1.0f)}));
     setTouchEnabled(false);
-    detail::fadeTo(Main_Screen::scene(), kHomeFadeSeconds);
+    goTo(Screen::Main, kHomeFadeSeconds);
     return;
   }
   for (std::size_t i = 0; i < 3; ++i) {
@@ -222,9 +224,9 @@ void Level_Screen::chooseMode(int mode) {
       break;
   }
   setTouchEnabled(false);
-  // Until its scene exists a mode stays on this screen, touches off; the
-  // Back key still leads out.
-  detail::fadeTo(modeScene(mode), kModeFadeSeconds);
+  // A mode whose screen is not registered in this build stays on this
+  // screen, touches off; the Back key still leads out.
+  goTo(modeScreen(mode), kModeFadeSeconds);
 }
 
 void Level_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
@@ -233,7 +235,7 @@ void Level_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 
 void Level_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty() || isMultiLanguagePopupOpen) return;
-  engine::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+  engine::logDebug("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
                    static_cast<double>(touchPoint_.y));
 }
 
@@ -248,7 +250,7 @@ void Level_Screen::onBackKey() {
     return;
   }
   setBackKeyEnabled(false);
-  detail::fadeTo(Main_Screen::scene(), kBackFadeSeconds);
+  goTo(Screen::Main, kBackFadeSeconds);
 }
 
 }  // namespace zeffolo

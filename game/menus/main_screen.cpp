@@ -8,10 +8,12 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/director.h"
-#include "game/app/globals.h"
-#include "game/app/skeleton_cache.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
+#include "game/core/navigation.h"
+#include "game/core/skeleton_cache.h"
+#include "game/core/vertical_scale.h"
 #include "game/menus/detail/menu_parts.h"
-#include "game/menus/level_screen.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
 #include "game/platform/host.h"
@@ -347,23 +349,15 @@ void Main_Screen::startVocal() {
 
 void Main_Screen::play() {
   isMainScreen = false;
-  detail::fadeTo(Level_Screen::scene(), kFadeSeconds);
+  goTo(Screen::Level, kFadeSeconds);
 }
 
 void Main_Screen::ScaleMyView() {
-  detail::menuScaleMyView(*this);
+  followScale(*this, ScaleForm::Menu);
 }
 
 void Main_Screen::ScaleMyView_Init() {
-  const float percent = ScalePixels.load();
-  if (percent < 0.0f) {
-    setAnchorPoint(Vec2(0.5f, 0.0f));
-    setScaleY(-percent / 100.0f);
-  } else {
-    setAnchorPoint(Vec2(0.5f, 1.0f));
-    setScaleY(percent / 100.0f);
-  }
-  IsScaleWithAnimation = false;
+  applyScaleAtCreation(*this);
 }
 
 void Main_Screen::MultiLanguage_Action() {
@@ -436,7 +430,7 @@ void Main_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 void Main_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
-  engine::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+  engine::logDebug("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
                    static_cast<double>(touchPoint_.y));
 }
 

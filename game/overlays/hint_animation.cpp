@@ -2,7 +2,8 @@
 
 #include "engine/actions/actions.h"
 #include "engine/scene/sprite.h"
-#include "game/app/globals.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
 
 namespace zeffolo {
 namespace {

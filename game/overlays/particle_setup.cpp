@@ -2,7 +2,8 @@
 
 #include "engine/audio/audio_engine.h"
 #include "engine/particles/particle_system.h"
-#include "game/app/globals.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
 
 namespace zeffolo {
 

@@ -6,8 +6,8 @@
 #include "engine/base/log.h"
 #include "engine/scene/message_box.h"
 #include "engine/storage/settings_store.h"
-#include "game/app/globals.h"
-#include "game/app/settings_keys.h"
+#include "game/core/settings_keys.h"
+#include "game/core/vertical_scale.h"
 #include "game/platform/main_thread.h"
 
 namespace zeffolo {
@@ -45,12 +45,10 @@ void AndroidJNI::ScaleMyView(std::string_view text) {
     // Reading such text as 0 would shrink every screen to 1 % of its height.
     engine::log("ScaleMyView: \"%.*s\" is not a whole number; the scale stays at %g",
                 static_cast<int>(text.size()), text.data(),
-                static_cast<double>(ScalePixels.load()));
+                static_cast<double>(VerticalScale::shared().percent()));
     return;
   }
-  // The value first, then the flag: a screen that sees the flag sees the value.
-  ScalePixels.store(static_cast<float>(*n) + 1.0f);
-  IsScaleWithAnimation.store(true);
+  VerticalScale::shared().receive(static_cast<float>(*n) + 1.0f);
   engine::log("%d View Scale", *n);
 }
 

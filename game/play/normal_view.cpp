@@ -8,8 +8,9 @@
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/texture.h"
-#include "game/app/globals.h"
-#include "game/app/skeleton_cache.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
+#include "game/core/skeleton_cache.h"
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
@@ -402,7 +403,7 @@ void Normal_View::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 
 void Normal_View::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   rememberTouch(touches);
-  engine::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+  engine::logDebug("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
                    static_cast<double>(touchPoint_.y));
 }
 

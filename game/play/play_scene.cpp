@@ -6,11 +6,12 @@
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/director.h"
-#include "game/app/globals.h"
-#include "game/app/round_fade_transition.h"
-#include "game/app/settings.h"
-#include "game/app/skeleton_cache.h"
-#include "game/menus/level_screen.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
+#include "game/core/navigation.h"
+#include "game/core/settings.h"
+#include "game/core/skeleton_cache.h"
+#include "game/core/vertical_scale.h"
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
 
@@ -370,23 +371,11 @@ std::shared_ptr<engine::ParticleSystem> PlayScene::Object_Particle_Show() {
 // ---------------------------------------------------------------- scaling, Back
 
 void PlayScene::ScaleMyView_Init() {
-  const float p = ScalePixels.load();
-  if (p < 0.0f) {
-    setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    setScaleY(-p / 100.0f);
-  } else {
-    setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    setScaleY(p / 100.0f);
-  }
-  IsScaleWithAnimation = false;
+  applyScaleAtCreation(*this);
 }
 
 void PlayScene::ScaleMyView() {
-  if (!IsScaleWithAnimation.load()) return;
-  const float p = ScalePixels.load();
-  setAnchorPoint(p < 0.0f ? engine::Vec2(0.5f, 0.0f) : engine::Vec2(0.5f, 1.0f));
-  runAction(engine::ScaleTo::create(0.5f, 1.0f, (p < 0.0f ? -p : p) / 100.0f));
-  IsScaleWithAnimation = false;
+  followScale(*this, ScaleForm::Play);
 }
 
 void PlayScene::leaveToLevelScreen() {
@@ -396,11 +385,7 @@ void PlayScene::leaveToLevelScreen() {
   unscheduleAll();
   unscheduleUpdate();
   engine::audio().stopAllEffects();
-  if (auto fade = RoundFadeTransition::create(1.5f, Level_Screen::scene())) {
-    engine::Director::shared().replaceScene(fade);
-  } else {
-    engine::Director::shared().replaceScene(Level_Screen::scene());
-  }
+  goTo(Screen::Level, 1.5f);
 }
 
 }  // namespace zeffolo

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/jni/jni_helper.h"
-#include "game/app/globals.h"
+#include "game/core/vertical_scale.h"
 #include "game/platform/demo_class.h"
 
 using zeffolo::demoClass;
@@ -21,16 +21,15 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
 }
 
 JNIEXPORT jfloat JNICALL Java_org_zeffolo_harness_Probe_scalePixels(JNIEnv*, jclass) {
-  return zeffolo::ScalePixels.load();
+  return zeffolo::VerticalScale::shared().percent();
 }
 
 JNIEXPORT jboolean JNICALL Java_org_zeffolo_harness_Probe_isScaleWithAnimation(JNIEnv*, jclass) {
-  return zeffolo::IsScaleWithAnimation.load() ? JNI_TRUE : JNI_FALSE;
+  return zeffolo::VerticalScale::shared().hasUpdate() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_org_zeffolo_harness_Probe_resetScale(JNIEnv*, jclass) {
-  zeffolo::ScalePixels = 100.0f;
-  zeffolo::IsScaleWithAnimation = false;
+  zeffolo::VerticalScale::shared().reset();
 }
 
 // Runs one bridge operation by name; false for an unknown name.

@@ -9,9 +9,9 @@
 #include "engine/base/random.h"
 #include "engine/render/texture.h"
 #include "engine/storage/settings_store.h"
-#include "game/app/globals.h"
 #include "game/app/native_init.h"
-#include "game/app/skeleton_cache.h"
+#include "game/core/globals.h"
+#include "game/core/skeleton_cache.h"
 
 namespace testing_support {
 namespace fs = std::filesystem;

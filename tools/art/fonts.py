@@ -1,6 +1,6 @@
 """TrueType fonts copied from Debian's packages, and the bitmap font "font.fnt".
 
-"font.fnt" (text BMFont) is drawn from Comfortaa Bold's own outlines: white
+"font.fnt" (our text bitmap-font description) is drawn from Comfortaa Bold's own outlines: white
 glyphs with a soft dark outline, so a label tinted any colour stays readable.
 """
 import gzip

@@ -266,7 +266,6 @@ def _esc(s):
 def write_plist(data_dir):
     assert len(LANGUAGES) == 55
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
              '<plist version="1.0">', '<dict>', '\t<key>LanguageCode</key>', '\t<array>']
     lines += ['\t\t<string>%s</string>' % _esc(c) for c, _, _ in LANGUAGES]
     lines += ['\t</array>', '\t<key>Name</key>', '\t<array>']

@@ -1,4 +1,5 @@
-"""Particle definitions (Particle Designer property lists) and their textures.
+"""Our particle definitions (XML property lists read by engine/particles) and
+their textures.
 
 Every list names a shipped texture ("textureFileName") and also carries it
 inline ("textureImageData": base64 of the gzip-compressed PNG, mtime 0), so a
@@ -127,8 +128,6 @@ def write_all(out_dir, image_dir):
         d['textureFileName'] = texture
         d['textureImageData'] = base64.b64encode(gzip.compress(png, 9, mtime=0)).decode()
         lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-                 '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
-                 '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
                  '<plist version="1.0">', '<dict>']
         for k in sorted(d):
             lines.append('\t<key>%s</key>' % k)

@@ -1,4 +1,4 @@
-"""Skeleton JSON (Spine 3.8 layout), libGDX atlas text and the atlas page.
+"""Our skeleton JSON, its text atlas and the atlas page.
 
 A skeleton is described in world terms (y up, origin at the skeleton node's
 position, design units of the 1024 x 768 screen): bones with their setup pose,
@@ -7,8 +7,11 @@ turns world placements into bone-local attachment offsets, packs the region
 pictures on one page (shelf packer, 2 px padding, no rotation), and writes
 "<name>.json", "<name>.atlas" and "<page>.png".
 
-Timelines follow Spine 3.8: rotate angles and translate offsets are added to
-the setup pose, scale values multiply it.
+The layout is ours, as engine/skeleton reads it: a "skeleton" header with our
+format "version" (FORMAT_VERSION), a content hash and the size; then bones,
+slots, skins and animations. Timelines are relative: rotate angles and
+translate offsets are added to the setup pose, scale values multiply it. The
+atlas text lists the page picture, then each region's place on it.
 """
 import hashlib
 import base64
@@ -20,6 +23,8 @@ from . import render
 from . import svg
 
 PAD = 2
+# Our skeleton format's version, written into every file's header.
+FORMAT_VERSION = '1'
 
 
 def r2(v):
@@ -200,7 +205,7 @@ class Skeleton:
             'animations': self.animations,
         }
         digest = hashlib.sha1(json.dumps(data, sort_keys=True).encode()).digest()
-        data['skeleton'] = {'hash': base64.b64encode(digest)[:22].decode(), 'spine': '3.8',
+        data['skeleton'] = {'hash': base64.b64encode(digest)[:22].decode(), 'version': FORMAT_VERSION,
                             'width': r2(max(xs) - min(xs)), 'height': r2(max(ys) - min(ys))}
         text = json.dumps(data, sort_keys=True, indent=1)
         with open(os.path.join(skel_dir, self.name + '.json'), 'w', encoding='utf-8', newline='\n') as fh:

@@ -1,12 +1,9 @@
 #include "game/menus/detail/menu_parts.h"
 
-#include <cmath>
-
 #include "engine/actions/actions.h"
-#include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
-#include "game/app/globals.h"
-#include "game/app/round_fade_transition.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
 
 namespace zeffolo::detail {
 namespace {
@@ -52,16 +49,6 @@ std::shared_ptr<engine::FiniteTimeAction> pressBounce(float endScale) {
        engine::ScaleTo::create(0.1f, endScale)});
 }
 
-void fadeTo(engine::ScenePtr scene, float seconds) {
-  if (!scene) return;
-  auto& director = engine::Director::shared();
-  if (auto fade = RoundFadeTransition::create(seconds, scene)) {
-    director.replaceScene(fade);
-  } else {
-    director.replaceScene(scene);
-  }
-}
-
 void runForeverAfter(engine::Node& node, float delay, engine::ActionPtr forever) {
   node.runAction(
       engine::Sequence::create({engine::DelayTime::create(delay),
@@ -80,16 +67,6 @@ void AddedMoveBy::update(double t) {
   const float step = static_cast<float>(t - applied_);
   applied_ = t;
   target_->setPosition(target_->position() + delta_ * step);
-}
-
-void menuScaleMyView(engine::Node& layer) {
-  if (!IsScaleWithAnimation.load()) return;
-  // Whole percent: the Java side sends integers; the sign only matters to
-  // the play scenes.
-  const float percent = std::fabs(std::trunc(ScalePixels.load()));
-  layer.setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-  layer.runAction(engine::ScaleTo::create(0.5f, 1.0f, percent / 100.0f));
-  IsScaleWithAnimation = false;
 }
 
 }  // namespace zeffolo::detail

@@ -1,6 +1,5 @@
 // What the title screen and the level screen share: the drifting clouds, the
-// press bounce of a button, the fade to another screen, the additive move the
-// bobbing balloons need, and the menu form of the Java side's vertical scale.
+// press bounce of a button and the additive move the bobbing balloons need.
 // Private to game/menus.
 #pragma once
 
@@ -9,7 +8,6 @@
 #include "engine/actions/action.h"
 #include "engine/base/geometry.h"
 #include "engine/scene/node.h"
-#include "engine/scene/scene.h"
 
 namespace zeffolo::detail {
 
@@ -18,10 +16,6 @@ void addMenuClouds(engine::Node& layer);
 
 // Five 0.1 s scale steps (wide, tall, wide, tall, then uniform `endScale`).
 std::shared_ptr<engine::FiniteTimeAction> pressBounce(float endScale);
-
-// Replaces the running scene through the round fade (`seconds` long). The
-// scene is shown at once if the fade cannot be made.
-void fadeTo(engine::ScenePtr scene, float seconds);
 
 // Runs `forever` on `node` once `delay` seconds have passed.
 void runForeverAfter(engine::Node& node, float delay, engine::ActionPtr forever);
@@ -46,9 +40,5 @@ class AddedMoveBy : public engine::IntervalAction {
   engine::Vec2 delta_;
   double applied_ = 0.0;  // the t already applied
 };
-
-// The menu form of the vertical scale: when the Java side has sent a new
-// value, shrink or grow `layer` towards its top edge over 0.5 s.
-void menuScaleMyView(engine::Node& layer);
 
 }  // namespace zeffolo::detail

@@ -84,7 +84,7 @@ class Particles : public testing_support::EngineHarness {
   ScenePtr scene_;
 };
 
-TEST_F(Particles, ReadsTheDesignerKeys) {
+TEST_F(Particles, ReadsTheDefinitionKeys) {
   auto system = ParticleSystem::create("burst.plist");
   ASSERT_TRUE(system);
   const ParticleConfig& c = system->config();
@@ -277,7 +277,7 @@ TEST_F(Particles, DrawsEveryParticleInOneCallWithItsTexture) {
   EXPECT_EQ(renderer.calls[0].texture, system->texture().get());
   EXPECT_EQ(renderer.calls[0].blend, BlendMode::Additive);
 
-  // The caller's picture replaces the designer's, for particles in the air too.
+  // The caller's picture replaces the file's own, for particles in the air too.
   auto balloon =
       std::make_shared<Texture>(2, 2, std::vector<std::uint8_t>(16, 200), "balloon piece");
   system->setTexture(balloon);

@@ -72,7 +72,7 @@ TEST(Atlas, RotatedRegionDrawsUpright) {
   expectUv(hand->uvs[3], u0, v1);  // upper left
 }
 
-TEST(Atlas, NewerLayoutWithBoundsAndOffsets) {
+TEST(Atlas, BoundsAndOffsetsLayout) {
   const char* text =
       "page.png\n"
       "size:32,16\n"

@@ -22,7 +22,7 @@ TEST(SkeletonJson, ReadsBonesParentsFirstWhateverTheFileOrder) {
   EXPECT_FLOAT_EQ(data->bones[1].x, 100.0f);
   EXPECT_FLOAT_EQ(data->bones[1].length, 50.0f);
   EXPECT_EQ(data->hash, "chain-fixture");
-  EXPECT_EQ(data->version, "3.8.99");
+  EXPECT_EQ(data->version, "1");
 }
 
 TEST(SkeletonJson, ReadsSlotsWithColourAndBlend) {
@@ -176,7 +176,7 @@ TEST(SkeletonJson, SkipsWhatItDoesNotPlayWithOneLogLineEach) {
   const Skin* skin = r.value->defaultSkin();
   EXPECT_TRUE(skin->find(0, "r"));
   EXPECT_FALSE(skin->find(0, "m"));
-  // The event at 2.5 s still counts towards the length the exporter meant.
+  // The event at 2.5 s still counts towards the length its file says.
   EXPECT_FLOAT_EQ(r.value->findAnimation("go")->duration, 2.5f);
 }
 

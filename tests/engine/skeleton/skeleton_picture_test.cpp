@@ -18,7 +18,7 @@ Color4B at(const Image& image, int x, int y) {
 }  // namespace
 
 TEST(SkeletonPicture, RotatedRegionDrawsUpright) {
-  // Upright the picture is 32 x 16, red above blue. The packer stored it
+  // Upright the picture is 32 x 16, red above blue. The atlas stored it
   // turned a quarter counter-clockwise: a 16 x 32 page, red left, blue right.
   std::vector<std::uint8_t> rgba;
   for (int row = 0; row < 32; ++row) {

@@ -8,10 +8,10 @@
 
 #include "engine/input/notification_center.h"
 #include "engine/storage/settings_store.h"
-#include "game/app/globals.h"
 #include "game/app/native_init.h"
-#include "game/app/settings.h"
 #include "game/app/splash_screen.h"
+#include "game/core/globals.h"
+#include "game/core/settings.h"
 #include "support/game_harness.h"
 
 namespace zeffolo {
@@ -83,9 +83,9 @@ TEST_F(Launch, EverythingIsFlushedToTheFile) {
   other.useFolder(dataFolder().string());
   EXPECT_TRUE(other.getBoolForKey("isFirstTime"));
   EXPECT_EQ(other.getIntegerForKey("Speed"), 4);
-  EXPECT_EQ(other.getIntegerForKey("SpineResetData"), 1000);
-  EXPECT_EQ(other.getIntegerForKey("SpineIndex"), 1);
-  EXPECT_FALSE(other.getBoolForKey("IsAppOpenFirsTime_Spine"));
+  EXPECT_EQ(other.getIntegerForKey("SkeletonResetData"), 1000);
+  EXPECT_EQ(other.getIntegerForKey("SkeletonIndex"), 1);
+  EXPECT_FALSE(other.getBoolForKey("IsAppOpenFirsTime_Skeleton"));
 }
 
 struct FrameCase {
@@ -165,35 +165,35 @@ TEST_F(Launch, TellsTheJavaSideLanguageTen) {
 
 TEST_F(Launch, ClearsTheCacheRecordsOfThePreviousProcess) {
   SettingsStore& store = SettingsStore::shared();
-  store.setIntegerForKey("SpineResetData", 1002);
+  store.setIntegerForKey("SkeletonResetData", 1002);
   store.setStringForKey("1000", "Normal_1.atlas");
   store.setStringForKey("1001", "sun.atlas");
   store.setStringForKey("1002", "face.atlas");  // beyond the records: not read
-  store.setBoolForKey("SpineDataFlag_Normal_1.atlas", true);
-  store.setBoolForKey("SpineDataFlag_sun.atlas", true);
-  store.setBoolForKey("SpineDataFlag_face.atlas", true);
-  store.setIntegerForKey("SpineIndex", 3);
+  store.setBoolForKey("SkeletonDataFlag_Normal_1.atlas", true);
+  store.setBoolForKey("SkeletonDataFlag_sun.atlas", true);
+  store.setBoolForKey("SkeletonDataFlag_face.atlas", true);
+  store.setIntegerForKey("SkeletonIndex", 3);
   store.flush();
 
   launch();
-  EXPECT_FALSE(store.getBoolForKey("SpineDataFlag_Normal_1.atlas"));
-  EXPECT_FALSE(store.getBoolForKey("SpineDataFlag_sun.atlas"));
-  EXPECT_TRUE(store.getBoolForKey("SpineDataFlag_face.atlas"));
-  EXPECT_EQ(store.getIntegerForKey("SpineResetData"), 1000);
-  EXPECT_EQ(store.getIntegerForKey("SpineIndex"), 1);
+  EXPECT_FALSE(store.getBoolForKey("SkeletonDataFlag_Normal_1.atlas"));
+  EXPECT_FALSE(store.getBoolForKey("SkeletonDataFlag_sun.atlas"));
+  EXPECT_TRUE(store.getBoolForKey("SkeletonDataFlag_face.atlas"));
+  EXPECT_EQ(store.getIntegerForKey("SkeletonResetData"), 1000);
+  EXPECT_EQ(store.getIntegerForKey("SkeletonIndex"), 1);
   EXPECT_TRUE(logged("Normal_1.atlas"));
   EXPECT_TRUE(logged("sun.atlas"));
 }
 
 TEST_F(Launch, ADamagedRecordCountDoesNotHoldTheLaunch) {
   SettingsStore& store = SettingsStore::shared();
-  store.setIntegerForKey("SpineResetData", 2147483647);
+  store.setIntegerForKey("SkeletonResetData", 2147483647);
   store.setStringForKey("1000", "sun.atlas");
-  store.setBoolForKey("SpineDataFlag_sun.atlas", true);
+  store.setBoolForKey("SkeletonDataFlag_sun.atlas", true);
   store.flush();
   launch();
-  EXPECT_FALSE(store.getBoolForKey("SpineDataFlag_sun.atlas"));
-  EXPECT_EQ(store.getIntegerForKey("SpineResetData"), 1000);
+  EXPECT_FALSE(store.getBoolForKey("SkeletonDataFlag_sun.atlas"));
+  EXPECT_EQ(store.getIntegerForKey("SkeletonResetData"), 1000);
   EXPECT_TRUE(logged("past the last possible"));
   EXPECT_NE(runningLayer<SplashScreen>(), nullptr);
 }

@@ -5,9 +5,9 @@
 #include "engine/actions/actions.h"
 #include "engine/scene/director.h"
 #include "game/app/game_application.h"
-#include "game/app/round_fade_transition.h"
-#include "game/app/settings.h"
 #include "game/app/splash_screen.h"
+#include "game/core/round_fade_transition.h"
+#include "game/core/settings.h"
 #include "game/menus/main_screen.h"
 #include "support/game_harness.h"
 

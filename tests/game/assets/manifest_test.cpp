@@ -20,7 +20,7 @@
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/skeleton.h"
 #include "engine/skeleton/skeleton_json.h"
-#include "game/app/device_profile.h"
+#include "game/core/device_profile.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "game/app/globals.h"
-#include "game/app/round_fade_transition.h"
+#include "game/core/globals.h"
+#include "game/core/round_fade_transition.h"
 #include "game/play/normal_view.h"
 #include "menus_fixture.h"
 

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
-#include "game/app/globals.h"
-#include "game/app/round_fade_transition.h"
 #include "game/app/splash_screen.h"
+#include "game/core/globals.h"
+#include "game/core/round_fade_transition.h"
+#include "game/core/vertical_scale.h"
 #include "menus_fixture.h"
 
 namespace zeffolo::menus_test {
@@ -232,23 +233,22 @@ TEST_F(MainScreenTest, WidePhonesShiftTheLayerAndSpreadTheChildren) {
 }
 
 TEST_F(MainScreenTest, ANewVerticalScaleShrinksTheScreenTowardsItsTop) {
-  ScalePixels = 90.0f;
+  VerticalScale::shared().receive(90.0f);
   auto main = openMainScreen();
   ASSERT_NE(main, nullptr);
   EXPECT_FLOAT_EQ(main->scaleY(), 0.9f);
   EXPECT_EQ(main->anchorPoint(), Vec2(0.5f, 1.0f));
 
-  ScalePixels = -80.6f;  // the menus cut it to whole percent and drop the sign
-  IsScaleWithAnimation = true;
+  VerticalScale::shared().receive(-80.6f);  // the menus cut it to whole percent and drop the sign
   advance(0.6);
-  EXPECT_FALSE(IsScaleWithAnimation);
+  EXPECT_FALSE(VerticalScale::shared().hasUpdate());
   EXPECT_FLOAT_EQ(main->scaleY(), 0.8f);
   EXPECT_FLOAT_EQ(main->scaleX(), 1.0f);
   EXPECT_EQ(main->anchorPoint(), Vec2(0.5f, 1.0f));
 }
 
 TEST_F(MainScreenTest, NegativeScaleAtCreationAnchorsAtTheBottom) {
-  ScalePixels = -100.0f;
+  VerticalScale::shared().receive(-100.0f);
   auto main = openMainScreen();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->anchorPoint(), Vec2(0.5f, 0.0f));

@@ -16,7 +16,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/storage/settings_store.h"
-#include "game/app/globals.h"
+#include "game/core/vertical_scale.h"
 
 namespace fs = std::filesystem;
 using zeffolo::AndroidJNI;
@@ -26,8 +26,7 @@ namespace {
 class AndroidJNITest : public ::testing::Test {
  protected:
   void SetUp() override {
-    zeffolo::ScalePixels = 100.0f;
-    zeffolo::IsScaleWithAnimation = false;
+    zeffolo::VerticalScale::shared().reset();
     folder_ = fs::temp_directory_path() /
               ("zeffolo-jni-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -68,12 +67,11 @@ TEST_F(AndroidJNITest, ScaleMyViewAcceptsOnlyWholeNumbers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    zeffolo::ScalePixels = 100.0f;
-    zeffolo::IsScaleWithAnimation = false;
+    zeffolo::VerticalScale::shared().reset();
     logs_.clear();
     AndroidJNI::ScaleMyView(c.text);
-    EXPECT_EQ(zeffolo::ScalePixels.load(), c.pixels.value_or(100.0f));
-    EXPECT_EQ(zeffolo::IsScaleWithAnimation.load(), c.pixels.has_value());
+    EXPECT_EQ(zeffolo::VerticalScale::shared().percent(), c.pixels.value_or(100.0f));
+    EXPECT_EQ(zeffolo::VerticalScale::shared().hasUpdate(), c.pixels.has_value());
     EXPECT_EQ(logs_, std::vector<std::string>{c.log});
   }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/scene/director.h"
-#include "game/app/globals.h"
+#include "game/core/globals.h"
 #include "game/play/normal_view.h"
 #include "support/game_harness.h"
 

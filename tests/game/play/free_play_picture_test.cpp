@@ -6,7 +6,7 @@
 
 #include "engine/render/sdl_renderer.h"
 #include "free_play_fixture.h"
-#include "game/app/settings.h"
+#include "game/core/settings.h"
 
 namespace zeffolo::testing {
 namespace {

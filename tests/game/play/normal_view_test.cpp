@@ -10,7 +10,8 @@
 #include "engine/particles/particle_system.h"
 #include "engine/scene/transition_scene.h"
 #include "free_play_fixture.h"
-#include "game/app/settings.h"
+#include "game/core/settings.h"
+#include "game/core/vertical_scale.h"
 #include "game/menus/level_screen.h"
 
 namespace zeffolo::testing {
@@ -502,17 +503,16 @@ TEST_F(FreePlayTest, WidePhonesShiftTheSceneAndTheirLanes) {
 }
 
 TEST_F(FreePlayTest, NegativeScalePixelsAnchorsAtTheBottom) {
-  ScalePixels = -80.0f;
+  VerticalScale::shared().receive(-80.0f);
   auto view = enter(false);
   EXPECT_EQ(view->anchorPoint(), engine::Vec2(0.5f, 0.0f));
   EXPECT_FLOAT_EQ(view->scaleY(), 0.8f);
   EXPECT_FLOAT_EQ(view->scaleX(), 1.0f);
 
   // A new value from the Java side is applied with a half-second scale.
-  ScalePixels = 90.0f;
-  IsScaleWithAnimation = true;
+  VerticalScale::shared().receive(90.0f);
   advance(0.55);
-  EXPECT_FALSE(IsScaleWithAnimation.load());
+  EXPECT_FALSE(VerticalScale::shared().hasUpdate());
   EXPECT_EQ(view->anchorPoint(), engine::Vec2(0.5f, 1.0f));
   EXPECT_NEAR(view->scaleY(), 0.9f, 1e-5f);
 }

@@ -77,8 +77,8 @@ public final class JniHarness {
         expectStored("AdScaleRatio", "float", "1.0");
         expectStored("Scale_Ratio", "float", "1.0");
         expectStored("Ad_Gravity_Bottom", "bool", "true");
-        expectStored("SpineResetData", "int", "1000");
-        expectStored("SpineIndex", "int", "1");
+        expectStored("SkeletonResetData", "int", "1000");
+        expectStored("SkeletonIndex", "int", "1");
     }
 
     // Each bridge operation reaches exactly its Java method with its argument.

@@ -1,4 +1,6 @@
-#include "game/app/globals.h"
+#include "game/core/globals.h"
+
+#include "game/core/vertical_scale.h"
 
 namespace zeffolo {
 
@@ -20,8 +22,6 @@ bool Go_123_Manage = true;
 bool isMainScreen = false;
 bool isMultiLanguagePopupOpen = false;
 bool isSettingScreenOpen = false;
-std::atomic<float> ScalePixels{100.0f};
-std::atomic<bool> IsScaleWithAnimation{false};
 
 std::weak_ptr<ParticleSetup> parOBJ;
 std::weak_ptr<ParticleSetup> parLevel;
@@ -56,8 +56,7 @@ void resetGlobals() {
   isMainScreen = false;
   isMultiLanguagePopupOpen = false;
   isSettingScreenOpen = false;
-  ScalePixels = 100.0f;
-  IsScaleWithAnimation = false;
+  VerticalScale::shared().reset();
   parOBJ.reset();
   parLevel.reset();
   language.reset();
@@ -71,17 +70,6 @@ void resetGlobals() {
   partAtoZ.reset();
   hintAtoZ.reset();
   SettingAtoZ.reset();
-}
-
-DesignFactors designFactors() {
-  const float w = My_ScreenSize.width;
-  const float h = My_ScreenSize.height;
-  DesignFactors f;
-  if (w <= 0.0f || h <= 0.0f) return f;  // before launch: plain design values
-  f.fx = (w < h) ? w / 768.0f : w / 1024.0f;
-  f.fy = (w > h) ? h / 768.0f : h / 1024.0f;
-  f.fm = (f.fx + f.fy) / 2.0f;
-  return f;
 }
 
 }  // namespace zeffolo

@@ -12,12 +12,13 @@
 
 namespace engine {
 
-class LabelBMFont : public Node {
+class LabelBitmapFont : public Node {
  public:
   // A font file that cannot be read is logged once; the label is then empty.
-  static std::shared_ptr<LabelBMFont> create(const std::string& text, const std::string& fntFile);
+  static std::shared_ptr<LabelBitmapFont> create(const std::string& text,
+                                                 const std::string& fntFile);
 
-  LabelBMFont();
+  LabelBitmapFont();
 
   void setString(const std::string& text);
   const std::string& string() const { return text_; }
@@ -37,6 +38,6 @@ class LabelBMFont : public Node {
   std::vector<Placed> placed_;
 };
 
-using LabelBMFontPtr = std::shared_ptr<LabelBMFont>;
+using LabelBitmapFontPtr = std::shared_ptr<LabelBitmapFont>;
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // The process-wide skeleton-data cache: one read per atlas, shared data, and
 // the store bookkeeping that the next launch clears.
-#include "game/app/skeleton_cache.h"
+#include "game/core/skeleton_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -44,34 +44,34 @@ TEST_F(SkeletonCache, RecordsEachAtlasInTheStore) {
   createSkeleton("Normal_1.json", "Normal_1.atlas");
   createSkeleton("sun.json", "sun.atlas");
   SettingsStore& store = SettingsStore::shared();
-  EXPECT_TRUE(store.getBoolForKey("IsAppOpenFirsTime_Spine"));
-  EXPECT_TRUE(store.getBoolForKey("SpineDataFlag_Normal_1.atlas"));
-  EXPECT_TRUE(store.getBoolForKey("SpineDataFlag_sun.atlas"));
-  EXPECT_EQ(store.getIntegerForKey("SpineDataIndexNumber_Normal_1.atlas"), 1);
-  EXPECT_EQ(store.getIntegerForKey("SpineDataIndexNumber_sun.atlas"), 2);
-  EXPECT_EQ(store.getIntegerForKey("SpineIndex"), 3);
+  EXPECT_TRUE(store.getBoolForKey("IsAppOpenFirsTime_Skeleton"));
+  EXPECT_TRUE(store.getBoolForKey("SkeletonDataFlag_Normal_1.atlas"));
+  EXPECT_TRUE(store.getBoolForKey("SkeletonDataFlag_sun.atlas"));
+  EXPECT_EQ(store.getIntegerForKey("SkeletonDataIndexNumber_Normal_1.atlas"), 1);
+  EXPECT_EQ(store.getIntegerForKey("SkeletonDataIndexNumber_sun.atlas"), 2);
+  EXPECT_EQ(store.getIntegerForKey("SkeletonIndex"), 3);
   EXPECT_EQ(store.getStringForKey("1000"), "Normal_1.atlas");
   EXPECT_EQ(store.getStringForKey("1001"), "sun.atlas");
-  EXPECT_EQ(store.getIntegerForKey("SpineResetData"), 1002);
+  EXPECT_EQ(store.getIntegerForKey("SkeletonResetData"), 1002);
 
   // The next process's launch clears exactly these two flags.
   cache().resetForTests();
   resetSkeletonCacheRecords();
-  EXPECT_FALSE(store.getBoolForKey("SpineDataFlag_Normal_1.atlas"));
-  EXPECT_FALSE(store.getBoolForKey("SpineDataFlag_sun.atlas"));
-  EXPECT_EQ(store.getIntegerForKey("SpineResetData"), 1000);
+  EXPECT_FALSE(store.getBoolForKey("SkeletonDataFlag_Normal_1.atlas"));
+  EXPECT_FALSE(store.getBoolForKey("SkeletonDataFlag_sun.atlas"));
+  EXPECT_EQ(store.getIntegerForKey("SkeletonResetData"), 1000);
   createSkeleton("sun.json", "sun.atlas");
   EXPECT_EQ(cache().fileReads(), 1);
-  EXPECT_EQ(store.getIntegerForKey("SpineDataIndexNumber_sun.atlas"), 1);
+  EXPECT_EQ(store.getIntegerForKey("SkeletonDataIndexNumber_sun.atlas"), 1);
 }
 
 TEST_F(SkeletonCache, AStaleFlagWithoutDataReadsTheFilesInsteadOfBuildingOnNothing) {
   // A store whose flags were not cleared (no launch ran in this process).
   SettingsStore& store = SettingsStore::shared();
-  store.setBoolForKey("IsAppOpenFirsTime_Spine", true);
-  store.setBoolForKey("SpineDataFlag_face.atlas", true);
-  store.setIntegerForKey("SpineDataIndexNumber_face.atlas", 7);
-  store.setIntegerForKey("SpineIndex", 8);
+  store.setBoolForKey("IsAppOpenFirsTime_Skeleton", true);
+  store.setBoolForKey("SkeletonDataFlag_face.atlas", true);
+  store.setIntegerForKey("SkeletonDataIndexNumber_face.atlas", 7);
+  store.setIntegerForKey("SkeletonIndex", 8);
   auto node = createSkeleton("face.json", "face.atlas");
   ASSERT_NE(node, nullptr);
   EXPECT_TRUE(node->hasSkeleton());
@@ -81,14 +81,14 @@ TEST_F(SkeletonCache, AStaleFlagWithoutDataReadsTheFilesInsteadOfBuildingOnNothi
 TEST_F(SkeletonCache, AFullTableBuildsWithoutCachingAndNeverWritesPastItsEnd) {
   resetSkeletonCacheRecords();
   createSkeleton("face.json", "face.atlas");  // prepares the table
-  SettingsStore::shared().setIntegerForKey("SpineIndex", SkeletonDataCache::kSlots);
+  SettingsStore::shared().setIntegerForKey("SkeletonIndex", SkeletonDataCache::kSlots);
   auto a = createSkeleton("sun.json", "sun.atlas");
   auto b = createSkeleton("sun.json", "sun.atlas");
   ASSERT_TRUE(a && b);
   EXPECT_TRUE(a->hasSkeleton());
   EXPECT_EQ(cache().fileReads(), 3);  // face once, the uncached sun twice
-  EXPECT_FALSE(SettingsStore::shared().getBoolForKey("SpineDataFlag_sun.atlas"));
-  EXPECT_EQ(SettingsStore::shared().getIntegerForKey("SpineIndex"), SkeletonDataCache::kSlots);
+  EXPECT_FALSE(SettingsStore::shared().getBoolForKey("SkeletonDataFlag_sun.atlas"));
+  EXPECT_EQ(SettingsStore::shared().getIntegerForKey("SkeletonIndex"), SkeletonDataCache::kSlots);
   EXPECT_TRUE(logged("Skeleton cache full"));
 }
 
@@ -98,8 +98,8 @@ TEST_F(SkeletonCache, AnUnreadableSkeletonGivesAnEmptyNodeAndIsNotRecorded) {
   ASSERT_NE(node, nullptr);
   EXPECT_FALSE(node->hasSkeleton());
   EXPECT_TRUE(logged("Error reading atlas file."));
-  EXPECT_FALSE(SettingsStore::shared().getBoolForKey("SpineDataFlag_no_such.atlas"));
-  EXPECT_EQ(SettingsStore::shared().getIntegerForKey("SpineIndex"), 1);
+  EXPECT_FALSE(SettingsStore::shared().getBoolForKey("SkeletonDataFlag_no_such.atlas"));
+  EXPECT_EQ(SettingsStore::shared().getIntegerForKey("SkeletonIndex"), 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/scene/label_bmfont.h"
+#include "engine/scene/label_bitmap_font.h"
 
 #include "engine/render/renderer.h"
 
@@ -48,13 +48,13 @@ std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
 
 }  // namespace
 
-LabelBMFont::LabelBMFont() {
+LabelBitmapFont::LabelBitmapFont() {
   anchor_ = Vec2(0.5f, 0.5f);
 }
 
-std::shared_ptr<LabelBMFont> LabelBMFont::create(const std::string& text,
-                                                 const std::string& fntFile) {
-  auto label = makeNode<LabelBMFont>();
+std::shared_ptr<LabelBitmapFont> LabelBitmapFont::create(const std::string& text,
+                                                         const std::string& fntFile) {
+  auto label = makeNode<LabelBitmapFont>();
   if (!label) return nullptr;
   label->font_ = BitmapFont::load(fntFile);
   label->text_ = text;
@@ -62,13 +62,13 @@ std::shared_ptr<LabelBMFont> LabelBMFont::create(const std::string& text,
   return label;
 }
 
-void LabelBMFont::setString(const std::string& text) {
+void LabelBitmapFont::setString(const std::string& text) {
   if (text == text_) return;
   text_ = text;
   layout();
 }
 
-void LabelBMFont::layout() {
+void LabelBitmapFont::layout() {
   placed_.clear();
   if (!font_) {
     setContentSize(Size());
@@ -112,7 +112,7 @@ void LabelBMFont::layout() {
   setContentSize(Size(widest, height));
 }
 
-void LabelBMFont::draw(Renderer& renderer, const AffineTransform& world) {
+void LabelBitmapFont::draw(Renderer& renderer, const AffineTransform& world) {
   if (!font_) return;
   const Color4B tint{color_.r, color_.g, color_.b, opacity_};
   for (const Placed& p : placed_) {

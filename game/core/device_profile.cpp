@@ -1,9 +1,9 @@
-#include "game/app/device_profile.h"
+#include "game/core/device_profile.h"
 
 #include <array>
 #include <utility>
 
-#include "game/app/globals.h"
+#include "game/core/globals.h"
 
 namespace zeffolo {
 namespace {

@@ -1,7 +1,7 @@
-#include "game/app/skeleton_cache.h"
+#include "game/core/skeleton_cache.h"
 
 #include "engine/base/log.h"
-#include "game/app/settings.h"
+#include "game/core/settings.h"
 
 namespace zeffolo {
 
@@ -19,12 +19,12 @@ void SkeletonDataCache::resetForTests() {
 void SkeletonDataCache::prepareOnFirstUse() {
   if (firstCreationDone_) return;
   firstCreationDone_ = true;
-  if (settings::read(keys::IsAppOpenFirsTime_Spine)) return;
+  if (settings::read(keys::IsAppOpenFirsTime_Skeleton)) return;
   for (int i = 1; i <= kPreparedSlots; ++i)
     mydata_[static_cast<std::size_t>(i)] = engine::SkeletonAsset{};
-  settings::store(keys::SpineIndex, 1);
-  settings::store(keys::IsAppOpenFirsTime_Spine, true);
-  settings::store(keys::SpineResetData, kFirstSpineRecord);
+  settings::store(keys::SkeletonIndex, 1);
+  settings::store(keys::IsAppOpenFirsTime_Skeleton, true);
+  settings::store(keys::SkeletonResetData, kFirstSkeletonRecord);
 }
 
 engine::SkeletonAsset SkeletonDataCache::readAndRecord(const std::string& jsonFile,
@@ -34,7 +34,7 @@ engine::SkeletonAsset SkeletonDataCache::readAndRecord(const std::string& jsonFi
   if (!asset) return asset;  // the reader has said what is wrong; nothing to remember
   engine::logDebug("%s Created From File ", atlasFile.c_str());
 
-  const int slot = settings::read(keys::SpineIndex);
+  const int slot = settings::read(keys::SkeletonIndex);
   if (slot < 1 || slot >= kSlots) {
     // The table is full: this atlas is read again for every node rather than
     // written past the table's end.
@@ -42,13 +42,13 @@ engine::SkeletonAsset SkeletonDataCache::readAndRecord(const std::string& jsonFi
                 atlasFile.c_str());
     return asset;
   }
-  settings::storeBool(keys::SpineDataFlag(atlasFile), true);
+  settings::storeBool(keys::SkeletonDataFlag(atlasFile), true);
   mydata_[static_cast<std::size_t>(slot)] = asset;
-  settings::storeInt(keys::SpineDataIndexNumber(atlasFile), slot);
-  settings::store(keys::SpineIndex, slot + 1);
-  const int record = settings::read(keys::SpineResetData);
-  settings::storeString(keys::SpineRecord(record), atlasFile);
-  settings::store(keys::SpineResetData, record + 1);
+  settings::storeInt(keys::SkeletonDataIndexNumber(atlasFile), slot);
+  settings::store(keys::SkeletonIndex, slot + 1);
+  const int record = settings::read(keys::SkeletonResetData);
+  settings::storeString(keys::SkeletonRecord(record), atlasFile);
+  settings::store(keys::SkeletonResetData, record + 1);
   return asset;
 }
 
@@ -56,8 +56,8 @@ std::shared_ptr<engine::SkeletonNode> SkeletonDataCache::create(const std::strin
                                                                 const std::string& atlasFile,
                                                                 float scale) {
   prepareOnFirstUse();
-  if (settings::readBool(keys::SpineDataFlag(atlasFile))) {
-    const int slot = settings::readInt(keys::SpineDataIndexNumber(atlasFile));
+  if (settings::readBool(keys::SkeletonDataFlag(atlasFile))) {
+    const int slot = settings::readInt(keys::SkeletonDataIndexNumber(atlasFile));
     if (slot >= 1 && slot < kSlots && mydata_[static_cast<std::size_t>(slot)]) {
       engine::logDebug("%s Created From Cache Animations ", atlasFile.c_str());
       return engine::SkeletonNode::create(mydata_[static_cast<std::size_t>(slot)]);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/storage/settings_store.h"
-#include "game/app/settings_keys.h"
+#include "game/core/settings_keys.h"
 
 namespace zeffolo::settings {
 

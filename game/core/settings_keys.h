@@ -32,19 +32,19 @@ inline constexpr StoreKey<bool> isAdColonyAdAvailable{"isAdColonyAdAvailable"};
 // Vertical scale given to every scene that is pushed or replaces another.
 inline constexpr StoreKey<float> Scale_Ratio{"Scale_Ratio"};
 // Skeleton-data cache bookkeeping.
-inline constexpr StoreKey<int> SpineResetData{"SpineResetData"};
-inline constexpr StoreKey<int> SpineIndex{"SpineIndex"};
-inline constexpr StoreKey<bool> IsAppOpenFirsTime_Spine{"IsAppOpenFirsTime_Spine"};
+inline constexpr StoreKey<int> SkeletonResetData{"SkeletonResetData"};
+inline constexpr StoreKey<int> SkeletonIndex{"SkeletonIndex"};
+inline constexpr StoreKey<bool> IsAppOpenFirsTime_Skeleton{"IsAppOpenFirsTime_Skeleton"};
 
 // Per atlas file: its parsed data is in the table, and in which slot.
-inline std::string SpineDataFlag(std::string_view atlasFile) {
-  return "SpineDataFlag_" + std::string(atlasFile);
+inline std::string SkeletonDataFlag(std::string_view atlasFile) {
+  return "SkeletonDataFlag_" + std::string(atlasFile);
 }
-inline std::string SpineDataIndexNumber(std::string_view atlasFile) {
-  return "SpineDataIndexNumber_" + std::string(atlasFile);
+inline std::string SkeletonDataIndexNumber(std::string_view atlasFile) {
+  return "SkeletonDataIndexNumber_" + std::string(atlasFile);
 }
 // Cache record n (1000, 1001, ...) holds an atlas file name.
-inline std::string SpineRecord(int recordNumber) {
+inline std::string SkeletonRecord(int recordNumber) {
   return std::to_string(recordNumber);
 }
 
@@ -55,6 +55,6 @@ inline constexpr int kFirstRunSpeed = 4;
 inline constexpr int kFirstRunSize1 = 3;
 inline constexpr int kFirstRunContrast = 3;
 // Cache records start at this number.
-inline constexpr int kFirstSpineRecord = 1000;
+inline constexpr int kFirstSkeletonRecord = 1000;
 
 }  // namespace zeffolo

@@ -1,14 +1,13 @@
-// The game's process-wide state. Plain variables live for the whole process
-// and are read and written on the main thread only; the two that the Java
-// side writes from its own thread are atomics (no lock, as before: one float
-// and one flag).
+// The game's process-wide state. These variables live for the whole process
+// and are read and written on the main thread only. What the Java side sends
+// from its own thread (the vertical scale) has its own owner in
+// vertical_scale.h; the layout factors are in design_factors.h.
 //
 // The companion pointers of the running scene do not own what they point at
 // (the scene's node tree does): they are weak, so a companion that has left
 // the tree can never be reached through them.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include "engine/base/geometry.h"
@@ -48,11 +47,6 @@ extern bool isMainScreen;
 extern bool isMultiLanguagePopupOpen;
 extern bool isSettingScreenOpen;
 
-// Vertical scale of the screens in percent, sent by the Java side from its
-// own thread; negative anchors at the bottom.
-extern std::atomic<float> ScalePixels;
-extern std::atomic<bool> IsScaleWithAnimation;
-
 // Companions of the running screens.
 extern std::weak_ptr<ParticleSetup> parOBJ;
 extern std::weak_ptr<ParticleSetup> parLevel;
@@ -70,13 +64,5 @@ extern std::weak_ptr<SettingPanel> SettingAtoZ;
 
 // Puts every global back to its initial value: a new process, for tests.
 void resetGlobals();
-
-// Layout factors of the design space: fx, fy and fm from My_ScreenSize.
-struct DesignFactors {
-  float fx = 1.0f;
-  float fy = 1.0f;
-  float fm = 1.0f;
-};
-DesignFactors designFactors();
 
 }  // namespace zeffolo

@@ -1,11 +1,11 @@
-#include "game/app/device_profile.h"
+#include "game/core/device_profile.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "game/app/globals.h"
+#include "game/core/globals.h"
 
 namespace zeffolo {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/app/round_fade_transition.h"
+#include "game/core/round_fade_transition.h"
 
 #include "engine/actions/actions.h"
 #include "engine/scene/sprite.h"

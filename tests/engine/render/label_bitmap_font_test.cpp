@@ -1,5 +1,5 @@
-// Bitmap-font labels read a text BMFont file and its page picture.
-#include "engine/scene/label_bmfont.h"
+// Bitmap-font labels read a text bitmap-font file and its page picture.
+#include "engine/scene/label_bitmap_font.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // A 32 x 16 page: glyph "1" is the red left half, "2" the green right half.
-class LabelBMFontTest : public ::testing::Test {
+class LabelBitmapFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zeffolo_bmfont_" + std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() / ("zeffolo_bitmap_font_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     Image page{32, 16, {}};
     for (int y = 0; y < 16; ++y)
@@ -51,8 +51,8 @@ class LabelBMFontTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(LabelBMFontTest, SizeFollowsAdvancesKerningAndLines) {
-  auto label = LabelBMFont::create("12", "digits.fnt");
+TEST_F(LabelBitmapFontTest, SizeFollowsAdvancesKerningAndLines) {
+  auto label = LabelBitmapFont::create("12", "digits.fnt");
   ASSERT_NE(label, nullptr);
   ASSERT_NE(label->font(), nullptr);
   EXPECT_EQ(label->contentSize(), Size(18 - 2 + 17, 20));
@@ -62,8 +62,8 @@ TEST_F(LabelBMFontTest, SizeFollowsAdvancesKerningAndLines) {
   EXPECT_EQ(label->contentSize(), Size(0, 0));
 }
 
-TEST_F(LabelBMFontTest, GlyphsAreDrawnFromThePage) {
-  auto label = LabelBMFont::create("12", "digits.fnt");
+TEST_F(LabelBitmapFontTest, GlyphsAreDrawnFromThePage) {
+  auto label = LabelBitmapFont::create("12", "digits.fnt");
   ASSERT_NE(label, nullptr);
   label->setAnchorPoint(Vec2(0, 0));
   label->setPosition(50, 50);
@@ -77,9 +77,9 @@ TEST_F(LabelBMFontTest, GlyphsAreDrawnFromThePage) {
   EXPECT_COLOR(at(image, 58, 69.5f), kBlack);
 }
 
-TEST_F(LabelBMFontTest, MissingFontLeavesAnEmptyLabelAndOneLogLine) {
+TEST_F(LabelBitmapFontTest, MissingFontLeavesAnEmptyLabelAndOneLogLine) {
   LogCapture logs;
-  auto label = LabelBMFont::create("12", "nothere.fnt");
+  auto label = LabelBitmapFont::create("12", "nothere.fnt");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->contentSize(), Size(0, 0));
   EXPECT_EQ(logs.lines.size(), 1u);
@@ -97,7 +97,7 @@ TEST(BitmapFont, ShippedFontHasTheDigitsAndLetters) {
   Files::shared().setSearchPaths({std::string(ZEFFOLO_SOURCE_DIR) + "/assets/game/fonts",
                                   std::string(ZEFFOLO_SOURCE_DIR) + "/assets/game/images"});
   LogCapture logs;
-  auto label = LabelBMFont::create("20", "font.fnt");
+  auto label = LabelBitmapFont::create("20", "font.fnt");
   ASSERT_NE(label, nullptr);
   ASSERT_NE(label->font(), nullptr);
   for (char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {

@@ -1,0 +1,43 @@
+#include "game/core/navigation.h"
+
+#include <array>
+#include <cstddef>
+
+#include "engine/scene/director.h"
+#include "game/core/round_fade_transition.h"
+
+namespace zeffolo {
+namespace {
+
+constexpr std::size_t kScreens = static_cast<std::size_t>(Screen::Alphabet) + 1;
+
+// Filled in once at launch on the main thread and read there.
+std::array<ScreenFactory, kScreens>& factories() {
+  static std::array<ScreenFactory, kScreens> table;
+  return table;
+}
+
+}  // namespace
+
+void registerScreen(Screen screen, ScreenFactory factory) {
+  factories().at(static_cast<std::size_t>(screen)) = std::move(factory);
+}
+
+std::shared_ptr<engine::Scene> makeScreen(Screen screen) {
+  const ScreenFactory& factory = factories().at(static_cast<std::size_t>(screen));
+  return factory ? factory() : nullptr;
+}
+
+bool goTo(Screen screen, float fadeSeconds) {
+  auto scene = makeScreen(screen);
+  if (!scene) return false;
+  auto& director = engine::Director::shared();
+  if (auto fade = RoundFadeTransition::create(fadeSeconds, scene)) {
+    director.replaceScene(fade);
+  } else {
+    director.replaceScene(scene);
+  }
+  return true;
+}
+
+}  // namespace zeffolo

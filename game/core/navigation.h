@@ -1,0 +1,30 @@
+// The one way from a screen to another. A screen asks for the next one by
+// name; the shell (game/app) registers, at launch, the factory that builds
+// each, so no screen room includes another screen room's headers and every
+// arrow of the game points down: app -> screens -> overlays -> core -> engine.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/scene/scene.h"
+
+namespace zeffolo {
+
+enum class Screen { Splash, Main, Level, FreePlay, Numbers, Alphabet };
+
+using ScreenFactory = std::function<std::shared_ptr<engine::Scene>()>;
+
+// Sets (or, with an empty factory, clears) how `screen` is built.
+void registerScreen(Screen screen, ScreenFactory factory);
+
+// A new scene of `screen`, or null when no factory is registered for it or
+// the factory fails.
+std::shared_ptr<engine::Scene> makeScreen(Screen screen);
+
+// Replaces the running scene with a new `screen` through the round fade
+// (`fadeSeconds` long; straight away if the fade cannot be made). Returns
+// false, and changes nothing, when the screen cannot be made.
+bool goTo(Screen screen, float fadeSeconds);
+
+}  // namespace zeffolo
