@@ -1,6 +1,8 @@
-// The player's window: 1024 x 768 to start with, resizable, the design area
-// stretched over it; mouse and touch screen become touches; Escape,
-// Backspace and the Android back key are the Back key.
+// The player's window: 1024 x 768 to start with (or the whole screen),
+// resizable; the design area keeps its 4:3 shape in it, with sky-blue bars
+// where the window is wider or taller, so balloons stay round. Mouse and
+// touch screen become touches; Escape, Backspace and the Android back key
+// are the Back key; F11 switches the full screen on and off.
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "desktop/hosts.h"
 #include "desktop/window_input.h"
 #include "engine/audio/audio_device.h"
+#include "engine/base/fit.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/render/sdl_renderer.h"
@@ -24,6 +27,9 @@ namespace {
 constexpr engine::Size kDesign{1024.0f, 768.0f};
 // A frame longer than this (a debugger stop, a dragged window) counts as this.
 constexpr double kLongestFrame = 0.1;
+// The bars beside (or above and below) the picture: the sky's own blue, so
+// a wide screen looks like more sky rather than a frame.
+constexpr engine::Color4B kBarColour{92, 184, 240, 255};
 
 class SdlMessageBox final : public engine::MessageBoxPresenter {
  public:
@@ -46,6 +52,20 @@ engine::Size windowPoints(SDL_Window* window) {
   return engine::Size(static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1)));
 }
 
+// The director's window is the picture, not the whole window: the design
+// area is stretched over exactly that, and the bars are the host's.
+void tellDirectorTheSize(SDL_Window* window) {
+  const engine::Rect picture =
+      engine::fitKeepingShape(windowPoints(window), engine::Director::shared().designSize());
+  engine::Director::shared().setWindowSize(picture.size);
+}
+
+void toggleFullscreen(SDL_Window* window) {
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    engine::log("zeffolo: cannot switch the full screen: %s", SDL_GetError());
+}
+
 }  // namespace
 
 int runWindowHost(const Options& options) {
@@ -60,7 +80,9 @@ int runWindowHost(const Options& options) {
 
   SDL_Window* window = SDL_CreateWindow(
       "Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(kDesign.width),
-      static_cast<int>(kDesign.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      static_cast<int>(kDesign.height),
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+          (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u));
   if (window == nullptr) {
     std::fprintf(stderr, "zeffolo: cannot open a window (%s); try --headless\n", SDL_GetError());
     SDL_Quit();
@@ -72,6 +94,7 @@ int runWindowHost(const Options& options) {
     SDL_Quit();
     return 1;
   }
+  renderer->setKeepsDesignShape(true);
   engine::setMessageBoxPresenter(std::make_shared<SdlMessageBox>(window));
   if (options.seed) engine::Random::shared().seed(*options.seed);
 
@@ -82,7 +105,7 @@ int runWindowHost(const Options& options) {
 
   engine::Director& director = engine::Director::shared();
   director.setDesignSize(kDesign);
-  director.setWindowSize(windowPoints(window));
+  tellDirectorTheSize(window);
 
   int status = 0;
   {
@@ -103,7 +126,10 @@ int runWindowHost(const Options& options) {
               running = false;
               break;
             case WindowAction::Resized:
-              director.setWindowSize(windowPoints(window));
+              tellDirectorTheSize(window);
+              break;
+            case WindowAction::ToggleFullscreen:
+              toggleFullscreen(window);
               break;
             case WindowAction::Background:
               if (!background) {
@@ -129,7 +155,7 @@ int runWindowHost(const Options& options) {
         director.tick(dt);
         // The player said Yes to "Leave Zeffolo?": the store is on disk.
         if (director.isEndRequested()) running = false;
-        renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
+        renderer->beginFrame(kBarColour);
         director.drawScene(*renderer);
         renderer->endFrame();
       }
