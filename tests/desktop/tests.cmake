@@ -82,3 +82,14 @@ add_test(NAME desktop_command_line
          COMMAND ${CMAKE_COMMAND} -DZEFFOLO=$<TARGET_FILE:zeffolo>
                  -P ${CMAKE_CURRENT_LIST_DIR}/check_cli.cmake)
 set_tests_properties(desktop_command_line PROPERTIES TIMEOUT 60)
+
+# The README's play command without a display, on the game built here.
+add_test(NAME desktop_play_command
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DPLAY=${PROJECT_SOURCE_DIR}/scripts/play.sh
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_play
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_play.cmake)
+set_tests_properties(desktop_play_command PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+                     TIMEOUT 300)
