@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include "support/case_name.h"
 
 namespace zeffolo::desktop {
 namespace {
@@ -15,7 +16,9 @@ struct Case {
   bool accepted;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << '"' << c.line << '"';
+}
 
 class ScriptLine : public ::testing::TestWithParam<Case> {};
 
@@ -28,17 +31,16 @@ TEST_P(ScriptLine, IsAcceptedOnlyWithinARealRun) {
   EXPECT_EQ(script.steps.size(), c.accepted ? 1u : 0u) << c.line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Script, ScriptLine,
-                         ::testing::Values(Case{"at 5.0 tap 515 132", true},
-                                           Case{"at 86400 back", true},
-                                           Case{"at 14 drag 400 373 480 373 0.5", true},
-                                           Case{"at 1e300 tap 515 132", false},
-                                           Case{"at 1e20 back", false},
-                                           Case{"at 100000 shot late.png", false},
-                                           Case{"at 1 drag 0 0 10 10 1e12", false},
-                                           Case{"at 1 drag 0 0 10 10 100000", false},
-                                           Case{"at -1 back", false},
-                                           Case{"at 1 drag 0 0 10 10 -0.5", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Script, ScriptLine,
+    ::testing::Values(Case{"at 5.0 tap 515 132", true}, Case{"at 86400 back", true},
+                      Case{"at 14 drag 400 373 480 373 0.5", true},
+                      Case{"at 1e300 tap 515 132", false}, Case{"at 1e20 back", false},
+                      Case{"at 100000 shot late.png", false},
+                      Case{"at 1 drag 0 0 10 10 1e12", false},
+                      Case{"at 1 drag 0 0 10 10 100000", false}, Case{"at -1 back", false},
+                      Case{"at 1 drag 0 0 10 10 -0.5", false}),
+    testing_support::PrintedName());
 
 }  // namespace
 }  // namespace zeffolo::desktop

@@ -55,7 +55,7 @@ target_link_libraries(test_desktop_window_input PRIVATE test_support PkgConfig::
 set_target_warnings(test_desktop_window_input)
 gtest_discover_tests(test_desktop_window_input WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
-                     DISCOVERY_TIMEOUT 60)
+                     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 # The headless host's script reader.
 add_executable(test_desktop_script ${CMAKE_CURRENT_LIST_DIR}/script_test.cpp
@@ -63,7 +63,7 @@ add_executable(test_desktop_script ${CMAKE_CURRENT_LIST_DIR}/script_test.cpp
 target_link_libraries(test_desktop_script PRIVATE test_support)
 set_target_warnings(test_desktop_script)
 gtest_discover_tests(test_desktop_script WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                     DISCOVERY_TIMEOUT 60)
+                     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 # The way out of the desktop game, driven by a script like any screen.
 add_test(NAME desktop_leave

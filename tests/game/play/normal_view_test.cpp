@@ -13,6 +13,7 @@
 #include "game/core/settings.h"
 #include "game/core/vertical_scale.h"
 #include "game/menus/level_screen.h"
+#include "support/case_name.h"
 
 namespace zeffolo::testing {
 namespace {
@@ -334,8 +335,14 @@ TEST_P(HitOrder, FirstInTheFixedOrderPops) {
 INSTANTIATE_TEST_SUITE_P(FreePlay, HitOrder,
                          ::testing::Values(HitCase{{1, 0}, 1}, HitCase{{0, 3}, 0},
                                            HitCase{{3, 0, 8}, 0}, HitCase{{2, 0}, 0},
-                                           HitCase{{3, 5}, 3}, HitCase{{8, 1}, 1},
-                                           HitCase{{7}, 7}));
+                                           HitCase{{3, 5}, 3}, HitCase{{8, 1}, 1}, HitCase{{7}, 7}),
+                         [](const auto& each) {
+                           return testing_support::paramName(each, [](const HitCase& c) {
+                             std::string words = "balloons";
+                             for (int n : c.covering) words += " " + std::to_string(n);
+                             return words + " pops " + std::to_string(c.popped);
+                           });
+                         });
 
 // ---------------------------------------------------------------- sun
 
@@ -425,7 +432,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TableCase{2, 6, 4.0f, 0.3f}, TableCase{5, 2, 15.0f, 1.0f},
                       TableCase{3, 4, 8.0f, 0.6f}, TableCase{4, 5, 12.0f, 0.45f},
                       TableCase{4, 3, 12.0f, 0.8f}, TableCase{1, 7, 99.0f, 0.5f},
-                      TableCase{6, 1, 99.0f, 0.5f}));
+                      TableCase{6, 1, 99.0f, 0.5f}),
+    [](const auto& each) {
+      return testing_support::paramName(each, [](const TableCase& c) {
+        return "speed " + std::to_string(c.speed) + " size " + std::to_string(c.size);
+      });
+    });
 
 struct FlightCase {
   int speed;
@@ -456,7 +468,12 @@ TEST_P(FlightTimes, EveryFlightOfBalloonOneTakesHalfToAllOfTheSpeedValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FreePlay, FlightTimes,
-                         ::testing::Values(FlightCase{2, 2.0, 4.0}, FlightCase{5, 7.5, 15.0}));
+                         ::testing::Values(FlightCase{2, 2.0, 4.0}, FlightCase{5, 7.5, 15.0}),
+                         [](const auto& each) {
+                           return testing_support::paramName(each, [](const FlightCase& c) {
+                             return "speed " + std::to_string(c.speed);
+                           });
+                         });
 
 TEST_F(FreePlayTest, HighContrastBlacksOutTheSkyAndTurnsTheCountdownRed) {
   launch();
