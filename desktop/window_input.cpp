@@ -66,15 +66,17 @@ WindowAction WindowInput::handle(const SDL_Event& e, engine::Size window) {
       return WindowAction::None;
     case SDL_MOUSEMOTION:
       if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
-        director.queueTouchDesign(engine::TouchPhase::Moved, kMouseFinger,
-                                  *toDesign(mousePoint(e.motion.x, e.motion.y), window, true));
+        director.queueTouchDesign(
+            engine::TouchPhase::Moved, kMouseFinger,
+            toDesign(mousePoint(e.motion.x, e.motion.y), window, true).value_or(engine::Vec2()));
       }
       return WindowAction::None;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID) {
         mouseDown_ = false;
-        director.queueTouchDesign(engine::TouchPhase::Ended, kMouseFinger,
-                                  *toDesign(mousePoint(e.button.x, e.button.y), window, true));
+        director.queueTouchDesign(
+            engine::TouchPhase::Ended, kMouseFinger,
+            toDesign(mousePoint(e.button.x, e.button.y), window, true).value_or(engine::Vec2()));
       }
       return WindowAction::None;
     case SDL_FINGERDOWN: {
@@ -87,14 +89,16 @@ WindowAction WindowInput::handle(const SDL_Event& e, engine::Size window) {
     }
     case SDL_FINGERMOTION:
       if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-        director.queueTouchDesign(engine::TouchPhase::Moved, it->second,
-                                  *toDesign(fingerPoint(e.tfinger, window), window, true));
+        director.queueTouchDesign(
+            engine::TouchPhase::Moved, it->second,
+            toDesign(fingerPoint(e.tfinger, window), window, true).value_or(engine::Vec2()));
       }
       return WindowAction::None;
     case SDL_FINGERUP:
       if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-        director.queueTouchDesign(engine::TouchPhase::Ended, it->second,
-                                  *toDesign(fingerPoint(e.tfinger, window), window, true));
+        director.queueTouchDesign(
+            engine::TouchPhase::Ended, it->second,
+            toDesign(fingerPoint(e.tfinger, window), window, true).value_or(engine::Vec2()));
         fingers_.erase(it);
       }
       return WindowAction::None;
