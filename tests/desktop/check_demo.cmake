@@ -1,8 +1,8 @@
 # cmake -DZEFFOLO=... -DSCRIPT=... -DASSETS=... -DOUT=... -P check_demo.cmake
 # Runs the demo script as the README's play command does and checks, from the
 # events file, that a new player's path went through the screens in order:
-# splash, title, mode choice, free play, mode choice (Back), title (home),
-# and "Leave Zeffolo?" opened and closed with Back.
+# splash, title, mode choice, free play, mode choice (Back), title (home).
+# Its shots end with "Leave Zeffolo?", opened and closed again with Back.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(
