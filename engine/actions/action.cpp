@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "engine/base/timing.h"
 
 namespace engine {
 
@@ -33,7 +34,7 @@ void FiniteTimeAction::step(double dt) {
   elapsed_ += std::max(0.0, dt);
   double d = static_cast<double>(duration_);
   double t = 1.0;
-  if (elapsed_ + detail::kTimeEpsilon >= d) {
+  if (elapsed_ + kTimeEpsilon >= d) {
     done_ = true;
   } else {
     t = std::clamp(elapsed_ / d, 0.0, 1.0);

@@ -110,10 +110,4 @@ class InstantAction : public FiniteTimeAction {
   bool executed_ = false;
 };
 
-namespace detail {
-// Slack for comparing accumulated frame time with durations: sums of 1/60
-// in double drift by far less, and a frame is 16,667 microseconds.
-inline constexpr double kTimeEpsilon = 1e-6;
-}  // namespace detail
-
 }  // namespace engine

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "engine/base/timing.h"
 
 namespace engine {
 namespace {
-
-using detail::kTimeEpsilon;
 
 std::vector<FiniteActionPtr> finiteOnly(std::vector<ActionPtr> in, const char* who) {
   std::vector<FiniteActionPtr> out;

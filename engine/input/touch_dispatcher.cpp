@@ -1,32 +1,13 @@
 #include "engine/input/touch_dispatcher.h"
 
-#include <memory>
-
-#include "engine/scene/layer.h"
-#include "engine/scene/node.h"
-
 namespace engine {
 namespace {
 
-// Layers in reverse drawing order: what is drawn last (on top) comes first.
-void collectLayers(Node* node, std::vector<std::shared_ptr<Layer>>& out) {
-  const auto& kids = node->children();
-  std::size_t split = 0;
-  while (split < kids.size() && kids[split]->localZOrder() < 0) ++split;
-  for (std::size_t i = kids.size(); i > split; --i) collectLayers(kids[i - 1].get(), out);
-  if (auto* layer = dynamic_cast<Layer*>(node)) {
-    if (auto held = std::static_pointer_cast<Layer>(layer->weak_from_this().lock()))
-      out.push_back(held);
+// Hands `touches` to every receiver that still takes input.
+void deliver(TouchTargets& targets, TouchPhase phase, const std::vector<Touch>& touches) {
+  for (auto& r : targets.receivers()) {
+    if (targets.reachable(*r)) r->deliverTouches(phase, touches);
   }
-  for (std::size_t i = split; i > 0; --i) collectLayers(kids[i - 1].get(), out);
-}
-
-bool reachable(const Layer& layer, const Node* root) {
-  if (!layer.isRunning() || layer.isPaused()) return false;
-  for (const Node* n = &layer; n != nullptr; n = n->parent()) {
-    if (n == root) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -52,14 +33,14 @@ bool TouchDispatcher::empty() const {
   return queue_.empty();
 }
 
-void TouchDispatcher::cancelAll(Node* root) {
+void TouchDispatcher::cancelAll(TouchTargets* targets) {
   std::map<int, Finger> down;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();
     down.swap(fingers_);
   }
-  if (root == nullptr) return;
+  if (targets == nullptr) return;
   for (const auto& [id, finger] : down) {
     Touch t;
     t.id = id;
@@ -67,31 +48,22 @@ void TouchDispatcher::cancelAll(Node* root) {
     t.location = finger.last;
     t.previousLocation = finger.last;
     t.startLocation = finger.start;
-    const std::vector<Touch> touches{t};
-    std::vector<std::shared_ptr<Layer>> layers;
-    collectLayers(root, layers);
-    for (auto& l : layers) {
-      if (reachable(*l, root)) l->deliverTouches(TouchPhase::Cancelled, touches);
-    }
+    deliver(*targets, TouchPhase::Cancelled, {t});
   }
 }
 
-void TouchDispatcher::dispatch(Node* root, const AffineTransform& toDesign) {
+void TouchDispatcher::dispatch(TouchTargets* targets, const AffineTransform& toDesign) {
   std::vector<Event> events;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     events.swap(queue_);
   }
-  if (root == nullptr || events.empty()) return;
+  if (targets == nullptr || events.empty()) return;
 
   for (const Event& ev : events) {
-    // The tree is walked again for every event: a handler may have added,
-    // removed or switched layers.
-    std::vector<std::shared_ptr<Layer>> layers;
-    collectLayers(root, layers);
     if (ev.back) {
-      for (auto& l : layers) {
-        if (reachable(*l, root)) l->deliverBackKey();
+      for (auto& r : targets->receivers()) {
+        if (targets->reachable(*r)) r->deliverBackKey();
       }
       continue;
     }
@@ -111,10 +83,7 @@ void TouchDispatcher::dispatch(Node* root, const AffineTransform& toDesign) {
     it->second.lastWindow = ev.window;
     if (ev.phase == TouchPhase::Ended || ev.phase == TouchPhase::Cancelled) fingers_.erase(it);
 
-    const std::vector<Touch> touches{t};
-    for (auto& l : layers) {
-      if (reachable(*l, root)) l->deliverTouches(ev.phase, touches);
-    }
+    deliver(*targets, ev.phase, {t});
   }
 }
 

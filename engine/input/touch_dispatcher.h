@@ -3,9 +3,13 @@
 // Every touch-enabled layer sees every touch (no layer claims one), the
 // layer drawn on top first. Queuing is safe from any thread; dispatch runs
 // on the main thread.
+//
+// Input knows nothing of the scene: the scene side says who receives
+// (TouchTargets) and each receiver filters for itself (TouchReceiver).
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -14,7 +18,25 @@
 
 namespace engine {
 
-class Node;
+// Whoever takes touches and the Back key (a layer, in the engine).
+class TouchReceiver {
+ public:
+  virtual ~TouchReceiver() = default;
+  virtual void deliverTouches(TouchPhase phase, const std::vector<Touch>& touches) = 0;
+  virtual void deliverBackKey() = 0;
+};
+
+// The receivers of one delivery, as the scene side finds them.
+class TouchTargets {
+ public:
+  virtual ~TouchTargets() = default;
+  // In delivery order, the one drawn on top first. Asked again for every
+  // event: a handler may add, remove or switch receivers.
+  virtual std::vector<std::shared_ptr<TouchReceiver>> receivers() = 0;
+  // Whether `receiver` takes input at this moment: an earlier handler of
+  // the same event may have removed or paused it.
+  virtual bool reachable(const TouchReceiver& receiver) const = 0;
+};
 
 class TouchDispatcher {
  public:
@@ -24,14 +46,14 @@ class TouchDispatcher {
   void clear();
   bool empty() const;
 
-  // Delivers everything queued to `root`'s subtree; `toDesign` maps window
-  // pixels into design space. With a null root the queue is dropped.
-  void dispatch(Node* root, const AffineTransform& toDesign);
-  // Drops everything queued, as clear() does, but first tells `root`'s
-  // layers that every finger still down is cancelled: its lift may be among
-  // the dropped events, and a layer (or menu) that follows one finger would
+  // Delivers everything queued to `targets`; `toDesign` maps window pixels
+  // into design space. Without targets the queue is dropped.
+  void dispatch(TouchTargets* targets, const AffineTransform& toDesign);
+  // Drops everything queued, as clear() does, but first tells the targets
+  // that every finger still down is cancelled: its lift may be among the
+  // dropped events, and a layer (or menu) that follows one finger would
   // otherwise wait for it for ever.
-  void cancelAll(Node* root);
+  void cancelAll(TouchTargets* targets);
 
  private:
   struct Event {

@@ -1,5 +1,9 @@
 #include "engine/jni/jni_helper.h"
 
+#ifdef ZEFFOLO_HAVE_JNI
+#include "engine/jni/jni_native.h"
+#endif
+
 #include <atomic>
 
 #include "engine/base/log.h"
@@ -28,34 +32,34 @@ template <typename Call>
 bool withMethod(const char* classPath, const char* methodName, const char* signature,
                 const std::string* argument, Call&& call) {
   JniMethodInfo info;
-  if (!JniHelper::getStaticMethodInfo(info, classPath, methodName, signature)) return false;
+  if (!JniNative::getStaticMethodInfo(info, classPath, methodName, signature)) return false;
   jstring jarg = nullptr;
   if (argument) {
-    jarg = JniHelper::newString(info.env, *argument);
+    jarg = JniNative::newString(info.env, *argument);
     if (!jarg) {
-      JniHelper::clearException(info.env, classPath, methodName);
-      JniHelper::release(info);
+      JniNative::clearException(info.env, classPath, methodName);
+      JniNative::release(info);
       return false;
     }
   }
   call(info, jarg);
-  bool threw = JniHelper::clearException(info.env, classPath, methodName);
+  bool threw = JniNative::clearException(info.env, classPath, methodName);
   if (jarg) info.env->DeleteLocalRef(jarg);
-  JniHelper::release(info);
+  JniNative::release(info);
   return !threw;
 }
 
 }  // namespace
 
-void JniHelper::setJavaVM(JavaVM* vm) {
+void JniNative::setJavaVM(JavaVM* vm) {
   g_vm.store(vm);
 }
 
-JavaVM* JniHelper::javaVM() {
+JavaVM* JniNative::javaVM() {
   return g_vm.load();
 }
 
-JNIEnv* JniHelper::env() {
+JNIEnv* JniNative::env() {
   JavaVM* vm = g_vm.load();
   if (!vm) return nullptr;
   void* raw = nullptr;
@@ -73,7 +77,7 @@ JNIEnv* JniHelper::env() {
   return static_cast<JNIEnv*>(raw);
 }
 
-bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath,
+bool JniNative::getStaticMethodInfo(JniMethodInfo& info, const char* classPath,
                                     const char* methodName, const char* signature) {
   info = {};
   JNIEnv* e = env();
@@ -100,18 +104,18 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath,
   return true;
 }
 
-void JniHelper::release(JniMethodInfo& info) {
+void JniNative::release(JniMethodInfo& info) {
   if (info.env && info.classID) info.env->DeleteLocalRef(info.classID);
   info = {};
 }
 
-jstring JniHelper::newString(JNIEnv* e, const std::string& text) {
+jstring JniNative::newString(JNIEnv* e, const std::string& text) {
   // NewStringUTF reads modified UTF-8 up to the first NUL; the game's
   // arguments are short ASCII (file names, decimal numbers).
   return e->NewStringUTF(text.c_str());
 }
 
-std::string JniHelper::toStdString(JNIEnv* e, jstring text) {
+std::string JniNative::toStdString(JNIEnv* e, jstring text) {
   if (!text) return {};
   const char* chars = e->GetStringUTFChars(text, nullptr);
   if (!chars) {
@@ -123,7 +127,7 @@ std::string JniHelper::toStdString(JNIEnv* e, jstring text) {
   return result;
 }
 
-bool JniHelper::clearException(JNIEnv* e, const char* classPath, const char* methodName) {
+bool JniNative::clearException(JNIEnv* e, const char* classPath, const char* methodName) {
   if (!e->ExceptionCheck()) return false;
   e->ExceptionDescribe();  // prints the Java stack trace, and clears it
   e->ExceptionClear();
@@ -168,7 +172,7 @@ std::optional<std::string> stringCall(const char* classPath, const char* methodN
         jobject result = arg ? info.env->CallStaticObjectMethod(info.classID, info.methodID, arg)
                              : info.env->CallStaticObjectMethod(info.classID, info.methodID);
         if (result && !info.env->ExceptionCheck()) {
-          out = JniHelper::toStdString(info.env, static_cast<jstring>(result));
+          out = JniNative::toStdString(info.env, static_cast<jstring>(result));
         }
         if (result) info.env->DeleteLocalRef(result);
       });

@@ -1,59 +1,20 @@
-// The engine's way into the Java side: the one JavaVM of the process, a
-// JNIEnv for the calling thread, static method lookup by class path, name and
-// signature, and calls with Java strings made from C++ strings.
+// The engine's way into the Java side, at the level of C++ strings: static
+// method calls by class path, name and signature, with Java strings made
+// from C++ strings. They exist in every build: without a VM (desktop host,
+// unit tests, a build without the JDK) they log one line and do nothing.
 //
-// Everything that needs <jni.h> exists only when ZEFFOLO_HAVE_JNI is defined.
-// The string-level calls below exist always: without a VM (desktop host, unit
-// tests, a build without the JDK) they log one line and do nothing.
+// This header needs no <jni.h>. The JNI-level calls (the JavaVM, a JNIEnv,
+// method lookup, jstring conversion) are in jni_native.h, which only the JNI
+// entry points of libzeffolo.so can include.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#ifdef ZEFFOLO_HAVE_JNI
-#include <jni.h>
-#endif
-
 namespace engine {
-
-#ifdef ZEFFOLO_HAVE_JNI
-// A looked-up static method. classID is a local reference owned by the
-// caller: hand the struct to JniHelper::release() when done (the string-level
-// calls below do it themselves).
-struct JniMethodInfo {
-  JNIEnv* env = nullptr;
-  jclass classID = nullptr;
-  jmethodID methodID = nullptr;
-};
-#endif
 
 class JniHelper {
  public:
-#ifdef ZEFFOLO_HAVE_JNI
-  // Set once by JNI_OnLoad; the VM outlives every call made through it.
-  static void setJavaVM(JavaVM* vm);
-  static JavaVM* javaVM();
-  // The calling thread's environment, attaching the thread to the VM when it
-  // is not a Java thread (it is detached again when the thread ends).
-  // nullptr without a VM.
-  static JNIEnv* env();
-
-  // Finds the class ("com/example/Name") and its static method. On failure
-  // logs one line naming all three, clears the pending Java exception and
-  // returns false with `info` empty.
-  static bool getStaticMethodInfo(JniMethodInfo& info, const char* classPath,
-                                  const char* methodName, const char* signature);
-  static void release(JniMethodInfo& info);
-
-  // A new local reference; nullptr when the VM is out of memory.
-  static jstring newString(JNIEnv* env, const std::string& text);
-  // Empty for a null reference.
-  static std::string toStdString(JNIEnv* env, jstring text);
-  // After a call: logs and clears an exception the Java method threw.
-  // Returns true when there was one.
-  static bool clearException(JNIEnv* env, const char* classPath, const char* methodName);
-#endif
-
   static bool hasJavaVM();
 
   // Looks the method up on every call and calls it when found. True when the

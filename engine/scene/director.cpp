@@ -1,11 +1,13 @@
 #include "engine/scene/director.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/base/events.h"
 #include "engine/base/log.h"
 #include "engine/input/notification_center.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/detail/layer_touch_targets.h"
 #include "engine/scene/transition_scene.h"
 
 namespace engine {
@@ -310,12 +312,17 @@ void Director::tick(double dt) {
   totalTime_ += dt;
   ++frames_;
   runTasks();
-  if (!paused_ && !isInTransition() && running_) {
-    input_.dispatch(running_.get(), windowToDesignTransform());
-  } else {
-    // Nobody may act on a touch made while the game could not answer it;
-    // fingers that were down are cancelled so that no layer waits for them.
-    input_.cancelAll(running_.get());
+  {
+    std::optional<detail::LayerTouchTargets> layers;
+    if (running_) layers.emplace(*running_);
+    TouchTargets* targets = layers ? &*layers : nullptr;
+    if (!paused_ && !isInTransition() && running_) {
+      input_.dispatch(targets, windowToDesignTransform());
+    } else {
+      // Nobody may act on a touch made while the game could not answer it;
+      // fingers that were down are cancelled so that no layer waits for them.
+      input_.cancelAll(targets);
+    }
   }
   if (!paused_) {
     scheduler_->update(dt);

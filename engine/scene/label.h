@@ -1,17 +1,15 @@
-// A line (or a box) of TrueType text. The text is drawn white and tinted by
-// the node's colour; the content size follows the text, or is the given
-// dimensions when they are set (the text then wraps at their width).
+// A line (or a box) of TrueType text, drawn by engine/render (drawText). The
+// text is drawn white and tinted by the node's colour; the content size follows the text, or is the
+// given dimensions when they are set (the text then wraps at their width).
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "engine/render/text.h"
 #include "engine/scene/sprite.h"
 
 namespace engine {
-
-enum class TextHAlignment { Left, Center, Right };
-enum class TextVAlignment { Top, Center, Bottom };
 
 class Label : public Sprite {
  public:

@@ -33,10 +33,11 @@ void Layer::onExit() {
 
 void Layer::deliverTouches(TouchPhase phase, const std::vector<Touch>& touches) {
   if (!touchEnabled_ || touches.empty()) return;
+  const std::vector<Touch>* delivered = &touches;
+  std::vector<Touch> one;
   if (!multiTouch_) {
     // One finger: the first one down while none is followed; the others
     // pass this layer by until it lifts.
-    std::vector<Touch> one;
     if (phase == TouchPhase::Began) {
       if (tracking_) return;
       tracking_ = true;
@@ -50,34 +51,20 @@ void Layer::deliverTouches(TouchPhase phase, const std::vector<Touch>& touches) 
       one.push_back(*it);
       if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) tracking_ = false;
     }
-    switch (phase) {
-      case TouchPhase::Began:
-        onTouchesBegan(one);
-        break;
-      case TouchPhase::Moved:
-        onTouchesMoved(one);
-        break;
-      case TouchPhase::Ended:
-        onTouchesEnded(one);
-        break;
-      case TouchPhase::Cancelled:
-        onTouchesCancelled(one);
-        break;
-    }
-    return;
+    delivered = &one;
   }
   switch (phase) {
     case TouchPhase::Began:
-      onTouchesBegan(touches);
+      onTouchesBegan(*delivered);
       break;
     case TouchPhase::Moved:
-      onTouchesMoved(touches);
+      onTouchesMoved(*delivered);
       break;
     case TouchPhase::Ended:
-      onTouchesEnded(touches);
+      onTouchesEnded(*delivered);
       break;
     case TouchPhase::Cancelled:
-      onTouchesCancelled(touches);
+      onTouchesCancelled(*delivered);
       break;
   }
 }

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "engine/input/touch.h"
+#include "engine/input/touch_dispatcher.h"
 #include "engine/scene/node.h"
 
 namespace engine {
 
-class Layer : public Node {
+class Layer : public Node, public TouchReceiver {
  public:
   static std::shared_ptr<Layer> create() { return makeNode<Layer>(); }
 
@@ -37,8 +38,8 @@ class Layer : public Node {
 
   // Called by the touch dispatcher; filters by the layer's switches and
   // calls the handlers above.
-  void deliverTouches(TouchPhase phase, const std::vector<Touch>& touches);
-  void deliverBackKey();
+  void deliverTouches(TouchPhase phase, const std::vector<Touch>& touches) override;
+  void deliverBackKey() override;
 
  private:
   bool touchEnabled_ = false;

@@ -11,6 +11,7 @@
 
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
+#include "engine/schedule/scheduler.h"
 
 namespace engine {
 
@@ -19,13 +20,13 @@ class Renderer;
 
 using NodePtr = std::shared_ptr<class Node>;
 
-class Node : public std::enable_shared_from_this<Node> {
+class Node : public std::enable_shared_from_this<Node>, public ScheduleTarget {
  public:
   // Factories follow one rule: a failing creation step gives no object.
   static NodePtr create();
 
   Node();
-  virtual ~Node();
+  ~Node() override;
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
@@ -186,14 +187,14 @@ class Node : public std::enable_shared_from_this<Node> {
   // Per-frame update(dt), after the scheduled callbacks of the frame.
   void scheduleUpdate();
   void unscheduleUpdate();
-  virtual void update(float dt) { (void)dt; }
+  void update(float dt) override { (void)dt; }
 
   // Pauses / resumes this node's actions and callbacks (not its children's).
   void pause();
   void resume();
   // True while the node's actions and callbacks are held: before it first
   // enters a running scene, after it exits, or after pause().
-  bool isPaused() const { return paused_; }
+  bool isPaused() const override { return paused_; }
   // True once the node was taken out of a running tree or cleaned up, until
   // it is added again; scheduling on such a node is ignored.
   bool hasLeftTree() const;
@@ -210,6 +211,7 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // Stable identity for the scheduler and action manager across the node's life.
   std::uint64_t id() const { return id_; }
+  std::uint64_t scheduleId() const override { return id_; }
 
  protected:
   void sortChildrenIfNeeded();

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/actions/action.h"
 #include "engine/base/log.h"
-#include "engine/scene/node.h"
+#include "engine/base/timing.h"
 
 namespace engine {
 namespace {
 
-std::uint64_t idOf(const Node* n) {
-  return n ? n->id() : 0;
+std::uint64_t idOf(const ScheduleTarget* n) {
+  return n ? n->scheduleId() : 0;
 }
 
 double nonNegative(float v, const char* what, const std::string& key) {
@@ -30,12 +29,12 @@ Scheduler::~Scheduler() {
   updates_.clear();
 }
 
-bool Scheduler::paused(const Node* target) const {
+bool Scheduler::paused(const ScheduleTarget* target) const {
   return target != nullptr && target->isPaused();
 }
 
-void Scheduler::schedule(Callback cb, Node* target, const std::string& key, float interval,
-                         unsigned repeat, float delay) {
+void Scheduler::schedule(Callback cb, ScheduleTarget* target, const std::string& key,
+                         float interval, unsigned repeat, float delay) {
   if (!cb) return;
   double iv = nonNegative(interval, "interval", key);
   double dl = nonNegative(delay, "delay", key);
@@ -62,7 +61,7 @@ void Scheduler::schedule(Callback cb, Node* target, const std::string& key, floa
   timers_.push_back(std::move(t));
 }
 
-void Scheduler::unschedule(Node* target, const std::string& key) {
+void Scheduler::unschedule(ScheduleTarget* target, const std::string& key) {
   auto it = index_.find(Key{idOf(target), key});
   if (it == index_.end()) return;
   it->second->dead = true;
@@ -70,7 +69,7 @@ void Scheduler::unschedule(Node* target, const std::string& key) {
   if (!updating_) compact();
 }
 
-void Scheduler::unscheduleAll(const Node* target) {
+void Scheduler::unscheduleAll(const ScheduleTarget* target) {
   const std::uint64_t id = idOf(target);
   auto it = index_.lower_bound(Key{id, std::string()});
   bool any = false;
@@ -82,27 +81,29 @@ void Scheduler::unscheduleAll(const Node* target) {
   if (any && !updating_) compact();
 }
 
-bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
+bool Scheduler::isScheduled(const ScheduleTarget* target, const std::string& key) const {
   return index_.count(Key{idOf(target), key}) != 0;
 }
 
-void Scheduler::scheduleUpdate(Node* target) {
+void Scheduler::scheduleUpdate(ScheduleTarget* target) {
   if (target == nullptr || isUpdateScheduled(target)) return;
-  updates_.push_back(UpdateEntry{target, target->id(), updating_ ? pass_ : pass_ - 1, false});
+  updates_.push_back(
+      UpdateEntry{target, target->scheduleId(), updating_ ? pass_ : pass_ - 1, false});
 }
 
-void Scheduler::unscheduleUpdate(const Node* target) {
+void Scheduler::unscheduleUpdate(const ScheduleTarget* target) {
   if (target == nullptr) return;
   for (auto& u : updates_) {
-    if (!u.dead && u.targetId == target->id()) u.dead = true;
+    if (!u.dead && u.targetId == target->scheduleId()) u.dead = true;
   }
   if (!updating_) compact();
 }
 
-bool Scheduler::isUpdateScheduled(const Node* target) const {
+bool Scheduler::isUpdateScheduled(const ScheduleTarget* target) const {
   if (target == nullptr) return false;
-  return std::any_of(updates_.begin(), updates_.end(),
-                     [&](const UpdateEntry& u) { return !u.dead && u.targetId == target->id(); });
+  return std::any_of(updates_.begin(), updates_.end(), [&](const UpdateEntry& u) {
+    return !u.dead && u.targetId == target->scheduleId();
+  });
 }
 
 std::size_t Scheduler::timerCount() const {
@@ -120,7 +121,7 @@ void Scheduler::update(double dt) {
     t.elapsed += dt;
     // Catches up when a long frame covers several periods; an every-frame
     // timer runs once a frame.
-    while (!t.dead && t.elapsed + detail::kTimeEpsilon >= t.nextDue && !paused(t.target)) {
+    while (!t.dead && t.elapsed + kTimeEpsilon >= t.nextDue && !paused(t.target)) {
       const bool last = t.repeat != kRepeatForever && t.calls >= t.repeat;
       ++t.calls;
       const float sinceLast = static_cast<float>(t.elapsed - t.lastCall);

@@ -4,8 +4,10 @@
 // the 1/60 s clock. A call-back added while the scheduler runs waits for the
 // next frame; its first wait starts then.
 //
-// Targets are nodes (or null for call-backs that belong to nobody). A paused
-// node's call-backs keep their remaining time.
+// Targets are ScheduleTargets (nodes, in the engine; or null for call-backs
+// that belong to nobody). A paused target's call-backs keep their remaining
+// time. The scheduler knows nothing of the scene: a target is only an id, a
+// paused switch and a per-frame update.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,17 @@
 
 namespace engine {
 
-class Node;
+// What a call-back can belong to.
+class ScheduleTarget {
+ public:
+  virtual ~ScheduleTarget() = default;
+  // Never shared with another target of the same process, never 0.
+  virtual std::uint64_t scheduleId() const = 0;
+  // While true, the target's call-backs and update wait, keeping their time.
+  virtual bool isPaused() const = 0;
+  // Called every frame once scheduleUpdate() asked for it; dt in seconds.
+  virtual void update(float dt) = 0;
+};
 
 class Scheduler {
  public:
@@ -36,22 +48,22 @@ class Scheduler {
   // target: a pending one-shot keeps its first request entirely; a repeating
   // one takes the new interval and keeps its time. Negative times count as 0.
   // `dt` passed to the call-back is the time since its previous call.
-  void schedule(Callback cb, Node* target, const std::string& key, float interval, unsigned repeat,
-                float delay);
-  void scheduleOnce(Callback cb, Node* target, const std::string& key, float delay) {
+  void schedule(Callback cb, ScheduleTarget* target, const std::string& key, float interval,
+                unsigned repeat, float delay);
+  void scheduleOnce(Callback cb, ScheduleTarget* target, const std::string& key, float delay) {
     schedule(std::move(cb), target, key, 0.0f, 0, delay);
   }
-  void unschedule(Node* target, const std::string& key);
-  void unscheduleAll(const Node* target);
-  bool isScheduled(const Node* target, const std::string& key) const;
+  void unschedule(ScheduleTarget* target, const std::string& key);
+  void unscheduleAll(const ScheduleTarget* target);
+  bool isScheduled(const ScheduleTarget* target, const std::string& key) const;
 
   // target->update(dt) every frame, after the timed call-backs.
-  void scheduleUpdate(Node* target);
-  void unscheduleUpdate(const Node* target);
-  bool isUpdateScheduled(const Node* target) const;
+  void scheduleUpdate(ScheduleTarget* target);
+  void unscheduleUpdate(const ScheduleTarget* target);
+  bool isUpdateScheduled(const ScheduleTarget* target) const;
 
-  // For a node that is being destroyed: nothing of it runs again.
-  void forgetTarget(const Node* target) {
+  // For a target that is being destroyed: nothing of it runs again.
+  void forgetTarget(const ScheduleTarget* target) {
     unscheduleAll(target);
     unscheduleUpdate(target);
   }
@@ -63,7 +75,7 @@ class Scheduler {
 
  private:
   struct Timer {
-    Node* target = nullptr;
+    ScheduleTarget* target = nullptr;
     std::uint64_t targetId = 0;
     std::string key;
     std::shared_ptr<Callback> callback;  // shared: a call-back may replace itself while it runs
@@ -77,14 +89,14 @@ class Scheduler {
     bool dead = false;
   };
   struct UpdateEntry {
-    Node* target = nullptr;
+    ScheduleTarget* target = nullptr;
     std::uint64_t targetId = 0;
     unsigned long long addedInPass = 0;
     bool dead = false;
   };
   using Key = std::pair<std::uint64_t, std::string>;
 
-  bool paused(const Node* target) const;
+  bool paused(const ScheduleTarget* target) const;
   void compact();
 
   std::vector<std::unique_ptr<Timer>> timers_;  // in the order they were scheduled

@@ -1,8 +1,6 @@
 // The native entry points of libzeffolo.so that the Java side calls: library
 // load, and the engine renderer's surface and frame calls
 // (org/zeffolo/engine/ZeffoloRenderer). Built only into libzeffolo.so.
-#include <jni.h>
-
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -10,6 +8,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/jni/jni_helper.h"
+#include "engine/jni/jni_native.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/native_init.h"
 
@@ -32,7 +31,7 @@ std::optional<std::string> dataFolderFromHost() {
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
-  engine::JniHelper::setJavaVM(vm);
+  engine::JniNative::setJavaVM(vm);
   if (auto folder = dataFolderFromHost()) {
     engine::Files::shared().setWritablePath(*folder);
     engine::SettingsStore::shared().useFolder(*folder);

@@ -1,12 +1,11 @@
 // libzeffolo_probe.so: test-only native methods of org.zeffolo.harness.Probe.
 // It links against libzeffolo.so, so it reaches the very globals, store and
 // bridge that the loaded game library uses (one copy of each).
-#include <jni.h>
-
 #include <string>
 #include <thread>
 
 #include "engine/jni/jni_helper.h"
+#include "engine/jni/jni_native.h"
 #include "game/core/vertical_scale.h"
 #include "game/platform/demo_class.h"
 
@@ -35,7 +34,7 @@ JNIEXPORT void JNICALL Java_org_zeffolo_harness_Probe_resetScale(JNIEnv*, jclass
 // Runs one bridge operation by name; false for an unknown name.
 JNIEXPORT jboolean JNICALL Java_org_zeffolo_harness_Probe_bridge(JNIEnv* env, jclass,
                                                                  jstring jname) {
-  const std::string name = engine::JniHelper::toStdString(env, jname);
+  const std::string name = engine::JniNative::toStdString(env, jname);
   if (name == "QELPromotion_ShowMoreButton")
     demoClass::QELPromotion_ShowMoreButton();
   else if (name == "QELPromotion_HideMoreButton")
@@ -75,9 +74,9 @@ JNIEXPORT jstring JNICALL Java_org_zeffolo_harness_Probe_currentLanguage(JNIEnv*
 JNIEXPORT jboolean JNICALL Java_org_zeffolo_harness_Probe_callVoid(JNIEnv* env, jclass, jstring cls,
                                                                    jstring method,
                                                                    jstring signature) {
-  const std::string c = engine::JniHelper::toStdString(env, cls);
-  const std::string m = engine::JniHelper::toStdString(env, method);
-  const std::string s = engine::JniHelper::toStdString(env, signature);
+  const std::string c = engine::JniNative::toStdString(env, cls);
+  const std::string m = engine::JniNative::toStdString(env, method);
+  const std::string s = engine::JniNative::toStdString(env, signature);
   return engine::JniHelper::callStaticVoidMethod(c.c_str(), m.c_str(), s.c_str()) ? JNI_TRUE
                                                                                   : JNI_FALSE;
 }

@@ -5,8 +5,10 @@ if(TARGET zeffolo_jni)
   # Headers of the engine, code of libzeffolo.so only: one copy of every
   # global and of the store in the process.
   target_link_libraries(zeffolo_probe PRIVATE zeffolo_jni nlohmann_json::nlohmann_json)
-  target_include_directories(zeffolo_probe PRIVATE $<TARGET_PROPERTY:engine,INTERFACE_INCLUDE_DIRECTORIES>)
-  target_compile_definitions(zeffolo_probe PRIVATE $<TARGET_PROPERTY:engine,INTERFACE_COMPILE_DEFINITIONS>)
+  foreach(room game engine_base engine_jni engine_jni_native)
+    target_include_directories(zeffolo_probe PRIVATE
+                               $<TARGET_PROPERTY:${room},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
   set_target_warnings(zeffolo_probe)
 
   # The Java side (java/src) and the harness (java/harness).

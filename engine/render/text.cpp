@@ -1,0 +1,96 @@
+#include "engine/render/text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/render/detail/ttf_fonts.h"
+
+namespace engine {
+namespace {
+
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // rows top down
+};
+
+// The text alone, as white pixels of straight alpha; empty when there is
+// nothing to draw.
+Pixels renderLines(const std::string& text, const TextStyle& style) {
+  Pixels out;
+  TTF_Font* font = detail::ttfFont(style.fontName, style.pixelSize);
+  if (font == nullptr || text.empty()) return out;
+  TTF_SetFontWrappedAlign(font, style.hAlign == TextHAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                : style.hAlign == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                        : TTF_WRAPPED_ALIGN_CENTER);
+  const Uint32 wrap = style.box.width > 0.0f ? static_cast<Uint32>(style.box.width) : 0u;
+  SDL_Surface* rendered =
+      TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+  SDL_Surface* rgba =
+      rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (rendered) SDL_FreeSurface(rendered);
+  if (rgba == nullptr) return out;
+  out.width = rgba->w;
+  out.height = rgba->h;
+  out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4u);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < out.height; ++y) {
+    std::memcpy(
+        out.rgba.data() + static_cast<std::size_t>(y * out.width) * 4u,
+        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y * rgba->pitch),
+        static_cast<std::size_t>(out.width) * 4u);
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
+}  // namespace
+
+DrawnText drawText(const std::string& text, const TextStyle& style) {
+  const Pixels lines = renderLines(text, style);
+  const int textW = lines.width;
+  const int textH = lines.height;
+  const int boxW = style.box.width > 0.0f ? static_cast<int>(std::ceil(style.box.width)) : textW;
+  const int boxH = style.box.height > 0.0f ? static_cast<int>(std::ceil(style.box.height)) : textH;
+  DrawnText out;
+  out.width = std::max(boxW, 0);
+  out.height = std::max(boxH, 0);
+  if (boxW <= 0 || boxH <= 0) return out;
+
+  std::vector<std::uint8_t> box(
+      static_cast<std::size_t>(boxW) * static_cast<std::size_t>(boxH) * 4u, 0);
+  for (std::size_t i = 0; i < box.size(); i += 4) {
+    box[i] = box[i + 1] = box[i + 2] = 255;  // white, so edges blend without a dark fringe
+  }
+  const int offX = style.hAlign == TextHAlignment::Left    ? 0
+                   : style.hAlign == TextHAlignment::Right ? boxW - textW
+                                                           : (boxW - textW) / 2;
+  const int offY = style.vAlign == TextVAlignment::Top      ? 0
+                   : style.vAlign == TextVAlignment::Bottom ? boxH - textH
+                                                            : (boxH - textH) / 2;
+  for (int y = 0; y < textH; ++y) {
+    const int by = y + offY;
+    if (by < 0 || by >= boxH) continue;
+    for (int x = 0; x < textW; ++x) {
+      const int bx = x + offX;
+      if (bx < 0 || bx >= boxW) continue;
+      std::memcpy(&box[(static_cast<std::size_t>(by) * static_cast<std::size_t>(boxW) +
+                        static_cast<std::size_t>(bx)) *
+                       4u],
+                  &lines.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(textW) +
+                               static_cast<std::size_t>(x)) *
+                              4u],
+                  4);
+    }
+  }
+  out.texture = std::make_shared<Texture>(boxW, boxH, std::move(box), "label:" + text);
+  return out;
+}
+
+}  // namespace engine
