@@ -14,6 +14,8 @@
 #include "game/menus/main_screen.h"
 #include "game/platform/demo_class.h"
 #include "game/play/normal_view.h"
+#include "game/play/sequence/ato_z_view.h"
+#include "game/play/sequence/number_view.h"
 
 namespace zeffolo {
 
@@ -55,10 +57,8 @@ void registerScreens() {
   registerScreen(Screen::Main, [] { return Main_Screen::scene(); });
   registerScreen(Screen::Level, [] { return Level_Screen::scene(); });
   registerScreen(Screen::FreePlay, [] { return Normal_View::scene(); });
-  // Numbers and alphabet have no scene in this build: their balloons on the
-  // level screen lead nowhere yet.
-  registerScreen(Screen::Numbers, nullptr);
-  registerScreen(Screen::Alphabet, nullptr);
+  registerScreen(Screen::Numbers, [] { return NumberView::scene(); });
+  registerScreen(Screen::Alphabet, [] { return AtoZView::scene(); });
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

@@ -224,8 +224,6 @@ void Level_Screen::chooseMode(int mode) {
       break;
   }
   setTouchEnabled(false);
-  // A mode whose screen is not registered in this build stays on this
-  // screen, touches off; the Back key still leads out.
   goTo(modeScreen(mode), kModeFadeSeconds);
 }
 

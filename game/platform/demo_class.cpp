@@ -11,6 +11,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/jni/jni_helper.h"
+#include "engine/scene/message_box.h"
 #include "game/platform/java_classes.h"
 
 namespace zeffolo {
@@ -88,6 +89,7 @@ void demoClass::Open_Share_Sheet() {
   if (!callWithString(java::kAndroidJNI, "SaveImageAndroidJNI", kSharedPictureName)) {
     // No share sheet will appear; say where the picture is instead.
     auto path = std::filesystem::path(engine::Files::shared().writablePath()) / kSharedPictureName;
+    engine::showMessageBox("Picture saved to " + path.string(), "Share");
     engine::log("Picture saved to %s", path.string().c_str());
   }
 }

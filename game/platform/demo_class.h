@@ -28,8 +28,8 @@ class demoClass {
   // zeffolo.call_multilang with the number as decimal text.
   static void My_LanguageCodeIs(int languageNumber);
   // AndroidJNI.SaveImageAndroidJNI("Image_Save.png"): the picture saved under
-  // that name in the writable folder. Without the Java side the log tells the
-  // player where the picture is.
+  // that name in the writable folder. Without the Java side a message box
+  // and the log tell the player where the picture is.
   static void Open_Share_Sheet();
   // Nothing to do in this build.
   static void Initialize_AdmobBanner();

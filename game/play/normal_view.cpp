@@ -14,6 +14,7 @@
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
+#include "game/settings/setting_panel.h"
 
 namespace zeffolo {
 namespace {
@@ -48,6 +49,7 @@ PlaySceneStyle freePlayStyle() {
   style.birdSpeaksOnRelease = false;
   style.hintGlobal = &hintNormal;
   style.celebrationGlobal = &prtclNormal;
+  style.panelGlobal = &SettingNormal;
   return style;
 }
 
@@ -96,9 +98,10 @@ bool Normal_View::init() {
   setMultiTouchEnabled(false);
   Which_Level = 1;
 
-  // The in-game panel (SettingNormal) goes here, at z 10000, placed at
-  // (-I5_Width, 0) with its previous-mode button at scale 0: it comes with
-  // the settings issue.
+  // Free play is the first mode: no previous one.
+  if (auto panel = addSettingPanel()) {
+    if (auto* previous = panel->previousButton()) previous->setScale(0.0f);
+  }
 
   skyStage_ = 1;
   isSettingScreenOpen = false;
@@ -334,10 +337,7 @@ void Normal_View::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   if (Go_123_Manage && hintBalloon_ && hintBalloon_->boundingBox().containsPoint(p)) hintTapped();
 
   if (settingsButton_->boundingBox().containsPoint(p)) {
-    // The settings screen is pushed over the scene here (and the panel's
-    // toggle, previous and next buttons disabled, isSettingScreenOpen set)
-    // once that screen exists; until then the button only answers.
-    engine::audio().playEffect("Tap Button.mp3");
+    openSettingScreen();
     return;
   }
 

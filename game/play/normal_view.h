@@ -33,6 +33,8 @@ class Normal_View : public PlayScene {
   void onBackKey() override;
 
   void StartGame() override;
+  // Free play's sky runs nothing that outlives the scene.
+  engine::Node* panelBackground() override { return nullptr; }
 
   // Flight loops of the colour balloons 1-8 (each restarts itself).
   void BallonMove(int n);
@@ -67,7 +69,6 @@ class Normal_View : public PlayScene {
   int birdCounter() const { return birdCounter_; }
   int appreciationCounter() const { return appreciationCounter_; }
   engine::Sprite* contrastLayer() const { return contrastLayer_.get(); }
-  engine::Sprite* settingsButton() const { return settingsButton_.get(); }
   engine::Sprite* cloud(int i) const { return clouds_.at(static_cast<std::size_t>(i - 1)).get(); }
 
  private:
@@ -87,7 +88,6 @@ class Normal_View : public PlayScene {
   std::array<std::weak_ptr<engine::Sprite>, kBalloons> objectPictures_;
   std::shared_ptr<engine::Sprite> contrastLayer_;
   std::array<std::shared_ptr<engine::Sprite>, 3> clouds_;
-  std::shared_ptr<engine::Sprite> settingsButton_;
   int birdCounter_ = 0;
   int appreciationCounter_ = 0;
   int objectBalloonNumber_ = 0;  // the object balloon in flight, 1-7

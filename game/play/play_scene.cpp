@@ -6,6 +6,7 @@
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/director.h"
+#include "engine/scene/render_texture.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
 #include "game/core/navigation.h"
@@ -14,6 +15,7 @@
 #include "game/core/vertical_scale.h"
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
+#include "game/settings/setting_panel.h"
 
 namespace zeffolo {
 namespace {
@@ -386,6 +388,42 @@ void PlayScene::leaveToLevelScreen() {
   unscheduleUpdate();
   engine::audio().stopAllEffects();
   goTo(Screen::Level, 1.5f);
+}
+
+}  // namespace zeffolo
+
+namespace zeffolo {
+
+// ---------------------------------------------------------------- panel, settings
+
+std::shared_ptr<SettingPanel> PlayScene::addSettingPanel() {
+  auto panel = SettingPanel::create();
+  if (!panel) return nullptr;
+  panel_ = panel;
+  if (style_.panelGlobal) *style_.panelGlobal = panel;
+  addChild(panel, 10000);
+  panel->setHost(std::static_pointer_cast<PlayScene>(shared_from_this()));
+  panel->setSettingPanel(true, true, 1);
+  panel->setPosition(-static_cast<float>(I5_Width), 0.0f);
+  return panel;
+}
+
+void PlayScene::openSettingScreen() {
+  engine::audio().playEffect("Tap Button.mp3");
+  if (auto panel = panel_.lock()) panel->openSettingScreen();
+}
+
+void PlayScene::panelStopScene() {
+  unscheduleUpdate();
+  unscheduleAll();
+  setTouchEnabled(false);
+  setBackKeyEnabled(false);
+}
+
+void PlayScene::drawPanelScene(engine::RenderTexture& target) {
+  target.begin();
+  target.visitNode(*this);
+  target.end();
 }
 
 }  // namespace zeffolo

@@ -17,6 +17,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_node.h"
+#include "game/settings/panel_host.h"
 
 namespace engine {
 class ParticleSystem;
@@ -26,6 +27,7 @@ namespace zeffolo {
 
 class HintAnimation;
 class ParticleSetup;
+class SettingPanel;
 
 // How one step of the sky cycle fades, in seconds.
 struct SkyFade {
@@ -49,6 +51,8 @@ struct PlaySceneStyle {
   // (hintNormal / prtclNormal, ...). Not owned; they outlive every scene.
   std::weak_ptr<HintAnimation>* hintGlobal = nullptr;
   std::weak_ptr<ParticleSetup>* celebrationGlobal = nullptr;
+  // ... and for its in-game panel (SettingNormal, SettingNumber, SettingAtoZ).
+  std::weak_ptr<SettingPanel>* panelGlobal = nullptr;
 };
 
 // Sets `Speed_Ballon` and `Size_Ballon` from the stored steps; a step
@@ -70,8 +74,26 @@ inline std::string withNumber(std::string pattern, int n) {
 // The fifteen praise vocals, in the order the random draw picks them.
 extern const std::array<const char*, 15> kAppreciationVocals;
 
-class PlayScene : public engine::Layer {
+class PlayScene : public engine::Layer, public PanelHost {
  public:
+  // --- the in-game panel and the settings screen ---
+  // The scene's panel, null before it is added.
+  std::shared_ptr<SettingPanel> settingPanel() const { return panel_.lock(); }
+  engine::Sprite* settingsButton() const { return settingsButton_.get(); }
+  // The settings button was tapped: the panel's toggle, previous and next
+  // stop taking taps, and the settings screen is pushed over this scene.
+  void openSettingScreen();
+
+  // What the panel reaches through (PanelHost).
+  engine::Sprite* panelSettingsButton() override { return settingsButton_.get(); }
+  // The first sky picture, on which the sequence modes' completion count
+  // speaks; free play has nothing there that outlives its scene.
+  engine::Node* panelBackground() override { return backgrounds_[0].get(); }
+  void panelStopScene() override;
+  engine::Vec2 panelSceneScale() override { return {scaleX(), scaleY()}; }
+  void setPanelSceneScale(engine::Vec2 scale) override { setScale(scale.x, scale.y); }
+  void drawPanelScene(engine::RenderTexture& target) override;
+
   // --- sky cycle: one step every 10 s once the game runs ---
   void BackgroundEffect();
 
@@ -160,6 +182,9 @@ class PlayScene : public engine::Layer {
                                                             const std::string& atlas,
                                                             const std::string& skin,
                                                             const std::string& animation);
+  // Creates the scene's panel, keeps it in the style's global and adds it on
+  // top of everything at (-I5_Width, 0), with previous and next buttons.
+  std::shared_ptr<SettingPanel> addSettingPanel();
 
   PlaySceneStyle style_;
 
@@ -185,6 +210,9 @@ class PlayScene : public engine::Layer {
   int countdownCounter_ = 0;
   bool balloonsActive_ = false;
   bool sunTapLock_ = false;
+  // "Setting_ScreenBTN.png": opens the settings screen.
+  std::shared_ptr<engine::Sprite> settingsButton_;
+  std::weak_ptr<SettingPanel> panel_;
 
  private:
   // Queues `animation` on both suns and lets the chain go on with `next`

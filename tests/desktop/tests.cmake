@@ -93,3 +93,28 @@ add_test(NAME desktop_play_command
 set_tests_properties(desktop_play_command PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
                      TIMEOUT 300)
+
+# The whole path through every mode: both sequence games won, counted and
+# replayed, free play, and home again.
+add_test(NAME desktop_sequences_path
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${PROJECT_SOURCE_DIR}/assets/sequences.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_sequences
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_sequences.cmake)
+set_tests_properties(desktop_sequences_path PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 240)
+
+# The settings popup and the in-game panel, played headless with screenshots.
+add_test(NAME desktop_settings_run
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/game/settings/settings.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_settings
+                 -P ${PROJECT_SOURCE_DIR}/tests/game/settings/check_settings_run.cmake)
+set_tests_properties(desktop_settings_run PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 240)

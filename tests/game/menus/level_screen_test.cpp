@@ -7,6 +7,7 @@
 #include "game/core/globals.h"
 #include "game/core/round_fade_transition.h"
 #include "game/play/normal_view.h"
+#include "game/play/sequence/sequence_scene.h"
 #include "menus_fixture.h"
 
 namespace zeffolo::menus_test {
@@ -115,31 +116,45 @@ TEST_F(LevelScreenTest, ChoosingFreePlayFadesIntoItWithItsOpeningHint) {
 struct ModeCase {
   int mode;
   const char* line;
+  const char* scene;  // the name the new play scene goes by
 };
 
 class LevelScreenModes : public LevelScreenTest, public ::testing::WithParamInterface<ModeCase> {};
 
-// Numbers and the alphabet do all of the choice; their scenes come later, so
-// the screen stays with its touches off (Back still leads out).
-TEST_P(LevelScreenModes, ChoosingAModeWithoutItsSceneStaysSafely) {
+// Numbers and the alphabet fade into their own game, which opens with its
+// hint and countdown.
+TEST_P(LevelScreenModes, ChoosingAModeFadesIntoItsGameWithTheOpeningHint) {
   const ModeCase& c = GetParam();
   auto level = openLevelScreen();
   ASSERT_NE(level, nullptr);
   advanceToScreenTime(4.2);
+  Go_123_Manage = false;
   tap(kBalloonTaps[c.mode - 1].x, kBalloonTaps[c.mode - 1].y);
-  EXPECT_EQ(Which_Level, c.mode);
   EXPECT_TRUE(Go_123_Manage);
   EXPECT_TRUE(logged(c.line));
-  advance(2.0);
-  EXPECT_EQ(runningLayer<Level_Screen>(), level);
   EXPECT_FALSE(level->isTouchEnabled());
+  auto* fade = dynamic_cast<RoundFadeTransition*>(transition());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_FLOAT_EQ(fade->duration(), 1.0f);
+  ASSERT_NE(fade->incoming(), nullptr);
+  EXPECT_EQ(fade->incoming()->children().front()->name(), c.scene);
+  advance(1.05);
+  auto game = runningLayer<SequenceScene>();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->name(), c.scene);
+  EXPECT_EQ(Which_Level, c.mode);
+  EXPECT_NE(game->hintBalloon(), nullptr);
+  EXPECT_FALSE(game->balloonsActive());
+  // Back from the game leads to the mode choice again.
+  advance(2.0);
   back();
-  advance(1.1);
-  EXPECT_NE(runningLayer<Main_Screen>(), nullptr);
+  advance(1.6);
+  EXPECT_NE(runningLayer<Level_Screen>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LevelScreenModes,
-                         ::testing::Values(ModeCase{2, "Level = 2"}, ModeCase{3, "Level = 3"}),
+                         ::testing::Values(ModeCase{2, "Level = 2", "NumberView"},
+                                           ModeCase{3, "Level = 3", "AtoZView"}),
                          [](const ::testing::TestParamInfo<ModeCase>& p) {
                            return "mode" + std::to_string(p.param.mode);
                          });

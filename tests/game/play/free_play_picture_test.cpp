@@ -112,7 +112,8 @@ TEST_F(FreePlayPicture, HighContrastFliesOverBlack) {
   view_ = runningLayer<Normal_View>();
   advance(6.0);
   const engine::Image image = shot("08_high_contrast.png");
-  const engine::Color4B corner = at(image, 20, 740);
+  // The top right corner: the in-game panel stands in the top left one.
+  const engine::Color4B corner = at(image, 1010, 740);
   EXPECT_LT(int(corner.r) + corner.g + corner.b, 30);
 }
 

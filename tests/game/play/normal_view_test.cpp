@@ -13,6 +13,8 @@
 #include "game/core/settings.h"
 #include "game/core/vertical_scale.h"
 #include "game/menus/level_screen.h"
+#include "game/settings/setting_panel.h"
+#include "game/settings/setting_screen.h"
 #include "support/case_name.h"
 
 namespace zeffolo::testing {
@@ -65,6 +67,14 @@ class FreePlayTest : public FreePlay {
     }
     ADD_FAILURE() << "no balloon came into reach";
     return 0;
+  }
+
+  // A design point on the settings button or on one of the panel's buttons.
+  bool leavesTheScene(engine::Vec2 p) {
+    if (view_->settingsButton()->boundingBox().containsPoint(view_->convertToNodeSpace(p)))
+      return true;
+    auto panel = view_->settingPanel();
+    return panel && panel->menu()->itemForTouch(p) != nullptr;
   }
 
   // Stores the speed and size steps, then enters free play without hint.
@@ -552,14 +562,20 @@ TEST_F(FreePlayTest, BackIsIgnoredForTwoSecondsThenFadesToTheLevelScreen) {
   EXPECT_TRUE(runningLayer<Level_Screen>());
 }
 
-TEST_F(FreePlayTest, TheSettingsButtonAnswersAndTheSceneGoesOn) {
+TEST_F(FreePlayTest, TheSettingsButtonPushesTheSettingsScreenOverTheScene) {
   auto view = enter(true);
   const engine::Vec2 p = designPointOn(*view->settingsButton());
   tap(p.x, p.y);
   EXPECT_EQ(effectFiles(), std::vector<std::string>{"Tap Button.mp3"});
-  EXPECT_FALSE(isSettingScreenOpen);
-  tapHint();  // still answers
-  EXPECT_FALSE(Go_123_Manage);
+  EXPECT_TRUE(isSettingScreenOpen);
+  EXPECT_EQ(director().sceneStackSize(), 2u);
+  EXPECT_NE(runningLayer<SettingScreen>(), nullptr);
+  // The free-play scene underneath waits, its hint still up.
+  EXPECT_TRUE(Go_123_Manage);
+  auto panel = view->settingPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->toggleButton()->isEnabled());
+  EXPECT_FALSE(panel->nextButton()->isEnabled());
 }
 
 TEST_F(FreePlayTest, TouchesDoNothingWhileTheSettingsScreenIsOpen) {
@@ -587,7 +603,11 @@ TEST_F(FreePlayTest, AnHourOfTapsKeepsTheSceneFlat) {
     } else if (auto spot = clearSpotOn(static_cast<int>(tapper.modulo(8)) + 1)) {
       p = *spot;
     } else {
-      p = engine::Vec2(40.0f + 940.0f * tapper.unit(), 40.0f + 690.0f * tapper.unit());
+      // Anywhere a child taps at random, but not on the settings button or
+      // the panel's buttons, which leave the scene.
+      do {
+        p = engine::Vec2(40.0f + 940.0f * tapper.unit(), 40.0f + 690.0f * tapper.unit());
+      } while (leavesTheScene(p));
     }
     tap(p.x, p.y);
     ++taps;

@@ -1,0 +1,46 @@
+# cmake -DZEFFOLO=... -DSCRIPT=... -DASSETS=... -DOUT=... -P check_settings_run.cmake
+# Plays the settings script headless and checks, in the event record, that a
+# parent's settings and a child's panel taps did what the screenshots show:
+# the popup over free play, Fast and Big stored on OK, a fresh free play
+# without transition, the music muted, a picture saved and handed to the
+# share sheet, and home to the level screen.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(
+  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 40
+          --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
+  RESULT_VARIABLE rc
+  ERROR_VARIABLE err
+  TIMEOUT 200)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zeffolo --headless exited with ${rc}:\n${err}")
+endif()
+
+foreach(shot st_popup_open.png st_popup_fast_big.png st_free_play_fast_big.png st_panel_open.png
+             st_panel_shared.png st_home_level.png)
+  if(NOT EXISTS ${OUT}/shots/${shot})
+    message(FATAL_ERROR "no screenshot ${OUT}/shots/${shot}")
+  endif()
+endforeach()
+if(NOT EXISTS ${OUT}/data/Image_Save.png)
+  message(FATAL_ERROR "share saved no picture in ${OUT}/data")
+endif()
+
+file(READ ${OUT}/events.jsonl events)
+# In this order, each after the one before.
+set(expected
+    "\"change\":\"push\",\"name\":\"SettingScreen\""
+    "\"key\":\"Speed\",\"type\":\"int\",\"value\":2"
+    "\"key\":\"Size1\",\"type\":\"int\",\"value\":2"
+    "\"change\":\"replace\",\"name\":\"Normal_View\",\"transition\":false"
+    "\"kind\":\"volume\",\"value\":0.0,\"what\":\"music\""
+    "\"method\":\"SaveImageAndroidJNI\""
+    "\"change\":\"replace\",\"name\":\"Level_Screen\",\"transition\":true")
+set(rest "${events}")
+foreach(want IN LISTS expected)
+  string(FIND "${rest}" "${want}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the event record lacks (or has out of order) ${want}")
+  endif()
+  string(SUBSTRING "${rest}" ${at} -1 rest)
+endforeach()
