@@ -19,6 +19,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/headless_loop.h"
 #include "game/app/create_application.h"
+#include "game/app/parent_keys.h"
 
 namespace zeffolo::desktop {
 
@@ -111,6 +112,15 @@ int runHeadlessHost(const Options& options) {
             break;
           case ScriptStep::Kind::Back:
             loop.backAt(s.at);
+            break;
+          case ScriptStep::Kind::Key:
+            // As the window host does: between frames, on the main thread.
+            loop.callAt(s.at, [] { zeffolo::openLanguagePopupOnMainScreen(); });
+            break;
+          case ScriptStep::Kind::Wheel:
+            loop.callAt(s.at, [&director, at = s.from, n = s.notches] {
+              director.queueMouseScroll(director.designToWindow(at), engine::Vec2(0.0f, n));
+            });
             break;
           case ScriptStep::Kind::Shot:
             // Taken before the frame that starts at its time: what the

@@ -77,6 +77,14 @@ ParsedScript parseScript(const std::string& text) {
       ok = static_cast<bool>(in >> step.from.x >> step.from.y >> step.to.x >> step.to.y >>
                              step.duration) &&
            finite(step.duration) && step.duration >= 0.0 && step.duration <= kLongestDrag;
+    } else if (verb == "key") {
+      step.kind = ScriptStep::Kind::Key;
+      ok = static_cast<bool>(in >> step.key) && step.key == "l";
+    } else if (verb == "wheel") {
+      step.kind = ScriptStep::Kind::Wheel;
+      ok = static_cast<bool>(in >> step.from.x >> step.from.y >> step.notches) &&
+           std::isfinite(step.notches) && std::fabs(step.notches) <= 1000.0f;
+      step.to = step.from;
     } else {
       fail("unknown action \"" + verb + "\"");
       continue;

@@ -7,6 +7,8 @@
 //   at 9 back
 //   at 12 shot main.png
 //   at 14 drag 400 373 480 373 0.5      (from, to, seconds)
+//   at 16 key l                         (the parent's key: the language popup)
+//   at 17 wheel 512 384 -3              (point, notches; > 0 away from the user)
 #pragma once
 
 #include <string>
@@ -17,13 +19,15 @@
 namespace zeffolo::desktop {
 
 struct ScriptStep {
-  enum class Kind { Tap, Back, Shot, Drag };
+  enum class Kind { Tap, Back, Shot, Drag, Key, Wheel };
   double at = 0.0;
   Kind kind = Kind::Tap;
   engine::Vec2 from;
   engine::Vec2 to;
   double duration = 0.0;
-  std::string file;  // shots: a bare file name, written into the shots folder
+  float notches = 0.0f;  // wheels
+  std::string key;       // keys: "l"
+  std::string file;      // shots: a bare file name, written into the shots folder
   int line = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/message_box.h"
 #include "game/app/create_application.h"
+#include "game/app/parent_keys.h"
 
 namespace zeffolo::desktop {
 
@@ -142,6 +143,9 @@ int runWindowHost(const Options& options) {
                 background = false;
                 app->applicationWillEnterForeground();
               }
+              break;
+            case WindowAction::LanguagePopup:
+              zeffolo::openLanguagePopupOnMainScreen();
               break;
             case WindowAction::None:
               break;

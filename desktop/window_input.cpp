@@ -102,10 +102,23 @@ WindowAction WindowInput::handle(const SDL_Event& e, engine::Size window) {
         fingers_.erase(it);
       }
       return WindowAction::None;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return WindowAction::None;
+      // Notches as the user turned them, whatever the system's "natural"
+      // setting: y > 0 is away from the user.
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      // Through the same fit as a press; over a bar it scrolls nothing.
+      const auto at = toDesign(mousePoint(e.wheel.mouseX, e.wheel.mouseY), window, false);
+      if (!at) return WindowAction::None;
+      director.queueMouseScroll(director.designToWindow(*at),
+                                engine::Vec2(flip * e.wheel.preciseX, flip * e.wheel.preciseY));
+      return WindowAction::None;
+    }
     case SDL_KEYDOWN:
       if (e.key.repeat != 0) return WindowAction::None;
       if (isBackKey(e.key.keysym.sym)) director.queueBackKey();
       if (e.key.keysym.sym == SDLK_F11) return WindowAction::ToggleFullscreen;
+      if (e.key.keysym.sym == SDLK_l) return WindowAction::LanguagePopup;
       return WindowAction::None;
     default:
       return WindowAction::None;

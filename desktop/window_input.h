@@ -2,9 +2,11 @@
 // touch-screen fingers become touches queued on the director, mapped
 // through the same fit the window is drawn with (the design area keeps its
 // 4:3 shape, with bars beside or above it; a press on a bar is dropped),
-// Escape, Backspace and the Android back key become the Back key, F11 asks
-// for the full screen and back, and the window's own events say when the
-// app goes to the background and comes back.
+// Escape, Backspace and the Android back key become the Back key, the mouse
+// wheel scrolls what lies under the pointer, F11 asks for the full screen
+// and back, L asks for the language popup (a parent's key), and the
+// window's own events say when the app goes to the background and comes
+// back.
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +25,7 @@ enum class WindowAction {
   Foreground,        // restored or got focus back
   Resized,           // the window has a new size (the caller tells the director)
   ToggleFullscreen,  // F11
+  LanguagePopup,     // the L key: open the language popup on the main screen
 };
 
 class WindowInput {

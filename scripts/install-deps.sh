@@ -21,6 +21,8 @@ packages=(
 if [ "${1:-}" = "--generator" ]; then
   packages+=(librsvg2-bin imagemagick espeak-ng sox libsox-fmt-all lame ffmpeg
              fluidsynth fluid-soundfont-gm fonts-comfortaa fonts-dejavu-core python3)
+  # The language names' own scripts, cut down by fontTools (tools/art/script_fonts.py).
+  packages+=(fonts-noto-core fonts-noto-cjk python3-fonttools)
   # The voice of every spoken word (tools/sound/voices.py).
   packages+=(festival festvox-us-slt-hts)
 fi

@@ -14,12 +14,17 @@ void deliver(TouchTargets& targets, TouchPhase phase, const std::vector<Touch>& 
 
 void TouchDispatcher::queueTouch(TouchPhase phase, int id, Vec2 windowPixels) {
   std::lock_guard<std::mutex> lock(mutex_);
-  queue_.push_back(Event{false, phase, id, windowPixels});
+  queue_.push_back(Event{false, false, Vec2(), phase, id, windowPixels});
 }
 
 void TouchDispatcher::queueBackKey() {
   std::lock_guard<std::mutex> lock(mutex_);
-  queue_.push_back(Event{true, TouchPhase::Began, 0, Vec2()});
+  queue_.push_back(Event{true, false, Vec2(), TouchPhase::Began, 0, Vec2()});
+}
+
+void TouchDispatcher::queueMouseScroll(Vec2 windowPixels, Vec2 amount) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  queue_.push_back(Event{false, true, amount, TouchPhase::Began, 0, windowPixels});
 }
 
 void TouchDispatcher::clear() {
@@ -64,6 +69,13 @@ void TouchDispatcher::dispatch(TouchTargets* targets, const AffineTransform& toD
     if (ev.back) {
       for (auto& r : targets->receivers()) {
         if (targets->reachable(*r)) r->deliverBackKey();
+      }
+      continue;
+    }
+    if (ev.wheel) {
+      const Vec2 at = toDesign.apply(ev.window);
+      for (auto& r : targets->receivers()) {
+        if (targets->reachable(*r)) r->deliverMouseScroll(at, ev.amount);
       }
       continue;
     }

@@ -24,6 +24,12 @@ class TouchReceiver {
   virtual ~TouchReceiver() = default;
   virtual void deliverTouches(TouchPhase phase, const std::vector<Touch>& touches) = 0;
   virtual void deliverBackKey() = 0;
+  // The mouse wheel at a design point, in notches (y > 0: turned away from
+  // the user). Only the desktop has one, so taking it is optional.
+  virtual void deliverMouseScroll(Vec2 location, Vec2 amount) {
+    (void)location;
+    (void)amount;
+  }
 };
 
 // The receivers of one delivery, as the scene side finds them.
@@ -43,6 +49,9 @@ class TouchDispatcher {
   // Window pixels (origin top left, y down), as SDL and Android give them.
   void queueTouch(TouchPhase phase, int id, Vec2 windowPixels);
   void queueBackKey();
+  // The mouse wheel at a window point; `amount` in notches, y > 0 away from
+  // the reader. Every touch-enabled layer under the root hears it.
+  void queueMouseScroll(Vec2 windowPixels, Vec2 amount);
   void clear();
   bool empty() const;
 
@@ -58,6 +67,8 @@ class TouchDispatcher {
  private:
   struct Event {
     bool back = false;
+    bool wheel = false;
+    Vec2 amount;  // wheel notches
     TouchPhase phase = TouchPhase::Began;
     int id = 0;
     Vec2 window;

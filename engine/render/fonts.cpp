@@ -26,7 +26,9 @@ std::string fontFileFor(const std::string& fontName) {
   for (const auto& [name, file] : kFontTable) {
     if (fontName == name) return file;
   }
-  if (endsWith(fontName, ".ttf") || endsWith(fontName, ".TTF")) return fontName;
+  if (endsWith(fontName, ".ttf") || endsWith(fontName, ".TTF") || endsWith(fontName, ".otf") ||
+      endsWith(fontName, ".OTF"))
+    return fontName;
   return kFallbackFont;
 }
 

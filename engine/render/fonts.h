@@ -9,7 +9,7 @@ namespace engine {
 
 // The shipped file for a font name: "Arial Rounded MT Bold" ->
 // "Comfortaa-Bold.ttf", "Arial" -> "DejaVuSans.ttf", "Arial Bold" ->
-// "DejaVuSans-Bold.ttf". A name ending in ".ttf" is a file already; any other
+// "DejaVuSans-Bold.ttf". A name ending in ".ttf" or ".otf" is a file already; any other
 // name falls back to "DejaVuSans.ttf".
 std::string fontFileFor(const std::string& fontName);
 

@@ -13,6 +13,52 @@
 namespace engine {
 namespace {
 
+struct TextScript {
+  const char* tag;  // ISO 15924, as the shaper takes it; "Zzzz" lets it be
+  bool rightToLeft;
+};
+
+struct ScriptRange {
+  char32_t first;
+  char32_t last;
+  TextScript script;
+};
+
+// Scripts whose letters join or reorder, or run right to left: the shaper
+// must be told, since it is not left to guess. Others keep the defaults.
+constexpr ScriptRange kShapedScripts[] = {
+    {0x0590, 0x05FF, {"Hebr", true}},  {0x0600, 0x06FF, {"Arab", true}},
+    {0x0750, 0x077F, {"Arab", true}},  {0x0900, 0x097F, {"Deva", false}},
+    {0x0980, 0x09FF, {"Beng", false}}, {0x0A00, 0x0A7F, {"Guru", false}},
+    {0x0A80, 0x0AFF, {"Gujr", false}}, {0x0B80, 0x0BFF, {"Taml", false}},
+    {0x0C00, 0x0C7F, {"Telu", false}}, {0x0C80, 0x0CFF, {"Knda", false}},
+    {0x0D00, 0x0D7F, {"Mlym", false}}, {0x0E00, 0x0E7F, {"Thai", false}},
+    {0x1100, 0x11FF, {"Hang", false}}, {0xAC00, 0xD7AF, {"Hang", false}},
+};
+
+// The script of the first letter of `text` that needs shaping, read from
+// its UTF-8; "Zzzz" (left to right) when none does.
+TextScript scriptOf(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t cp = extra == 3   ? (b & 0x07u)
+                  : extra == 2 ? (b & 0x0Fu)
+                  : extra == 1 ? (b & 0x1Fu)
+                               : b;
+    ++i;
+    while (extra-- > 0 && i < text.size() &&
+           (static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u) {
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+      ++i;
+    }
+    for (const ScriptRange& r : kShapedScripts) {
+      if (cp >= r.first && cp <= r.last) return r.script;
+    }
+  }
+  return {"Zzzz", false};
+}
+
 struct Pixels {
   int width = 0;
   int height = 0;
@@ -29,8 +75,15 @@ Pixels renderLines(const std::string& text, const TextStyle& style) {
                                 : style.hAlign == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                         : TTF_WRAPPED_ALIGN_CENTER);
   const Uint32 wrap = style.box.width > 0.0f ? static_cast<Uint32>(style.box.width) : 0u;
+  // The font is shared by every text of its size: set for this one, then
+  // back to the defaults.
+  const TextScript script = scriptOf(text);
+  TTF_SetFontScriptName(font, script.tag);
+  TTF_SetFontDirection(font, script.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
   SDL_Surface* rendered =
       TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+  TTF_SetFontScriptName(font, "Zzzz");
+  TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
   SDL_Surface* rgba =
       rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (rendered) SDL_FreeSurface(rendered);

@@ -122,6 +122,10 @@ class Director {
     input_.queueTouch(phase, id, designToWindow(design));
   }
   void queueBackKey() { input_.queueBackKey(); }
+  // The mouse wheel, `amount` in notches (y > 0: away from the reader).
+  void queueMouseScroll(Vec2 windowPixels, Vec2 amount) {
+    input_.queueMouseScroll(windowPixels, amount);
+  }
 
   Scheduler& scheduler() { return *scheduler_; }
   ActionManager& actionManager() { return *actions_; }

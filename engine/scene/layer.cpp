@@ -73,4 +73,8 @@ void Layer::deliverBackKey() {
   if (backKeyEnabled_) onBackKey();
 }
 
+void Layer::deliverMouseScroll(Vec2 location, Vec2 amount) {
+  if (touchEnabled_) onMouseScroll(location, amount);
+}
+
 }  // namespace engine

@@ -33,6 +33,12 @@ class Layer : public Node, public TouchReceiver {
   virtual void onTouchesEnded(const std::vector<Touch>& touches) { (void)touches; }
   virtual void onTouchesCancelled(const std::vector<Touch>& touches) { (void)touches; }
   virtual void onBackKey() {}
+  // The mouse wheel over the window: `location` in design space, `amount`
+  // in notches (y > 0: turned away from the reader, x > 0: to the right).
+  virtual void onMouseScroll(Vec2 location, Vec2 amount) {
+    (void)location;
+    (void)amount;
+  }
 
   void onExit() override;
 
@@ -40,6 +46,8 @@ class Layer : public Node, public TouchReceiver {
   // calls the handlers above.
   void deliverTouches(TouchPhase phase, const std::vector<Touch>& touches) override;
   void deliverBackKey() override;
+  // Only while touches are on.
+  void deliverMouseScroll(Vec2 location, Vec2 amount) override;
 
  private:
   bool touchEnabled_ = false;

@@ -6,10 +6,12 @@
 #include "game/app/splash_screen.h"
 #include "game/core/device_profile.h"
 #include "game/core/globals.h"
+#include "game/core/language_popup.h"
 #include "game/core/navigation.h"
 #include "game/core/settings.h"
 #include "game/core/skeleton_cache.h"
 #include "game/core/vertical_scale.h"
+#include "game/language/language_selection.h"
 #include "game/menus/level_screen.h"
 #include "game/menus/main_screen.h"
 #include "game/platform/demo_class.h"
@@ -59,6 +61,7 @@ void registerScreens() {
   registerScreen(Screen::FreePlay, [] { return Normal_View::scene(); });
   registerScreen(Screen::Numbers, [] { return NumberView::scene(); });
   registerScreen(Screen::Alphabet, [] { return AtoZView::scene(); });
+  registerLanguagePopup([] { return LanguageSelection::create(); });
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

@@ -25,8 +25,8 @@ bool isSettingScreenOpen = false;
 
 std::weak_ptr<ParticleSetup> parOBJ;
 std::weak_ptr<ParticleSetup> parLevel;
-std::weak_ptr<LanguagePopup> language;
-std::weak_ptr<LanguagePopup> lvl_language;
+std::weak_ptr<engine::Layer> language;
+std::weak_ptr<engine::Layer> lvl_language;
 std::weak_ptr<ParticleSetup> prtclNormal;
 std::weak_ptr<HintAnimation> hintNormal;
 std::weak_ptr<SettingPanel> SettingNormal;

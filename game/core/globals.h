@@ -12,12 +12,15 @@
 
 #include "engine/base/geometry.h"
 
+namespace engine {
+class Layer;
+}
+
 namespace zeffolo {
 
 class ParticleSetup;
 class HintAnimation;
 class SettingPanel;
-class LanguagePopup;
 
 // Design size of every scene; 1024 x 768 after launch.
 extern engine::Size My_ScreenSize;
@@ -50,8 +53,9 @@ extern bool isSettingScreenOpen;
 // Companions of the running screens.
 extern std::weak_ptr<ParticleSetup> parOBJ;
 extern std::weak_ptr<ParticleSetup> parLevel;
-extern std::weak_ptr<LanguagePopup> language;
-extern std::weak_ptr<LanguagePopup> lvl_language;
+// The language popup opened from the main screen / the level screen.
+extern std::weak_ptr<engine::Layer> language;
+extern std::weak_ptr<engine::Layer> lvl_language;
 extern std::weak_ptr<ParticleSetup> prtclNormal;
 extern std::weak_ptr<HintAnimation> hintNormal;
 extern std::weak_ptr<SettingPanel> SettingNormal;

@@ -9,6 +9,7 @@
 #include "engine/particles/particle_system.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
+#include "game/core/language_popup.h"
 #include "game/core/navigation.h"
 #include "game/core/vertical_scale.h"
 #include "game/menus/detail/menu_parts.h"
@@ -199,10 +200,27 @@ void Level_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     goTo(Screen::Main, kHomeFadeSeconds);
     return;
   }
+  // Out of reach at scale 0 in the shipped screen (see Create_Cloud).
+  if (languageButton_ && languageButton_->boundingBox().containsPoint(touchPoint_) &&
+      languageButton_->numberOfRunningActions() == 0) {
+    demoClass::QELPromotion_HideMoreButton();
+    engine::audio().playEffect(kButtonSound);
+    languageButton_->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(0.5f, 0.9f), engine::ScaleTo::create(0.5f, 1.0f)}));
+    openLanguagePopup();
+    return;
+  }
   for (std::size_t i = 0; i < 3; ++i) {
     if (!hitAreas_[i] || !hitAreas_[i]->boundingBox().containsPoint(balloonPoints_[i])) continue;
     chooseMode(static_cast<int>(i) + 1);
     return;
+  }
+}
+
+void Level_Screen::openLanguagePopup() {
+  if (auto popup = makeLanguagePopup()) {
+    addChild(popup, kLanguagePopupZOrder);
+    lvl_language = popup;
   }
 }
 
@@ -241,8 +259,7 @@ void Level_Screen::onBackKey() {
   engine::audio().stopAllEffects();
   if (isMultiLanguagePopupOpen) {
     isMultiLanguagePopupOpen = false;
-    // The language popup comes with its own change; its removal from the
-    // screen joins this line with it.
+    if (auto popup = lvl_language.lock()) popup->removeFromParent();
     lvl_language.reset();
     demoClass::QELPromotion_ShowMoreButton();
     return;

@@ -49,6 +49,10 @@ class Level_Screen : public engine::Layer {
   static constexpr float kBackFadeSeconds = 1.0f;
   static constexpr const char* kMusic = "LEVEL  SCREEN MUSIC .mp3";
   static constexpr const char* kButtonSound = "Other button.mp3";
+  static constexpr int kLanguagePopupZOrder = 100;
+
+  // Adds a language popup over the screen, kept in `lvl_language`.
+  void openLanguagePopup();
 
  private:
   void chooseMode(int mode);

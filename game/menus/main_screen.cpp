@@ -10,6 +10,7 @@
 #include "engine/scene/director.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
+#include "game/core/language_popup.h"
 #include "game/core/navigation.h"
 #include "game/core/skeleton_cache.h"
 #include "game/core/vertical_scale.h"
@@ -362,8 +363,21 @@ void Main_Screen::ScaleMyView_Init() {
 
 void Main_Screen::MultiLanguage_Action() {
   demoClass::QELPromotion_ShowHomeScreenPopup(false);
-  // The language popup joins here at z-order 500000, kept in `language`,
-  // once it exists; its button is out of reach until then.
+  if (auto popup = makeLanguagePopup()) {
+    addChild(popup, kLanguagePopupZOrder);
+    language = popup;
+  }
+}
+
+bool Main_Screen::openLanguagePopup() {
+  // Not during the intro, not once a scene change has begun, one popup at a
+  // time, and not under the leave card, which answers first.
+  if (!isTouchEnabled() || isMultiLanguagePopupOpen || !language.expired() || leaveBox())
+    return false;
+  engine::audio().playEffect(kButtonSound);
+  demoClass::QELPromotion_HideMoreButton();
+  MultiLanguage_Action();
+  return !language.expired();
 }
 
 void Main_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
@@ -438,8 +452,7 @@ void Main_Screen::onBackKey() {
   engine::audio().stopAllEffects();
   if (isMultiLanguagePopupOpen) {
     isMultiLanguagePopupOpen = false;
-    // The language popup comes with its own change; until then nothing can
-    // be kept here. Its removal from the screen joins this line with it.
+    if (auto popup = language.lock()) popup->removeFromParent();
     language.reset();
     demoClass::QELPromotion_ShowHomeScreenPopup(true);
     demoClass::QELPromotion_ShowMoreButton();

@@ -32,6 +32,10 @@ class Main_Screen : public engine::Layer {
   void startVocal();
   void randomExpression();
   void Create_Cloud();
+  // Opens the language popup, as its button would: a parent's way in (the
+  // desktop's L key), since the button is out of a child's reach. Only once
+  // the screen takes touches and while no popup is open; true if it opened.
+  bool openLanguagePopup();
   // Menu form of the vertical scale, every frame.
   void ScaleMyView();
   // The current vertical scale at once (at creation).
@@ -71,6 +75,7 @@ class Main_Screen : public engine::Layer {
   static constexpr const char* kVocal = "ZEFFOLO.mp3";
   static constexpr const char* kButtonSound = "Other button.mp3";
   static constexpr const char* kPlaySound = "particle 1.mp3";
+  static constexpr int kLanguagePopupZOrder = 500000;
 
  private:
   void addButtons();

@@ -39,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"at 100000 shot late.png", false},
                       Case{"at 1 drag 0 0 10 10 1e12", false},
                       Case{"at 1 drag 0 0 10 10 100000", false}, Case{"at -1 back", false},
-                      Case{"at 1 drag 0 0 10 10 -0.5", false}),
+                      Case{"at 1 drag 0 0 10 10 -0.5", false}, Case{"at 7 key l", true},
+                      Case{"at 7 key q", false}, Case{"at 7 key", false},
+                      Case{"at 8 wheel 512 384 -3", true}, Case{"at 8 wheel 512 384 2.5", true},
+                      Case{"at 8 wheel 512 384", false}, Case{"at 8 wheel 512 384 1e9", false},
+                      Case{"at 8 wheel 512 384 nan", false}),
     testing_support::PrintedName());
 
 }  // namespace

@@ -118,3 +118,16 @@ add_test(NAME desktop_settings_run
 set_tests_properties(desktop_settings_run PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                      TIMEOUT 240)
+
+# A parent's way to the language list on the desktop: L, the wheel, a drag
+# and a click, through the host's own input path; the choice is stored.
+add_test(NAME desktop_language_list
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/language.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_language
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_language.cmake)
+set_tests_properties(desktop_language_list PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 120)

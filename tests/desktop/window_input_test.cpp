@@ -26,6 +26,9 @@ class Recorder : public engine::Layer {
   void onTouchesMoved(const std::vector<engine::Touch>& t) override { record('m', t); }
   void onTouchesEnded(const std::vector<engine::Touch>& t) override { record('e', t); }
   void onBackKey() override { ++backs; }
+  void onMouseScroll(engine::Vec2 at, engine::Vec2 amount) override {
+    wheels.push_back({at, amount});
+  }
 
   struct Seen {
     char phase;
@@ -34,6 +37,11 @@ class Recorder : public engine::Layer {
   };
   std::vector<Seen> seen;
   int backs = 0;
+  struct Wheel {
+    engine::Vec2 at;
+    engine::Vec2 amount;
+  };
+  std::vector<Wheel> wheels;
 
  private:
   void record(char phase, const std::vector<engine::Touch>& touches) {
@@ -85,6 +93,17 @@ class WindowInputTest : public testing_support::EngineHarness {
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = sym;
     e.key.repeat = repeat;
+    return e;
+  }
+  static SDL_Event wheel(int x, int y, float notches, Uint32 direction, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = which;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    e.wheel.preciseY = notches;
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.direction = direction;
     return e;
   }
   static SDL_Event window(Uint8 event) {
@@ -227,6 +246,31 @@ TEST_F(WindowInputTest, EscapeBackspaceAndTheAndroidBackKeyAreBack) {
     advanceFrames(1);
     EXPECT_EQ(layer_->backs, c.backs);
   }
+}
+
+TEST_F(WindowInputTest, TheWheelScrollsAtThePointerAsTheUserTurnedIt) {
+  send(wheel(1030, 1272, 2.0f, SDL_MOUSEWHEEL_NORMAL));
+  send(wheel(1030, 1272, 1.0f, SDL_MOUSEWHEEL_FLIPPED));  // "natural" scrolling
+  send(wheel(1030, 1272, 1.0f, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID));
+  advanceFrames(1);
+  ASSERT_EQ(layer_->wheels.size(), 2u);
+  EXPECT_NEAR(layer_->wheels[0].at.x, 515.0f, 0.01f);
+  EXPECT_NEAR(layer_->wheels[0].at.y, 132.0f, 0.01f);
+  EXPECT_FLOAT_EQ(layer_->wheels[0].amount.y, 2.0f);
+  EXPECT_FLOAT_EQ(layer_->wheels[1].amount.y, -1.0f);
+  // A layer whose touches are off hears no wheel.
+  layer_->setTouchEnabled(false);
+  send(wheel(1030, 1272, 2.0f, SDL_MOUSEWHEEL_NORMAL));
+  advanceFrames(1);
+  EXPECT_EQ(layer_->wheels.size(), 2u);
+}
+
+TEST_F(WindowInputTest, LIsTheParentsKeyForTheLanguageList) {
+  EXPECT_EQ(send(key(SDLK_l)), WindowAction::LanguagePopup);
+  EXPECT_EQ(send(key(SDLK_l, 1)), WindowAction::None);  // held: once
+  EXPECT_EQ(send(key(SDLK_k)), WindowAction::None);
+  advanceFrames(1);
+  EXPECT_EQ(layer_->backs, 0);
 }
 
 TEST_F(WindowInputTest, WindowEventsSayWhatTheAppShouldDo) {

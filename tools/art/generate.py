@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(HERE))
 
 from art import render, balloons, sun, scenery, fonts  # noqa: E402
 from art import screens, creatures, particles, language  # noqa: E402
+from art import script_fonts  # noqa: E402
 from art.common import ensure  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -35,6 +36,7 @@ def main():
 
     # Fonts.
     fonts.copy_fonts(FONTS)
+    script_fonts.copy_script_fonts(FONTS, language.LANGUAGES)
     fonts.bitmap_font(FONTS, FONTS)
 
     # Balloons, strings, faces, pop pictures, objects.

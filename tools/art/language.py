@@ -240,7 +240,7 @@ def pictures():
     return out
 
 
-# Latin names for the languages whose script the list's font (DejaVu Sans, no shaping) cannot draw.
+# Latin names, the last resort for a language whose script no shipped font draws.
 LATIN = {'bn': 'Bangla', 'hi': 'Hindi', 'ja': 'Nihongo', 'kn': 'Kannada', 'ko': 'Hangugeo', 'mr': 'Marathi',
          'pa': 'Punjabi', 'ta': 'Tamil', 'te': 'Telugu', ' th': 'Phasa Thai', 'zh': 'Zhongwen', 'ka': 'Kartuli',
          'ar': 'Al-Arabiyya', 'fa': 'Farsi', 'ur': 'Urdu', 'he': 'Ivrit'}
@@ -248,11 +248,14 @@ LATIN = {'bn': 'Bangla', 'hi': 'Hindi', 'ja': 'Nihongo', 'kn': 'Kannada', 'ko': 
 
 def display_names():
     from . import ttf
+    from .script_fonts import codes_with_own_font
     cmap = ttf.Font('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf').cmap
+    own_font = codes_with_own_font()
     out = []
     for code, name, _ in LANGUAGES:
-        # Right-to-left scripts need shaping that a plain TrueType label does not do.
-        if code not in ('ar', 'fa', 'ur', 'he') and all(ord(ch) in cmap for ch in name):
+        # Right-to-left scripts need shaping that DejaVu Sans does not give;
+        # they, and the scripts it lacks, are drawn with a shipped Noto face.
+        if code in own_font or (code not in ('ar', 'fa', 'ur', 'he') and all(ord(ch) in cmap for ch in name)):
             out.append(name)
         else:
             out.append(LATIN[code])

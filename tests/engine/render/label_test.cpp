@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/base/files.h"
 #include "engine/render/fonts.h"
 #include "render_fixture.h"
@@ -105,4 +108,53 @@ TEST_F(LabelTest, MissingFontIsLoggedOnceAndTheLabelStaysEmpty) {
   EXPECT_EQ(a->contentSize(), Size(0, 0));
   ASSERT_EQ(logs.lines.size(), 1u);
   EXPECT_NE(logs.lines[0].find("NoSuchFont.ttf"), std::string::npos);
+}
+
+namespace {
+
+// Alpha of column x of a label's picture, summed down the rows.
+std::vector<int> inkByColumn(const Label& label) {
+  const Texture& t = *label.texture();
+  std::vector<int> ink(static_cast<std::size_t>(t.width()), 0);
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x)
+      ink[static_cast<std::size_t>(x)] +=
+          t.pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) +
+                      static_cast<std::size_t>(x)) *
+                         4u +
+                     3u];
+  return ink;
+}
+
+// How much of `part`'s ink lies where it would if `part` started at column
+// `from` of `whole` (1 = all of it, matching).
+double overlap(const std::vector<int>& whole, const std::vector<int>& part, std::size_t from) {
+  long both = 0;
+  long all = 0;
+  for (std::size_t x = 0; x < part.size(); ++x) {
+    const int w = from + x < whole.size() ? whole[from + x] : 0;
+    both += std::min(w, part[x]);
+    all += part[x];
+  }
+  return all > 0 ? static_cast<double>(both) / static_cast<double>(all) : 0.0;
+}
+
+}  // namespace
+
+// Hebrew runs right to left: of the word alef-bet, bet is drawn on the left.
+TEST_F(LabelTest, RightToLeftTextStartsAtTheRight) {
+  const char* font = "NotoSansHebrew-Regular.ttf";
+  if (!Files::shared().exists(font)) GTEST_SKIP() << "no Hebrew face shipped";
+  // Letters of the shipped face's cut-down set: "עברית".
+  auto word = Label::create("\xD7\xA2\xD7\x91", font, 40);  // ayin, bet
+  auto ayin = Label::create("\xD7\xA2", font, 40);
+  auto bet = Label::create("\xD7\x91", font, 40);
+  ASSERT_TRUE(word && ayin && bet && word->texture() && ayin->texture() && bet->texture());
+  const auto w = inkByColumn(*word);
+  const auto a = inkByColumn(*ayin);
+  const auto b = inkByColumn(*bet);
+  // Bet at the left edge, ayin at the right edge.
+  EXPECT_GT(overlap(w, b, 0), 0.9);
+  EXPECT_GT(overlap(w, a, w.size() - a.size()), 0.9);
+  EXPECT_LT(overlap(w, a, 0), 0.9);
 }

@@ -61,6 +61,8 @@ TEST_F(LeaveBoxTest, BackOpensTheCardOverTheTitleAndBackAgainClosesIt) {
   advance(1.0);
   EXPECT_EQ(countEffect("particle 1.mp3", tapped), 0);
   EXPECT_EQ(transition(), nullptr);
+  // Nor does the parent's language key open the list under the card.
+  EXPECT_FALSE(main->openLanguagePopup());
 
   back();
   EXPECT_EQ(main->leaveBox(), nullptr);
