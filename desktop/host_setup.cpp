@@ -93,14 +93,16 @@ void printUsage(std::FILE* to) {
       "\n"
       "Headless only (fixed 1/60 s frames):\n"
       "  --headless      run without a window or a sound card; default off\n"
-      "  --script FILE   taps, drags, Back presses and screenshots by time; default: none\n"
+      "  --script FILE   taps, drags, Back, keys, wheel turns and screenshots by time;\n"
+      "                  default: none\n"
       "  --seconds S     length of the run in seconds of game time; default: the script's\n"
       "                  last step + 1, or 10 without a script\n"
       "  --shots DIR     folder for the script's screenshots; default: shots\n"
       "  --events FILE   write every event as one JSON line; default: none\n"
       "\n"
       "Keys in the window: Escape, Backspace or the Back key is Back (on the title\n"
-      "screen it asks \"Leave Zeffolo?\"); F11 switches full screen.\n",
+      "screen it asks \"Leave Zeffolo?\"); F11 switches full screen; L on the title\n"
+      "screen opens the language list.\n",
       engine::Files::defaultDataFolder().c_str());
 }
 
