@@ -22,14 +22,7 @@ constexpr engine::Size kDesign{1024.0f, 768.0f};
 constexpr double kFrameBudget = 1.0 / 60.0;
 
 engine::TexturePtr solid(int w, int h, engine::Color4B c) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4u);
-  for (std::size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = c.r;
-    rgba[i + 1] = c.g;
-    rgba[i + 2] = c.b;
-    rgba[i + 3] = c.a;
-  }
-  return std::make_shared<engine::Texture>(w, h, std::move(rgba), "bench");
+  return engine::Texture::solid(w, h, c, "bench");
 }
 
 struct Scene {

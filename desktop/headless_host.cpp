@@ -9,16 +9,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/frame_bench.h"
 #include "desktop/hosts.h"
 #include "desktop/script.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/base/random.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/headless_loop.h"
-#include "game/app/create_application.h"
 #include "game/app/parent_keys.h"
 
 namespace zeffolo::desktop {
@@ -28,7 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr engine::Size kDesign{1024.0f, 768.0f};
 
 }  // namespace
 
@@ -51,9 +49,10 @@ int runHeadlessHost(const Options& options) {
       std::fprintf(stderr, "zeffolo: %s: %s\n", options.script.c_str(), e.c_str());
     if (!script.errors.empty()) return 2;
   }
-  const double seconds = options.seconds >= 0.0
-                             ? options.seconds
-                             : (options.script.empty() ? 10.0 : script.lastTime() + 1.0);
+  const bool bench = options.bench >= 0.0;
+  const double seconds = options.seconds >= 0.0 ? options.seconds
+                         : bench                ? options.bench
+                                 : (options.script.empty() ? 10.0 : script.lastTime() + 1.0);
 
   std::string shotsDir = options.shots.empty() ? std::string("shots") : options.shots;
   std::error_code ec;
@@ -66,37 +65,29 @@ int runHeadlessHost(const Options& options) {
     std::fprintf(stderr, "zeffolo: SDL_Init failed: %s\n", SDL_GetError());
     return 1;
   }
-  if (options.seed) engine::Random::shared().seed(*options.seed);
-
   // Audio: the headless host keeps the recording device AudioEngine starts
   // with, so every sound becomes an event and no sound card is needed.
 
   engine::Director& director = engine::Director::shared();
-  director.setDesignSize(kDesign);
-  director.setWindowSize(kDesign);
   director.setAnimationInterval(kFrame);
 
-  auto renderer = engine::SdlRenderer::createSoftware(static_cast<int>(kDesign.width),
-                                                      static_cast<int>(kDesign.height), kDesign);
+  auto renderer = engine::SdlRenderer::createSoftware(
+      static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height), kDesignSize);
   if (!renderer) {
     SDL_Quit();
     return 1;
   }
 
-  int status = 0;
-  {
-    std::unique_ptr<engine::Application> app = zeffolo::createApplication();
-    if (!app || !app->applicationDidFinishLaunching()) {
-      engine::log("zeffolo: the game did not start");
-      status = 1;
-    } else {
+  const int status = runGame(options, kDesignSize, [&](engine::Application&) {
+    int shotStatus = 0;
+    {
       engine::HeadlessLoop loop(kFrame);
       auto shoot = [&](const std::string& file) {
         renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
         director.drawScene(*renderer);
         renderer->endFrame();
         const std::string path = (fs::path(shotsDir) / file).string();
-        if (!renderer->readPixels().savePng(path)) status = 1;
+        if (!renderer->readPixels().savePng(path)) shotStatus = 1;
       };
       // Each gesture is a finger of its own, so overlapping ones stay apart.
       int nextFinger = 1;
@@ -132,7 +123,27 @@ int runHeadlessHost(const Options& options) {
             break;
         }
       }
-      loop.advance(seconds);
+      if (bench) {
+        // Frame by frame, each one drawn, as a display would.
+        FrameBench report;
+        const auto frames = static_cast<std::uint64_t>(std::llround(seconds / kFrame));
+        for (std::uint64_t f = 0; f < frames && !director.isEndRequested(); ++f) {
+          const std::string before = runningScreenName();
+          const auto t0 = FrameBench::Clock::now();
+          loop.advanceFrames(1);
+          const auto t1 = FrameBench::Clock::now();
+          renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
+          director.drawScene(*renderer);
+          renderer->endFrame();
+          const auto t2 = FrameBench::Clock::now();
+          const std::string after = runningScreenName();
+          report.frame(FrameBench::ms(t0, t1), FrameBench::ms(t1, t2), 0.0,
+                       after != before ? after : std::string());
+        }
+        report.print(stdout);
+      } else {
+        loop.advance(seconds);
+      }
       // A shot at the very end of the run has no frame after it. After the
       // player chose to leave there is nothing more to shoot.
       if (!director.isEndRequested())
@@ -141,8 +152,8 @@ int runHeadlessHost(const Options& options) {
           if (s.kind == ScriptStep::Kind::Shot && !shot[i] && s.at <= seconds + 1e-9) shoot(s.file);
         }
     }
-    director.reset();
-  }
+    return shotStatus;
+  });
   renderer.reset();
   SDL_Quit();
   return status;

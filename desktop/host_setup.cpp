@@ -1,5 +1,7 @@
 #include "desktop/host_setup.h"
 
+#include "desktop/script.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -11,6 +13,11 @@
 #include "engine/base/events.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/create_application.h"
 
 namespace zeffolo::desktop {
 
@@ -36,7 +43,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--seed" || arg == "--seconds" || arg == "--script" || arg == "--shots" ||
-               arg == "--events" || arg == "--assets" || arg == "--data") {
+               arg == "--events" || arg == "--assets" || arg == "--data" || arg == "--bench") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       try {
@@ -46,7 +53,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
           o.seed = static_cast<std::uint32_t>(n);
         } else if (arg == "--seconds") {
           o.seconds = std::stod(*v);
-          if (!(o.seconds >= 0.0)) throw std::out_of_range("seconds");
+          // As for script times: a run past a day would not end.
+          if (!(o.seconds >= 0.0) || o.seconds > kLongestRunSeconds)
+            throw std::out_of_range("seconds");
+        } else if (arg == "--bench") {
+          o.bench = std::stod(*v);
+          if (!(o.bench >= 0.0) || o.bench > kLongestRunSeconds) throw std::out_of_range("bench");
         } else if (arg == "--script") {
           o.script = *v;
         } else if (arg == "--shots") {
@@ -86,6 +98,7 @@ void printUsage(std::FILE* to) {
       "                  every run\n"
       "  --verbose       also log each call meant for the Java side, and each skeleton\n"
       "                  read or reused; default off\n"
+      "  --bench S       stop after S seconds and report the frame times; default off\n"
       "\n"
       "Window only:\n"
       "  --fullscreen    start on the whole screen (F11 switches); default: a 1024 x 768\n"
@@ -169,6 +182,32 @@ EventRecorder::~EventRecorder() {
   if (!out_.is_open()) return;
   engine::setLogSink({});
   engine::setEventSink({});
+}
+
+int runGame(const Options& options, engine::Size windowSize,
+            const std::function<int(engine::Application& app)>& frames) {
+  if (options.seed) engine::Random::shared().seed(*options.seed);
+  engine::Director& director = engine::Director::shared();
+  director.setDesignSize(kDesignSize);
+  director.setWindowSize(windowSize);
+  int status = 1;
+  // Store writes go to a worker, so no frame waits for the disk. Headless,
+  // each frame start waits for the writes before it, so the record of what
+  // reached the disk is the same on every run.
+  engine::SettingsStore::shared().startWriter(/*reportEachFrame=*/options.headless);
+  {
+    std::unique_ptr<engine::Application> app = zeffolo::createApplication();
+    if (!app || !app->applicationDidFinishLaunching()) {
+      engine::log("zeffolo: the game did not start");
+    } else {
+      status = frames(*app);
+    }
+    // Every flushed value reaches the disk before the process ends.
+    engine::SettingsStore::shared().stopWriter();
+    // The scenes go before the application object and the host's devices.
+    director.reset();
+  }
+  return status;
 }
 
 }  // namespace zeffolo::desktop

@@ -1,17 +1,27 @@
-// What both hosts do before the game starts: parse the command line, find
-// the assets, choose the data folder, and record events.
+// What both hosts do: parse the command line, find the assets, choose the
+// data folder, record events, and launch the game around their frame loop.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/base/geometry.h"
+
+namespace engine {
+class Application;
+}
+
 namespace zeffolo::desktop {
+
+// The design area, and the window's first size in points.
+inline constexpr engine::Size kDesignSize{1024.0f, 768.0f};
 
 struct Options {
   bool help = false;  // --help: print the flags and stop
@@ -25,6 +35,7 @@ struct Options {
   std::string events;     // JSON-lines file of events
   std::string assets;     // assets folder (the one holding game/)
   std::string data;       // writable folder for settings and saved pictures
+  double bench = -1.0;    // >= 0: report frame times at exit; the run lasts this long (s)
 };
 
 // Nothing (after printing why to stderr) when the command line is wrong.
@@ -41,6 +52,14 @@ std::string findAssetRoot(const std::string& assetsOption, const char* argv0);
 
 // Puts the six asset kinds on the search path and sets the writable folder.
 void configureFiles(const std::string& assetRoot, const std::string& dataOption);
+
+// What both hosts do around their frame loop: the seed of --seed, the design
+// size and the window size, the game's launch and, once `frames` returns,
+// the director's reset, while the host's renderer and devices still exist.
+// Returns 1 (after a log line) when the game did not start, else what
+// `frames` returns.
+int runGame(const Options& options, engine::Size windowSize,
+            const std::function<int(engine::Application& app)>& frames);
 
 // Writes one JSON line per engine event, and routes log lines in as kind
 // "log" (still echoed to stderr). Uninstalls itself when destroyed.

@@ -8,26 +8,22 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "desktop/frame_bench.h"
 #include "desktop/hosts.h"
 #include "desktop/window_input.h"
 #include "engine/audio/audio_device.h"
 #include "engine/base/fit.h"
 #include "engine/base/log.h"
-#include "engine/base/random.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/message_box.h"
-#include "game/app/create_application.h"
 #include "game/app/parent_keys.h"
 
 namespace zeffolo::desktop {
 
 namespace {
 
-constexpr engine::Size kDesign{1024.0f, 768.0f};
-// A frame longer than this (a debugger stop, a dragged window) counts as this.
-constexpr double kLongestFrame = 0.1;
 // The bars beside (or above and below) the picture: the sky's own blue, so
 // a wide screen looks like more sky rather than a frame.
 constexpr engine::Color4B kBarColour{92, 184, 240, 255};
@@ -55,10 +51,8 @@ engine::Size windowPoints(SDL_Window* window) {
 
 // The director's window is the picture, not the whole window: the design
 // area is stretched over exactly that, and the bars are the host's.
-void tellDirectorTheSize(SDL_Window* window) {
-  const engine::Rect picture =
-      engine::fitKeepingShape(windowPoints(window), engine::Director::shared().designSize());
-  engine::Director::shared().setWindowSize(picture.size);
+engine::Size pictureSize(SDL_Window* window) {
+  return engine::fitKeepingShape(windowPoints(window), kDesignSize).size;
 }
 
 void toggleFullscreen(SDL_Window* window) {
@@ -80,8 +74,8 @@ int runWindowHost(const Options& options) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
   SDL_Window* window = SDL_CreateWindow(
-      "Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(kDesign.width),
-      static_cast<int>(kDesign.height),
+      "Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height),
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
           (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u));
   if (window == nullptr) {
@@ -89,7 +83,7 @@ int runWindowHost(const Options& options) {
     SDL_Quit();
     return 1;
   }
-  auto renderer = engine::SdlRenderer::createForWindow(window, kDesign, /*vsync=*/true);
+  auto renderer = engine::SdlRenderer::createForWindow(window, kDesignSize, /*vsync=*/true);
   if (!renderer) {
     SDL_DestroyWindow(window);
     SDL_Quit();
@@ -97,75 +91,79 @@ int runWindowHost(const Options& options) {
   }
   renderer->setKeepsDesignShape(true);
   engine::setMessageBoxPresenter(std::make_shared<SdlMessageBox>(window));
-  if (options.seed) engine::Random::shared().seed(*options.seed);
-
   // The real sound card; without one the engine says so once and goes on
   // with the recording device, silent.
   engine::AudioEngine::setShared(
       engine::openAudioDevice({}, [] { return engine::Director::shared().totalTime(); }));
 
   engine::Director& director = engine::Director::shared();
-  director.setDesignSize(kDesign);
-  tellDirectorTheSize(window);
-
-  int status = 0;
-  {
-    std::unique_ptr<engine::Application> app = zeffolo::createApplication();
-    if (!app || !app->applicationDidFinishLaunching()) {
-      engine::log("zeffolo: the game did not start");
-      status = 1;
-    } else {
-      bool running = true;
-      bool background = false;
-      WindowInput input;
-      Uint64 last = SDL_GetPerformanceCounter();
-      while (running) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-          switch (input.handle(e, windowPoints(window))) {
-            case WindowAction::Quit:
-              running = false;
-              break;
-            case WindowAction::Resized:
-              tellDirectorTheSize(window);
-              break;
-            case WindowAction::ToggleFullscreen:
-              toggleFullscreen(window);
-              break;
-            case WindowAction::Background:
-              if (!background) {
-                background = true;
-                app->applicationDidEnterBackground();
-              }
-              break;
-            case WindowAction::Foreground:
-              if (background) {
-                background = false;
-                app->applicationWillEnterForeground();
-              }
-              break;
-            case WindowAction::LanguagePopup:
-              zeffolo::openLanguagePopupOnMainScreen();
-              break;
-            case WindowAction::None:
-              break;
-          }
+  const int status = runGame(options, pictureSize(window), [&](engine::Application& app) {
+    bool running = true;
+    bool background = false;
+    WindowInput input;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const bool bench = options.bench >= 0.0;
+    FrameBench report;
+    const auto benchStart = FrameBench::Clock::now();
+    while (running) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        switch (input.handle(e, windowPoints(window))) {
+          case WindowAction::Quit:
+            running = false;
+            break;
+          case WindowAction::Resized:
+            director.setWindowSize(pictureSize(window));
+            break;
+          case WindowAction::ToggleFullscreen:
+            toggleFullscreen(window);
+            break;
+          case WindowAction::Background:
+            if (!background) {
+              background = true;
+              app.applicationDidEnterBackground();
+            }
+            break;
+          case WindowAction::Foreground:
+            if (background) {
+              background = false;
+              app.applicationWillEnterForeground();
+            }
+            break;
+          case WindowAction::LanguagePopup:
+            zeffolo::openLanguagePopupOnMainScreen();
+            break;
+          case WindowAction::None:
+            break;
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt =
-            std::min(kLongestFrame, static_cast<double>(now - last) /
-                                        static_cast<double>(SDL_GetPerformanceFrequency()));
-        last = now;
-        director.tick(dt);
-        // The player said Yes to "Leave Zeffolo?": the store is on disk.
-        if (director.isEndRequested()) running = false;
-        renderer->beginFrame(kBarColour);
-        director.drawScene(*renderer);
-        renderer->endFrame();
+      }
+      const Uint64 now = SDL_GetPerformanceCounter();
+      // The director clamps a long frame (a dragged window, a suspend).
+      const double dt =
+          static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+      last = now;
+      const std::string before = bench ? runningScreenName() : std::string();
+      const auto t0 = FrameBench::Clock::now();
+      director.tick(dt);
+      // The player said Yes to "Leave Zeffolo?": the store's writer is
+      // stopped, and so waited for, on the way out.
+      if (director.isEndRequested()) running = false;
+      const auto t1 = FrameBench::Clock::now();
+      renderer->beginFrame(kBarColour);
+      director.drawScene(*renderer);
+      const auto t2 = FrameBench::Clock::now();
+      renderer->endFrame();
+      if (bench) {
+        const auto t3 = FrameBench::Clock::now();
+        const std::string after = runningScreenName();
+        report.frame(FrameBench::ms(t0, t1), FrameBench::ms(t1, t2), FrameBench::ms(t2, t3),
+                     after != before ? after : std::string());
+        if (FrameBench::ms(benchStart, t3) >= options.bench * 1000.0) running = false;
       }
     }
-    director.reset();
-  }
+    if (bench) report.print(stdout);
+    return 0;
+  });
   engine::setMessageBoxPresenter(nullptr);
   renderer.reset();
   SDL_DestroyWindow(window);

@@ -17,6 +17,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  strace
 )
 if [ "${1:-}" = "--generator" ]; then
   packages+=(librsvg2-bin imagemagick espeak-ng sox libsox-fmt-all lame ffmpeg

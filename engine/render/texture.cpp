@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/files.h"
+#include "engine/base/frame_hooks.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -60,6 +62,18 @@ void Texture::setBackendData(const void* owner, std::unique_ptr<BackendData> dat
   backendOwner_ = owner;
 }
 
+TexturePtr Texture::solid(int width, int height, Color4B colour, std::string name) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) *
+                                 static_cast<std::size_t>(height) * 4u);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i + 0] = colour.r;
+    rgba[i + 1] = colour.g;
+    rgba[i + 2] = colour.b;
+    rgba[i + 3] = colour.a;
+  }
+  return std::make_shared<Texture>(width, height, std::move(rgba), std::move(name));
+}
+
 namespace {
 
 // A missing picture stands in as a plain square, loud enough to be noticed
@@ -67,16 +81,8 @@ namespace {
 constexpr int kPlaceholderSide = 64;
 
 TexturePtr makePlaceholder(const std::string& name) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kPlaceholderSide * kPlaceholderSide) *
-                                 4u);
-  for (std::size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i + 0] = 255;
-    rgba[i + 1] = 0;
-    rgba[i + 2] = 255;
-    rgba[i + 3] = 255;
-  }
   auto texture =
-      std::make_shared<Texture>(kPlaceholderSide, kPlaceholderSide, std::move(rgba), name);
+      Texture::solid(kPlaceholderSide, kPlaceholderSide, Color4B{255, 0, 255, 255}, name);
   texture->markPlaceholder();
   return texture;
 }
@@ -86,11 +92,41 @@ std::unordered_map<std::string, TexturePtr>& cacheMap() {
   return map;
 }
 
+// Keys of pictures read from a file, which can be read again. Textures that
+// were handed in (particle data, render targets) and the stand-ins of
+// missing files (reported once) stay for good.
+std::unordered_set<std::string>& readFromFile() {
+  static std::unordered_set<std::string> keys;
+  return keys;
+}
+
 }  // namespace
 
 TextureCache& TextureCache::shared() {
   static TextureCache instance;
+  static const std::uint64_t hook = addSceneLeftHook([] { instance.removeUnused(); });
+  (void)hook;
   return instance;
+}
+
+std::size_t TextureCache::removeUnused() {
+  auto& map = cacheMap();
+  std::size_t dropped = 0;
+  for (auto it = map.begin(); it != map.end();) {
+    if (it->second.use_count() == 1 && readFromFile().erase(it->first) != 0) {
+      it = map.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
+std::size_t TextureCache::bytes() const {
+  std::size_t total = 0;
+  for (const auto& [name, texture] : cacheMap()) total += texture->pixels().size();
+  return total;
 }
 
 TexturePtr TextureCache::addImage(const std::string& fileName) {
@@ -105,13 +141,18 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
     log("TextureCache: missing picture \"%s\"", fileName.c_str());
   }
   // The placeholder is cached under the same name, so the file is reported once.
-  if (!texture) texture = makePlaceholder(fileName);
+  if (!texture) {
+    texture = makePlaceholder(fileName);
+  } else {
+    readFromFile().insert(fileName);
+  }
   map.emplace(fileName, texture);
   return texture;
 }
 
 void TextureCache::add(const std::string& key, TexturePtr texture) {
   if (!texture) return;
+  readFromFile().erase(key);
   cacheMap()[key] = std::move(texture);
 }
 
@@ -123,6 +164,7 @@ TexturePtr TextureCache::find(const std::string& key) const {
 
 void TextureCache::removeAll() {
   cacheMap().clear();
+  readFromFile().clear();
 }
 
 std::size_t TextureCache::count() const {

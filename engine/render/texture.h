@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/color.h"
 #include "engine/base/geometry.h"
 
 namespace engine {
@@ -28,6 +29,9 @@ class Texture {
   // True for the stand-in made when a picture could not be read.
   bool isPlaceholder() const { return placeholder_; }
   void markPlaceholder() { placeholder_ = true; }
+
+  // A width x height picture of one colour, in pixels.
+  static std::shared_ptr<Texture> solid(int width, int height, Color4B colour, std::string name);
 
   // Decodes PNG/JPEG bytes; nothing when they are not a picture.
   static std::shared_ptr<Texture> fromEncoded(const std::uint8_t* data, std::size_t size,
@@ -65,6 +69,13 @@ class TextureCache {
   TexturePtr find(const std::string& key) const;
   void removeAll();
   std::size_t count() const;
+  // Drops every texture that nothing but the cache holds, and says how many.
+  // Runs by itself at the end of every frame that let a screen go: that
+  // screen's pictures go with it, those the next screen uses stay (its
+  // sprites hold them), and so do those of the skeleton-data cache.
+  std::size_t removeUnused();
+  // Bytes of pixels the cache holds.
+  std::size_t bytes() const;
 };
 
 }  // namespace engine

@@ -1,6 +1,16 @@
 // The scene graph's element. A node owns its children (shared_ptr); its
 // parent pointer does not own. Positions are in the parent's space, in design
 // units (1024 x 768, origin bottom left).
+//
+// Lifetimes: an action runs on its target node and a scheduled call-back
+// belongs to its node. Both stop when the node leaves the tree with cleanup
+// (removeFromParent(), RemoveSelf, a replaced scene), and both are forgotten
+// when the node is destroyed, so nothing runs on a node that is gone. So a
+// call-back or CallFunc that captures `this` of the node it runs on, or of
+// an ancestor (which owns that node), is safe by construction. One that
+// captures any other node holds it as a weak_ptr and checks it. A screen that
+// keeps a pointer to one of its nodes that can leave the tree before the
+// screen does keeps a weak_ptr too.
 #pragma once
 
 #include <cstdint>

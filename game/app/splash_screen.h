@@ -1,5 +1,6 @@
 // The first scene of every launch: one full-screen picture for 1.5 s, then
-// the main screen. No sound, and the Back key is not enabled.
+// the main screen (asked of the navigation point). No sound, and the Back
+// key is not enabled.
 #pragma once
 
 #include <memory>

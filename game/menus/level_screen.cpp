@@ -78,24 +78,11 @@ bool Level_Screen::init() {
   }
   demoClass::QELPromotion_ShowHomeScreenPopup(false);
 
-  const DesignFactors f = designFactors();
-  if (isIphone5) {
-    setPosition(static_cast<float>(I5_Width), 0.0f);
-    background_ = engine::Sprite::create("bg-i-phone.png");
-    background_->setPosition(512.0f, 384.0f);
-  } else {
-    background_ = engine::Sprite::create("bg.png");
-    background_->setPosition(512.0f, 384.0f);
-    background_->setScale(f.fx, f.fy);
-  }
-  addChild(background_);
-
-  auto& audio = engine::audio();
-  audio.stopBackgroundMusic();
-  audio.playBackgroundMusic(kMusic, true);
-  audio.setBackgroundMusicVolume(isBackground_SoundOn ? 1.0f : 0.0f);
+  background_ = detail::addMenuBackground(*this, "bg.png", "bg-i-phone.png");
+  detail::startMenuMusic(kMusic);
 
   auto snow = engine::ParticleSystem::create("New_Snow_Falling.plist");
+  const DesignFactors f = designFactors();
   if (snow) {
     snow->setPosition(257.0f, 768.0f + static_cast<float>(I5_Height));
     snow->setScale(f.fm);

@@ -57,6 +57,9 @@ class Level_Screen : public engine::Layer {
  private:
   void chooseMode(int mode);
 
+  // Owned by the layer's node tree. None of these leaves the tree before the
+  // screen does, so plain members are safe; a node that could (a bird, a
+  // particle system, a popup) would be held as a weak_ptr.
   std::shared_ptr<engine::Sprite> background_;
   std::array<std::shared_ptr<engine::Sprite>, 3> balloons_{};
   std::array<std::shared_ptr<engine::Sprite>, 3> hitAreas_{};

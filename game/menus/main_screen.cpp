@@ -92,17 +92,7 @@ bool Main_Screen::init() {
     addChild(particles, 100);
   }
 
-  const DesignFactors f = designFactors();
-  if (isIphone5) {
-    setPosition(static_cast<float>(I5_Width), 0.0f);
-    background_ = engine::Sprite::create("main_bg_i-phone.png");
-    background_->setPosition(512.0f, 384.0f);
-  } else {
-    background_ = engine::Sprite::create("main_bg.png");
-    background_->setPosition(512.0f, 384.0f);
-    background_->setScale(f.fx, f.fy);
-  }
-  addChild(background_);
+  background_ = detail::addMenuBackground(*this, "main_bg.png", "main_bg_i-phone.png");
 
   Create_Cloud();
   addButtons();
@@ -180,10 +170,7 @@ void Main_Screen::addButtons() {
 }
 
 void Main_Screen::startMusic() {
-  auto& audio = engine::audio();
-  audio.stopBackgroundMusic();
-  audio.playBackgroundMusic(kMusic, true);
-  audio.setBackgroundMusicVolume(isBackground_SoundOn ? 1.0f : 0.0f);
+  detail::startMenuMusic(kMusic);
 }
 
 void Main_Screen::addSky() {

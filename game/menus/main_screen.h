@@ -88,7 +88,9 @@ class Main_Screen : public engine::Layer {
   // Without a Java side Back opens the leave card, and Back again closes it.
   void toggleLeaveBox();
 
-  // The layer's node tree owns every node below; the screen dies with it.
+  // Owned by the layer's node tree. None of these leaves the tree before the
+  // screen does, so plain members are safe; a node that could (a bird, a
+  // particle system, a popup) would be held as a weak_ptr.
   std::shared_ptr<engine::Sprite> background_;
   std::shared_ptr<engine::Layer> skyLayer_;
   std::array<std::shared_ptr<engine::Sprite>, 3> skySprites_{};

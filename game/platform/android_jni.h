@@ -2,10 +2,10 @@
 // AndroidJNI) asks of the game. The JNI entry points in
 // jni_entry_android_jni.cpp forward here; tests call these directly.
 //
-// The Java side may call from any thread. ScaleMyView only hands its value to
-// VerticalScale, which takes it from any thread; the other callbacks that touch the store or show a
-// message box post that work to the main thread (postToMainThread), so the store is only ever
-// written from there.
+// The Java side may call from any thread. ScaleMyView only hands its value
+// to VerticalScale, which takes it from any thread; the other callbacks that
+// touch the store or show a message box post that work to the main thread
+// (postToMainThread), so the store is only ever written from there.
 #pragma once
 
 #include <optional>

@@ -36,6 +36,13 @@ const std::array<const char*, 15> kAppreciationVocals = {
 };
 
 void applyBalloonSpeed(int speedStep) {
+  // A step that matches no row (a damaged store, a store of another
+  // version) would leave the flight time at 0 for good: it counts as the
+  // first run's step.
+  if (speedStep < 2 || speedStep > 5) {
+    engine::log("Speed %d is not a speed step; using %d", speedStep, kFirstRunSpeed);
+    Speed = speedStep = kFirstRunSpeed;
+  }
   switch (speedStep) {
     case 2:
       Speed_Ballon = 4.0f;
@@ -55,6 +62,11 @@ void applyBalloonSpeed(int speedStep) {
 }
 
 void applyBalloonSize(int sizeStep) {
+  // As for the speed: no row would mean balloons of size 0.
+  if (sizeStep < 2 || sizeStep > 6) {
+    engine::log("Size1 %d is not a size step; using %d", sizeStep, kFirstRunSize1);
+    Size1 = sizeStep = kFirstRunSize1;
+  }
   switch (sizeStep) {
     case 2:
       Size_Ballon = 1.0f;
@@ -109,40 +121,43 @@ void PlayScene::followBone(engine::SkeletonNode& balloon, engine::Node& face,
 
 // ---------------------------------------------------------------- sky
 
+namespace {
+
+// One step of the sky cycle: which background fades out, which fades in,
+// what the suns do, and the stage after it. Stages and backgrounds are 1-3.
+struct SkyStep {
+  int outgoing;
+  int incoming;
+  float sunFadeOut;  // seconds; 0: the suns keep their opacity
+  float sunFadeIn;   // seconds; 0: as above
+  int next;
+};
+constexpr SkyStep kSkySteps[3] = {
+    {1, 2, 0.8f, 0.0f, 2},  // day to dusk: the suns go
+    {2, 3, 0.0f, 1.0f, 3},  // dusk to night: they come back
+    {3, 1, 0.0f, 0.0f, 1},  // night to day
+};
+
+}  // namespace
+
 void PlayScene::BackgroundEffect() {
+  if (skyStage_ < 1 || skyStage_ > 3) return;
   const SkyFade& f = style_.sky;
-  auto fadeIn = [&f](const std::shared_ptr<engine::Sprite>& picture) {
-    if (f.incomingDelay > 0.0f) {
-      picture->runAction(engine::Sequence::create(
-          {engine::DelayTime::create(f.incomingDelay), engine::FadeIn::create(f.incoming)}));
-    } else {
-      picture->runAction(engine::FadeIn::create(f.incoming));
-    }
-  };
-  auto& [first, second, third] = backgrounds_;
-  switch (skyStage_) {
-    case 1:
-      first->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(second);
-      sun_->runAction(engine::FadeOut::create(0.8f));
-      secondSun_->runAction(engine::FadeOut::create(0.8f));
-      skyStage_ = 2;
-      break;
-    case 2:
-      second->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(third);
-      sun_->runAction(engine::FadeIn::create(1.0f));
-      secondSun_->runAction(engine::FadeIn::create(1.0f));
-      skyStage_ = 3;
-      break;
-    case 3:
-      third->runAction(engine::FadeOut::create(f.outgoing));
-      fadeIn(first);
-      skyStage_ = 1;
-      break;
-    default:
-      break;
+  const SkyStep& step = kSkySteps[skyStage_ - 1];
+  backgrounds_[static_cast<std::size_t>(step.outgoing - 1)]->runAction(
+      engine::FadeOut::create(f.outgoing));
+  const auto& incoming = backgrounds_[static_cast<std::size_t>(step.incoming - 1)];
+  if (f.incomingDelay > 0.0f) {
+    incoming->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(f.incomingDelay), engine::FadeIn::create(f.incoming)}));
+  } else {
+    incoming->runAction(engine::FadeIn::create(f.incoming));
   }
+  for (auto* sun : {sun_.get(), secondSun_.get()}) {
+    if (step.sunFadeOut > 0.0f) sun->runAction(engine::FadeOut::create(step.sunFadeOut));
+    if (step.sunFadeIn > 0.0f) sun->runAction(engine::FadeIn::create(step.sunFadeIn));
+  }
+  skyStage_ = step.next;
 }
 
 // ---------------------------------------------------------------- sun

@@ -189,6 +189,10 @@ class PlayScene : public engine::Layer, public PanelHost {
   PlaySceneStyle style_;
 
   engine::Vec2 touchPoint_;
+  // The scene's own nodes, owned by its tree. The shared members never
+  // leave the tree before the scene does (the hint and the countdown are
+  // hidden at scale 0, not removed); what does leave early (birds, pop
+  // particles, object pictures) is held as a weak_ptr.
   std::shared_ptr<engine::SkeletonNode> sun_;
   std::shared_ptr<engine::SkeletonNode> secondSun_;
   // The newest bird of each kind. Birds leave the scene at the end of their

@@ -1,6 +1,7 @@
 #include "game/menus/detail/menu_parts.h"
 
 #include "engine/actions/actions.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/scene/sprite.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
@@ -24,6 +25,30 @@ const CloudPath kClouds[] = {
 };
 
 }  // namespace
+
+std::shared_ptr<engine::Sprite> addMenuBackground(engine::Node& layer, const char* picture,
+                                                  const char* widePhonePicture) {
+  std::shared_ptr<engine::Sprite> background;
+  if (isIphone5) {
+    layer.setPosition(static_cast<float>(I5_Width), 0.0f);
+    background = engine::Sprite::create(widePhonePicture);
+    background->setPosition(512.0f, 384.0f);
+  } else {
+    const DesignFactors f = designFactors();
+    background = engine::Sprite::create(picture);
+    background->setPosition(512.0f, 384.0f);
+    background->setScale(f.fx, f.fy);
+  }
+  layer.addChild(background);
+  return background;
+}
+
+void startMenuMusic(const char* music) {
+  auto& audio = engine::audio();
+  audio.stopBackgroundMusic();
+  audio.playBackgroundMusic(music, true);
+  audio.setBackgroundMusicVolume(isBackground_SoundOn ? 1.0f : 0.0f);
+}
 
 void addMenuClouds(engine::Node& layer) {
   const DesignFactors f = designFactors();

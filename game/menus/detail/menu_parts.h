@@ -1,5 +1,6 @@
-// What the title screen and the level screen share: the drifting clouds, the
-// press bounce of a button and the additive move the bobbing balloons need.
+// What the title screen and the level screen share: the background picture
+// and its music, the drifting clouds, the press bounce of a button and the
+// additive move the bobbing balloons need.
 // Private to game/menus.
 #pragma once
 
@@ -8,8 +9,19 @@
 #include "engine/actions/action.h"
 #include "engine/base/geometry.h"
 #include "engine/scene/node.h"
+#include "engine/scene/sprite.h"
 
 namespace zeffolo::detail {
+
+// The screen's background, centred and stretched over the design area, as
+// the child of `layer`. On wide phones the layer moves right by the inset
+// and `widePhonePicture` (drawn for that shape) is shown at its own size.
+std::shared_ptr<engine::Sprite> addMenuBackground(engine::Node& layer, const char* picture,
+                                                  const char* widePhonePicture);
+
+// Starts `music` looping from its start, at full volume or silent as the
+// music switch says.
+void startMenuMusic(const char* music);
 
 // The four clouds that cross both menus from right to left, added to `layer`.
 void addMenuClouds(engine::Node& layer);

@@ -48,7 +48,7 @@ SequenceRules makeAlphabetRules() {
   r.style.birdSpeaksOnRelease = true;
   r.style.hintGlobal = &hintAtoZ;
   r.style.celebrationGlobal = &partAtoZ;
-  r.panelGlobal = &SettingAtoZ;
+  r.style.panelGlobal = &SettingAtoZ;
   r.screen = Screen::Alphabet;
   return r;
 }

@@ -55,7 +55,7 @@ SequenceRules makeNumberRules() {
   r.style.birdSpeaksOnRelease = false;
   r.style.hintGlobal = &hintNumber;
   r.style.celebrationGlobal = &partObj;
-  r.panelGlobal = &SettingNumber;
+  r.style.panelGlobal = &SettingNumber;
   r.screen = Screen::Numbers;
   return r;
 }

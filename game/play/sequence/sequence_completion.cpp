@@ -8,6 +8,7 @@
 #include "game/overlays/particle_setup.h"
 #include "game/overlays/sound_action.h"
 #include "game/play/sequence/sequence_scene.h"
+#include "game/settings/setting_panel.h"
 
 namespace zeffolo {
 
@@ -24,9 +25,17 @@ void SequenceScene::ViewComplete() {
                                       1.0f, {label->position().x, 384.0f}))}));
   }
 
-  // The panel's rules_.pulsingPanelButton pulses here for ever (to 1.1 in
-  // 0.5 s and back), inviting the child on to the other game; it comes with
-  // the settings change.
+  // The panel's way to the other sequence game pulses, an invitation, until
+  // the panel's toggle is pressed.
+  if (auto panel = settingPanel()) {
+    engine::Node* button = rules_.pulsingPanelButton == PanelModeButton::Next
+                               ? static_cast<engine::Node*>(panel->nextButton())
+                               : static_cast<engine::Node*>(panel->previousButton());
+    if (button) {
+      button->runAction(engine::RepeatForever::create(engine::Sequence::create(
+          {engine::ScaleTo::create(0.5f, 1.1f), engine::ScaleTo::create(0.5f, 1.0f)})));
+    }
+  }
 
   // Nothing more is handed out, and the sky, the sun's idle steps and every
   // pending call stop.

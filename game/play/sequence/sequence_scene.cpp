@@ -13,6 +13,7 @@
 #include "game/core/globals.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
+#include "game/settings/setting_panel.h"
 
 namespace zeffolo {
 namespace {
@@ -90,10 +91,12 @@ bool SequenceScene::init() {
     addChild(celebration, 100);
   }
 
-  // In-game panel: it joins here at z 10000, kept in rules_.panelGlobal,
-  // set up with (true, true, 1) and placed at (-I5_Width, 0); without a
-  // next mode (rules_.panelHasNextMode) its next button goes to scale 0.
-  // It comes with the settings change.
+  if (auto panel = addSettingPanel()) {
+    // The last mode has no next one.
+    if (!rules_.panelHasNextMode) {
+      if (auto* next = panel->nextButton()) next->setScale(0.0f);
+    }
+  }
 
   scheduleOnce([this](float) { startingVocal(); }, "startingVocal", 0.5f);
 
@@ -473,10 +476,7 @@ void SequenceScene::onTouchesBegan(const std::vector<engine::Touch>& touches) {
 }
 
 void SequenceScene::settingsTapped() {
-  // The settings screen is pushed over the scene here (the panel's toggle,
-  // previous and next buttons disabled, isSettingScreenOpen set) once that
-  // screen exists; until then the button only answers.
-  engine::audio().playEffect("Tap Button.mp3");
+  openSettingScreen();
   settingsButton_->runAction(engine::Sequence::create(
       {engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.2f, 1.0f)}));
 }

@@ -27,8 +27,6 @@
 
 namespace zeffolo {
 
-class SettingPanel;
-
 // The in-game panel's mode buttons.
 enum class PanelModeButton { Previous, Next };
 
@@ -68,8 +66,6 @@ struct SequenceRules {
   engine::Vec2 replayAt{432.0f, 247.0f};
   engine::Vec2 homeAt{592.0f, 247.0f};
   PlaySceneStyle style;
-  // The scene's in-game panel global (SettingNumber / SettingAtoZ). Not owned.
-  std::weak_ptr<SettingPanel>* panelGlobal = nullptr;
   // This game's screen, which the replay button builds afresh.
   Screen screen = Screen::Numbers;
 };
@@ -141,7 +137,6 @@ class SequenceScene : public PlayScene {
   engine::Sprite* overlay() const { return overlay_.get(); }
   engine::Sprite* replayButton() const { return replayButton_.get(); }
   engine::Sprite* homeButton() const { return homeButton_.get(); }
-  engine::Sprite* settingsButton() const { return settingsButton_.get(); }
   engine::Sprite* contrastLayer() const { return contrastLayer_.get(); }
   engine::Sprite* cloud(int i) const { return clouds_.at(static_cast<std::size_t>(i - 1)).get(); }
 
@@ -213,7 +208,6 @@ class SequenceScene : public PlayScene {
 
   std::shared_ptr<engine::Sprite> contrastLayer_;
   std::array<std::shared_ptr<engine::Sprite>, 3> clouds_;
-  std::shared_ptr<engine::Sprite> settingsButton_;
 };
 
 }  // namespace zeffolo

@@ -19,14 +19,7 @@ namespace render_test {
 
 inline engine::TexturePtr solidTexture(int w, int h, engine::Color4B c,
                                        const std::string& name = "solid") {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4u);
-  for (std::size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = c.r;
-    rgba[i + 1] = c.g;
-    rgba[i + 2] = c.b;
-    rgba[i + 3] = c.a;
-  }
-  return std::make_shared<engine::Texture>(w, h, std::move(rgba), name);
+  return engine::Texture::solid(w, h, c, name);
 }
 
 // Pixel under the design point (x, y) of a picture whose design space

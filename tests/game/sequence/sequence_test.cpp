@@ -9,6 +9,7 @@
 
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
+#include "game/settings/setting_panel.h"
 #include "sequence_fixture.h"
 
 namespace zeffolo::testing {
@@ -199,6 +200,28 @@ TEST_P(Differences, CloudsJumpBackAfterEachCrossing) {
   advance(20.0 + 2 * kFrame);
   EXPECT_NEAR(view->cloud(1)->position().x, m.cloudReturnX, 5.0f);
   EXPECT_FLOAT_EQ(view->cloud(1)->position().y, 520.0f);
+}
+
+TEST_P(Differences, ThePanelsModeButtonsAndTheInvitationOnceComplete) {
+  const Mode& m = GetParam();
+  auto view = enter(m.game);
+  auto panel = view->settingPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ((m.game == Game::Numbers ? SettingNumber : SettingAtoZ).lock(), panel);
+  ASSERT_NE(panel->previousButton(), nullptr);
+  ASSERT_NE(panel->nextButton(), nullptr);
+  EXPECT_GT(panel->previousButton()->scaleX(), 0.0f);
+  // The alphabet is the last mode: no next one.
+  EXPECT_EQ(panel->nextButton()->scaleX() == 0.0f, m.game == Game::Alphabet);
+  // Once the game is won, the way to the other sequence game pulses.
+  engine::Node* invitation = m.game == Game::Numbers
+                                 ? static_cast<engine::Node*>(panel->nextButton())
+                                 : static_cast<engine::Node*>(panel->previousButton());
+  EXPECT_EQ(invitation->numberOfRunningActions(), 0u);
+  completeTheGame();
+  advance(0.75);
+  EXPECT_EQ(invitation->numberOfRunningActions(), 1u);
+  EXPECT_GT(invitation->scaleX(), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGames, Differences, ::testing::ValuesIn(kModes), modeName);

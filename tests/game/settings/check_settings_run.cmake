@@ -3,11 +3,12 @@
 # parent's settings and a child's panel taps did what the screenshots show:
 # the popup over free play, Fast and Big stored on OK, a fresh free play
 # without transition, the music muted, a picture saved and handed to the
-# share sheet, and home to the level screen.
+# share sheet, next and previous through the number and alphabet games with
+# their settings restarting each, and home to the level screen.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 40
+  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 60
           --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
   RESULT_VARIABLE rc
   ERROR_VARIABLE err
@@ -17,7 +18,8 @@ if(NOT rc EQUAL 0)
 endif()
 
 foreach(shot st_popup_open.png st_popup_fast_big.png st_free_play_fast_big.png st_panel_open.png
-             st_panel_shared.png st_home_level.png)
+             st_panel_shared.png st_numbers.png st_numbers_popup.png st_alphabet.png
+             st_alphabet_popup.png st_free_play_again.png st_home_level.png)
   if(NOT EXISTS ${OUT}/shots/${shot})
     message(FATAL_ERROR "no screenshot ${OUT}/shots/${shot}")
   endif()
@@ -35,6 +37,14 @@ set(expected
     "\"change\":\"replace\",\"name\":\"Normal_View\",\"transition\":false"
     "\"kind\":\"volume\",\"value\":0.0,\"what\":\"music\""
     "\"method\":\"SaveImageAndroidJNI\""
+    "\"change\":\"replace\",\"name\":\"NumberView\",\"transition\":true"
+    "\"change\":\"push\",\"name\":\"SettingScreen\""
+    "\"change\":\"replace\",\"name\":\"NumberView\",\"transition\":false"
+    "\"change\":\"replace\",\"name\":\"AtoZView\",\"transition\":true"
+    "\"change\":\"push\",\"name\":\"SettingScreen\""
+    "\"change\":\"replace\",\"name\":\"AtoZView\",\"transition\":false"
+    "\"change\":\"replace\",\"name\":\"NumberView\",\"transition\":true"
+    "\"change\":\"replace\",\"name\":\"Normal_View\",\"transition\":true"
     "\"change\":\"replace\",\"name\":\"Level_Screen\",\"transition\":true")
 set(rest "${events}")
 foreach(want IN LISTS expected)
