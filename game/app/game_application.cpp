@@ -18,6 +18,7 @@
 #include "game/menus/level_screen.h"
 #include "game/menus/main_screen.h"
 #include "game/platform/demo_class.h"
+#include "game/platform/google_analytics.h"
 #include "game/play/normal_view.h"
 #include "game/play/sequence/ato_z_view.h"
 #include "game/play/sequence/number_view.h"
@@ -114,6 +115,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
   director.setAnimationInterval(1.0 / 60.0);
   installSceneReplacementRule();
+  GoogleAnalytics::loadDeployment();
   registerScreens();
   director.runWithScene(SplashScreen::scene());
 
