@@ -18,6 +18,7 @@
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
 #include "game/platform/google_analytics.h"
+#include "game/platform/host.h"
 
 namespace zeffolo {
 namespace {
@@ -356,9 +357,10 @@ void Main_Screen::MultiLanguage_Action() {
 }
 
 bool Main_Screen::openLanguagePopup() {
-  // Not during the intro, not once a scene change has begun, and one popup
-  // at a time.
-  if (!isTouchEnabled() || isMultiLanguagePopupOpen || !language.expired()) return false;
+  // Not during the intro, not once a scene change has begun, one popup at a
+  // time, and not under the leave card, which answers first.
+  if (!isTouchEnabled() || isMultiLanguagePopupOpen || !language.expired() || leaveBox())
+    return false;
   engine::audio().playEffect(kButtonSound);
   demoClass::QELPromotion_HideMoreButton();
   MultiLanguage_Action();
@@ -370,6 +372,8 @@ void Main_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   const Vec2 world = touches.front().location;
   touchPoint_ = convertToNodeSpace(world);
   if (isMultiLanguagePopupOpen) return;
+  // The leave card is modal: what it covers does not answer.
+  if (leaveBox()) return;
 
   auto& audio = engine::audio();
   if (effectsButton_->boundingBox().containsPoint(touchPoint_)) {
@@ -427,8 +431,8 @@ void Main_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 void Main_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
-  engine::log("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
-              static_cast<double>(touchPoint_.y));
+  engine::logDebug("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+                   static_cast<double>(touchPoint_.y));
 }
 
 void Main_Screen::onBackKey() {
@@ -441,7 +445,25 @@ void Main_Screen::onBackKey() {
     demoClass::QELPromotion_ShowMoreButton();
     return;
   }
-  demoClass::ShowExitOffer();
+  if (hasJavaSide()) {
+    demoClass::ShowExitOffer();
+  } else {
+    toggleLeaveBox();
+  }
+}
+
+void Main_Screen::toggleLeaveBox() {
+  if (auto open = leaveBox()) {
+    open->close();
+    return;
+  }
+  auto box = LeaveBox::create();
+  if (!box) return;
+  // Inside the scene, over the screen layer: it keeps its place and size
+  // whatever the screen's own vertical scale does.
+  engine::Node* holder = parent() != nullptr ? parent() : this;
+  holder->addChild(box, LeaveBox::kZOrder);
+  leaveBox_ = box;
 }
 
 }  // namespace zeffolo
