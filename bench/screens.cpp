@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_engine.h"
@@ -22,6 +23,7 @@
 #include "game/app/native_init.h"
 #include "game/core/globals.h"
 #include "game/core/navigation.h"
+#include "game/core/screen_pictures.h"
 #include "game/core/skeleton_cache.h"
 
 namespace {
@@ -71,6 +73,27 @@ void BM_FirstBuild(benchmark::State& state) {
   }
 }
 
+// The same build as the game makes it: the screen's pictures decoded on the
+// worker beforehand (during the splash or the fade before it), so only the
+// skeletons, sounds and nodes are left for the build itself.
+void BM_FirstBuildPreloaded(benchmark::State& state) {
+  const auto screen = static_cast<Screen>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    bootGame();
+    engine::TextureCache::shared().removeAll();
+    zeffolo::SkeletonDataCache::shared().resetForTests();
+    zeffolo::preloadPicturesOf({screen});
+    while (engine::TextureCache::shared().preloadsPending() != 0) {
+      engine::Director::shared().tick(1.0 / 60.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.ResumeTiming();
+    auto scene = zeffolo::makeScreen(screen);
+    benchmark::DoNotOptimize(scene.get());
+  }
+}
+
 // The longest update among the first 20 s of a screen (its first bird, its
 // first burst included), with the screen built beforehand.
 void BM_BusiestFrame(benchmark::State& state) {
@@ -104,6 +127,12 @@ constexpr auto kLevel = static_cast<long>(Screen::Level);
 constexpr auto kFreePlay = static_cast<long>(Screen::FreePlay);
 
 BENCHMARK(BM_FirstBuild)
+    ->Arg(kMain)
+    ->Arg(kLevel)
+    ->Arg(kFreePlay)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstBuildPreloaded)
     ->Arg(kMain)
     ->Arg(kLevel)
     ->Arg(kFreePlay)

@@ -3,7 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -100,6 +106,102 @@ std::unordered_set<std::string>& readFromFile() {
   return keys;
 }
 
+// Pictures decoded ahead of their screen and not asked for yet.
+std::unordered_set<std::string>& preloaded() {
+  static std::unordered_set<std::string> keys;
+  return keys;
+}
+
+// Pictures on their way from the worker (main thread only).
+std::unordered_set<std::string>& inFlight() {
+  static std::unordered_set<std::string> keys;
+  return keys;
+}
+
+// Bumped by removeAll, so results decoded before it are dropped.
+std::uint64_t& preloadGeneration() {
+  static std::uint64_t generation = 0;
+  return generation;
+}
+
+// One thread that decodes queued pictures in order. It is started by the
+// first preload and stopped (after the picture in hand) when the process ends.
+class PreloadWorker {
+ public:
+  struct Job {
+    std::string name;
+    std::string path;  // resolved on the main thread
+    std::uint64_t generation;
+    std::function<void(std::function<void()>)> handBack;
+  };
+
+  static PreloadWorker& shared() {
+    static PreloadWorker worker;
+    return worker;
+  }
+
+  void push(Job job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+  ~PreloadWorker() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (stop_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      TexturePtr texture;
+      std::ifstream in(job.path, std::ios::binary);
+      if (in) {
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        if (!in.bad()) texture = Texture::fromEncoded(bytes.data(), bytes.size(), job.name);
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_) return;
+      }
+      job.handBack(
+          [name = std::move(job.name), generation = job.generation, texture = std::move(texture)] {
+            if (generation != preloadGeneration()) return;
+            inFlight().erase(name);
+            // Unreadable: addImage reports it when the screen asks.
+            if (!texture) return;
+            auto& map = cacheMap();
+            if (map.count(name) != 0) return;
+            map.emplace(name, texture);
+            readFromFile().insert(name);
+            preloaded().insert(name);
+          });
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
 
 TextureCache& TextureCache::shared() {
@@ -113,7 +215,8 @@ std::size_t TextureCache::removeUnused() {
   auto& map = cacheMap();
   std::size_t dropped = 0;
   for (auto it = map.begin(); it != map.end();) {
-    if (it->second.use_count() == 1 && readFromFile().erase(it->first) != 0) {
+    if (it->second.use_count() == 1 && preloaded().count(it->first) == 0 &&
+        readFromFile().erase(it->first) != 0) {
       it = map.erase(it);
       ++dropped;
     } else {
@@ -131,7 +234,10 @@ std::size_t TextureCache::bytes() const {
 
 TexturePtr TextureCache::addImage(const std::string& fileName) {
   auto& map = cacheMap();
-  if (auto it = map.find(fileName); it != map.end()) return it->second;
+  if (auto it = map.find(fileName); it != map.end()) {
+    preloaded().erase(fileName);
+    return it->second;
+  }
 
   TexturePtr texture;
   if (auto bytes = Files::shared().readBytes(fileName)) {
@@ -165,6 +271,37 @@ TexturePtr TextureCache::find(const std::string& key) const {
 void TextureCache::removeAll() {
   cacheMap().clear();
   readFromFile().clear();
+  preloaded().clear();
+  inFlight().clear();
+  ++preloadGeneration();
+}
+
+void TextureCache::preload(const std::vector<std::string>& fileNames,
+                           std::function<void(std::function<void()>)> handBack) {
+  if (!handBack) return;
+  // Pictures preloaded for a screen that was not taken fall back under the
+  // usual sweep.
+  const std::unordered_set<std::string> wanted(fileNames.begin(), fileNames.end());
+  for (auto it = preloaded().begin(); it != preloaded().end();) {
+    it = wanted.count(*it) != 0 ? std::next(it) : preloaded().erase(it);
+  }
+  // Set up the decoders here, once, rather than on the worker.
+  static const bool decoders = [] {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    return true;
+  }();
+  (void)decoders;
+  for (const auto& name : fileNames) {
+    if (cacheMap().count(name) != 0 || inFlight().count(name) != 0) continue;
+    std::string path = Files::shared().fullPathFor(name);
+    if (path.empty()) continue;
+    inFlight().insert(name);
+    PreloadWorker::shared().push({name, std::move(path), preloadGeneration(), handBack});
+  }
+}
+
+std::size_t TextureCache::preloadsPending() const {
+  return inFlight().size();
 }
 
 std::size_t TextureCache::count() const {

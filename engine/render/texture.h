@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,21 @@ class TextureCache {
   std::size_t removeUnused();
   // Bytes of pixels the cache holds.
   std::size_t bytes() const;
+
+  // Decodes the named pictures on a worker thread, ahead of the screen that
+  // will ask for them, so that building it does not wait on PNG decoding.
+  // Each decoded picture comes back as a task given to `handBack` (from the
+  // worker); the caller runs it on the main thread between frames (the
+  // director's post), and only then does the picture join the cache. A
+  // picture already cached or asked for meanwhile is kept as it is, so what
+  // a screen shows never depends on the worker's timing. Missing or broken
+  // files are left to addImage, which reports them as always. Pictures
+  // preloaded and not yet asked for survive the end-of-screen sweep until
+  // the next preload names others.
+  void preload(const std::vector<std::string>& fileNames,
+               std::function<void(std::function<void()>)> handBack);
+  // Pictures handed to preload whose results have not joined the cache yet.
+  std::size_t preloadsPending() const;
 };
 
 }  // namespace engine

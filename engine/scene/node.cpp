@@ -13,6 +13,7 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextNodeId{1};
 std::uint64_t g_nextArrival = 1;  // main thread only, like the tree itself
+std::uint64_t g_treeChanges = 0;  // children added, removed or reordered anywhere
 
 Scheduler* scheduler() {
   Director* d = Director::instance();
@@ -40,9 +41,14 @@ Node::~Node() {
   for (auto& c : children_) c->parent_ = nullptr;
 }
 
+std::uint64_t Node::treeChanges() {
+  return g_treeChanges;
+}
+
 void Node::setLocalZOrder(int z) {
   zOrder_ = z;
   arrival_ = g_nextArrival++;
+  ++g_treeChanges;
   if (parent_) parent_->childrenDirty_ = true;
 }
 
@@ -67,6 +73,7 @@ void Node::addChild(const NodePtr& child, int zOrder) {
   child->arrival_ = g_nextArrival++;
   child->leftTree_ = false;
   children_.push_back(child);
+  ++g_treeChanges;
   childrenDirty_ = true;
   if (running_) child->onEnter();
 }
@@ -95,11 +102,13 @@ void Node::removeChild(Node* child, bool doCleanup) {
   // onExit may have changed the children; look again.
   it = std::find(children_.begin(), children_.end(), keep);
   if (it != children_.end()) children_.erase(it);
+  ++g_treeChanges;
 }
 
 void Node::removeAllChildren(bool doCleanup) {
   std::vector<NodePtr> old = std::move(children_);
   children_.clear();
+  ++g_treeChanges;
   for (auto& c : old) {
     const bool wasRunning = c->running_;
     if (wasRunning) c->onExit();

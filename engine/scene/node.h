@@ -132,6 +132,9 @@ class Node : public std::enable_shared_from_this<Node>, public ScheduleTarget {
   // Equal z-orders keep the order of adding; negative ones draw behind the parent.
   void setLocalZOrder(int z);
   int localZOrder() const { return zOrder_; }
+  // Counts every change of any node's children (added, removed, reordered),
+  // so that what is gathered from a tree can be kept while it holds.
+  static std::uint64_t treeChanges();
 
   // --- Tree ---
   void addChild(const NodePtr& child);

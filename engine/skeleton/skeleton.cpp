@@ -1,6 +1,8 @@
 #include "engine/skeleton/skeleton.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -107,12 +109,23 @@ void Skeleton::setSlotsToSetupPose() {
 void Skeleton::updateWorldTransform() {
   // Bones are stored parents first, so one pass sees every parent finished.
   for (auto& bone : bones_) {
-    float rx = degreesToRadians(bone.rotation + bone.shearX);
-    float ry = degreesToRadians(bone.rotation + 90.0f + bone.shearY);
-    float la = std::cos(rx) * bone.scaleX;
-    float lb = std::cos(ry) * bone.scaleY;
-    float lc = std::sin(rx) * bone.scaleX;
-    float ld = std::sin(ry) * bone.scaleY;
+    const float rx = degreesToRadians(bone.rotation + bone.shearX);
+    const float ry = degreesToRadians(bone.rotation + 90.0f + bone.shearY);
+    Bone::Trig& trig = bone.trig;
+    if (const auto bits = std::bit_cast<std::uint32_t>(rx); bits != trig.rxBits) {
+      trig.rxBits = bits;
+      trig.cosRx = std::cos(rx);
+      trig.sinRx = std::sin(rx);
+    }
+    if (const auto bits = std::bit_cast<std::uint32_t>(ry); bits != trig.ryBits) {
+      trig.ryBits = bits;
+      trig.cosRy = std::cos(ry);
+      trig.sinRy = std::sin(ry);
+    }
+    float la = trig.cosRx * bone.scaleX;
+    float lb = trig.cosRy * bone.scaleY;
+    float lc = trig.sinRx * bone.scaleX;
+    float ld = trig.sinRy * bone.scaleY;
     if (bone.parent < 0) {
       bone.a = la;
       bone.b = lb;

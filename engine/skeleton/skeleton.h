@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,15 @@ struct Bone {
   Vec2 localToWorld(Vec2 local) const {
     return {a * local.x + b * local.y + worldX, c * local.x + d * local.y + worldY};
   }
+
+  // The cosines and sines of the last angles the world transform was built
+  // from: most bones keep their angle from frame to frame, and the
+  // trigonometry is the dearest part of the update. Keyed on the angles'
+  // exact bits, so a cached value is the one a fresh call would give.
+  struct Trig {
+    std::uint32_t rxBits = 0x7fbfffffu, ryBits = 0x7fbfffffu;  // no angle yet (a NaN no sum gives)
+    float cosRx = 1.0f, sinRx = 0.0f, cosRy = 0.0f, sinRy = 1.0f;
+  } trig;
 };
 
 struct Slot {

@@ -4,6 +4,7 @@
 #include "engine/scene/sprite.h"
 #include "game/core/design_factors.h"
 #include "game/core/navigation.h"
+#include "game/core/screen_pictures.h"
 #include "game/platform/demo_class.h"
 
 namespace zeffolo {
@@ -30,6 +31,8 @@ bool SplashScreen::init() {
     addChild(picture);
     splash_ = picture;
   }
+  // The main screen's pictures decode while the splash shows.
+  preloadPicturesOf(screensAfter(Screen::Splash));
   scheduleOnce([this](float) { RunMyScene(); }, "RunMyScene", kShowSeconds);
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/scene/director.h"
 #include "game/core/round_fade_transition.h"
+#include "game/core/screen_pictures.h"
 
 namespace zeffolo {
 namespace {
@@ -25,7 +26,11 @@ void registerScreen(Screen screen, ScreenFactory factory) {
 
 std::shared_ptr<engine::Scene> makeScreen(Screen screen) {
   const ScreenFactory& factory = factories().at(static_cast<std::size_t>(screen));
-  return factory ? factory() : nullptr;
+  if (!factory) return nullptr;
+  auto scene = factory();
+  // The next screens' pictures decode while this one fades in and plays.
+  if (scene) preloadPicturesOf(screensAfter(screen));
+  return scene;
 }
 
 bool goTo(Screen screen, float fadeSeconds) {

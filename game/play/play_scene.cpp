@@ -251,6 +251,12 @@ const char* PlayScene::birdSound(int kind) {
   return kBirds[kind - 1].sound;
 }
 
+void PlayScene::warmBird(int kind) {
+  const BirdKind& b = kBirds[kind - 1];
+  // Only the cached data is wanted; the node goes at once.
+  (void)createSkeleton(b.json, b.atlas);
+}
+
 std::shared_ptr<engine::SkeletonNode> PlayScene::releaseBird(int kind) {
   const BirdKind& b = kBirds[kind - 1];
   if (style_.birdSpeaksOnRelease) engine::audio().playEffect(b.sound);
@@ -366,6 +372,9 @@ void PlayScene::Go321() {
 
 void PlayScene::StartTimer() {
   --countdownCounter_;
+  // The first bird of each kind would read its skeleton in the frame of the
+  // pop; read one kind at each of the countdown's first three ticks instead.
+  if (countdownCounter_ >= 1 && countdownCounter_ <= 3) warmBird(4 - countdownCounter_);
   if (countdownCounter_ == 0) {
     engine::audio().playEffect("GO.mp3");
     setCountdownText("GO");

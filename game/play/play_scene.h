@@ -226,6 +226,8 @@ class PlayScene : public engine::Layer, public PanelHost {
   // Queues `animation` on both suns and lets the chain go on with `next`
   // after `pause` seconds.
   std::shared_ptr<engine::SkeletonNode> releaseBird(int kind);
+  // Reads bird `kind`'s skeleton into the skeleton-data cache ahead of play.
+  void warmBird(int kind);
   void sunStep(const std::string& animation, float pause, void (PlayScene::*next)());
   // One step of the sky cycle between backgrounds `from` and `to` (0-2).
   void crossFadeSky(std::size_t from, std::size_t to);

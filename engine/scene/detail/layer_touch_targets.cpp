@@ -1,5 +1,7 @@
 #include "engine/scene/detail/layer_touch_targets.h"
 
+#include <cstdint>
+
 #include "engine/scene/layer.h"
 
 namespace engine::detail {
@@ -17,11 +19,43 @@ void collectLayers(Node* node, std::vector<std::shared_ptr<TouchReceiver>>& out)
   for (std::size_t i = split; i > 0; --i) collectLayers(kids[i - 1].get(), out);
 }
 
+// The layers last gathered, kept while no node anywhere gains, loses or
+// reorders a child: every touch would otherwise walk the whole tree.
+struct GatheredLayers {
+  std::weak_ptr<Node> root;
+  std::uint64_t treeChanges = 0;
+  std::vector<std::weak_ptr<TouchReceiver>> layers;
+};
+
+GatheredLayers& gathered() {
+  static GatheredLayers cache;
+  return cache;
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<TouchReceiver>> LayerTouchTargets::receivers() {
   std::vector<std::shared_ptr<TouchReceiver>> out;
+  GatheredLayers& cache = gathered();
+  const auto root = cache.root.lock();
+  if (root.get() == &root_ && cache.treeChanges == Node::treeChanges()) {
+    out.reserve(cache.layers.size());
+    bool whole = true;
+    for (const auto& weak : cache.layers) {
+      auto layer = weak.lock();
+      if (!layer) {
+        whole = false;
+        break;
+      }
+      out.push_back(std::move(layer));
+    }
+    if (whole) return out;
+    out.clear();
+  }
   collectLayers(&root_, out);
+  cache.root = root_.weak_from_this();
+  cache.treeChanges = Node::treeChanges();
+  cache.layers.assign(out.begin(), out.end());
   return out;
 }
 

@@ -190,6 +190,56 @@ TEST_F(Input, AHandlerThatRemovesALayerStopsItsDelivery) {
   EXPECT_EQ(who("began"), (std::vector<std::string>{"top"}));
 }
 
+// The layers a touch reaches are gathered once and kept while the tree
+// holds; every change between two touches (or between the two halves of
+// one tap) must show in who hears the next one.
+TEST_F(Input, TheLayersATouchReachesFollowEveryChangeOfTheTree) {
+  auto a = Listener::create("a", &seen_);
+  scene_->addChild(a, 0);
+  auto holder = Node::create();  // not a layer: the walk must look inside it
+  scene_->addChild(holder, 1);
+  auto b = Listener::create("b", &seen_);
+  const auto tapped = [&] {
+    seen_.clear();
+    tap(5, 5);
+    return who("began");
+  };
+  EXPECT_EQ(tapped(), (std::vector<std::string>{"a"}));
+  holder->addChild(b);
+  EXPECT_EQ(tapped(), (std::vector<std::string>{"b", "a"}));
+  holder->setLocalZOrder(-1);
+  EXPECT_EQ(tapped(), (std::vector<std::string>{"a", "b"}));
+  a->removeFromParent();
+  EXPECT_EQ(tapped(), (std::vector<std::string>{"b"}));
+  holder->removeAllChildren();
+  EXPECT_EQ(tapped(), (std::vector<std::string>{}));
+
+  // A layer added by the touch's own first half hears its second half.
+  struct Adder : Layer {
+    std::shared_ptr<Layer> newcomer;
+    void onTouchesBegan(const std::vector<Touch>&) override {
+      if (newcomer) parent()->addChild(newcomer, 3);
+      newcomer.reset();
+    }
+  };
+  auto adder = makeNode<Adder>();
+  ASSERT_NE(adder, nullptr);
+  adder->setTouchEnabled(true);
+  adder->newcomer = Listener::create("late", &seen_);
+  scene_->addChild(adder, 2);
+  seen_.clear();
+  tap(5, 5);
+  EXPECT_EQ(who("began"), (std::vector<std::string>{}));
+  EXPECT_EQ(who("ended"), (std::vector<std::string>{"late"}));
+
+  // A new scene's layers, not the old one's.
+  auto next = Scene::create();
+  next->addChild(Listener::create("next", &seen_));
+  Director::shared().replaceScene(next);
+  loop().advanceFrames(1);
+  EXPECT_EQ(tapped(), (std::vector<std::string>{"next"}));
+}
+
 TEST_F(Input, ScriptedTapsAndBackPressesLandOnTheirFrames) {
   auto layer = Listener::create("l", &seen_);
   scene_->addChild(layer);

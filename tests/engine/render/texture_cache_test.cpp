@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "engine/base/files.h"
 #include "engine/scene/director.h"
@@ -139,4 +142,91 @@ TEST_F(TextureCacheTest, AScreenLeftBehindTakesItsPicturesAlongUnlessTheNextShow
   // Asked for again, it is read again.
   EXPECT_FALSE(cache.addImage("old_only.png")->isPlaceholder());
   director.reset();
+}
+
+// Pictures decoded ahead on a worker join the cache only through the
+// director's tasks, between frames, and what a screen gets is the same
+// picture it would have read itself.
+namespace {
+
+// Runs frames until every preloaded picture has come back (the worker runs
+// on its own clock; the frames stay on the fixed one).
+void framesUntilPreloaded() {
+  for (int i = 0; i < 5000 && TextureCache::shared().preloadsPending() != 0; ++i) {
+    Director::shared().tick(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(TextureCache::shared().preloadsPending(), 0u);
+}
+
+void postToDirector(std::function<void()> task) {
+  Director::shared().post(std::move(task));
+}
+
+}  // namespace
+
+TEST_F(TextureCacheTest, PreloadedPictureIsTheOneAScreenWouldReadAndJoinsOnlyBetweenFrames) {
+  writePng("ahead.png");
+  auto& cache = TextureCache::shared();
+  Director::shared().reset();
+  cache.preload({"ahead.png", "not there.png"}, postToDirector);
+  // Nothing reaches the cache from the worker itself.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(cache.find("ahead.png"), nullptr);
+  framesUntilPreloaded();
+  TexturePtr ahead = cache.find("ahead.png");
+  ASSERT_NE(ahead, nullptr);
+  // Gone from the disk, the screen still gets the decoded picture, and the
+  // same pixels as a read of its own.
+  fs::remove(dir_ / "ahead.png");
+  EXPECT_EQ(cache.addImage("ahead.png"), ahead);
+  const std::vector<std::uint8_t> want = {255, 0,   0,   255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                          255, 255, 255, 255, 0, 0,   0, 128, 0, 0, 0,   0};
+  EXPECT_EQ(ahead->pixels(), want);
+  // A missing file is left to addImage, which reports it as always.
+  EXPECT_EQ(cache.find("not there.png"), nullptr);
+  LogCapture logs;
+  EXPECT_TRUE(cache.addImage("not there.png")->isPlaceholder());
+  EXPECT_EQ(logs.lines.size(), 1u);
+}
+
+TEST_F(TextureCacheTest, APictureReadBeforeItsPreloadLandsKeepsTheOneRead) {
+  writePng("raced.png");
+  auto& cache = TextureCache::shared();
+  Director::shared().reset();
+  cache.preload({"raced.png"}, postToDirector);
+  TexturePtr read = cache.addImage("raced.png");
+  framesUntilPreloaded();
+  EXPECT_EQ(cache.find("raced.png"), read);
+  EXPECT_EQ(cache.count(), 1u);
+}
+
+TEST_F(TextureCacheTest, PreloadedPicturesOutliveTheSweepUntilTheNextPreloadNamesOthers) {
+  writePng("next_screen.png");
+  writePng("other_screen.png");
+  auto& cache = TextureCache::shared();
+  Director::shared().reset();
+  cache.preload({"next_screen.png"}, postToDirector);
+  framesUntilPreloaded();
+  EXPECT_EQ(cache.removeUnused(), 0u);
+  EXPECT_NE(cache.find("next_screen.png"), nullptr);
+  // The child went elsewhere: the unused picture falls under the sweep again.
+  cache.preload({"other_screen.png"}, postToDirector);
+  framesUntilPreloaded();
+  EXPECT_EQ(cache.removeUnused(), 1u);
+  EXPECT_EQ(cache.find("next_screen.png"), nullptr);
+  EXPECT_NE(cache.find("other_screen.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, PreloadsStartedBeforeRemoveAllAreDropped) {
+  writePng("stale.png");
+  auto& cache = TextureCache::shared();
+  Director::shared().reset();
+  cache.preload({"stale.png"}, postToDirector);
+  cache.removeAll();
+  for (int i = 0; i < 50; ++i) {
+    Director::shared().tick(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(cache.find("stale.png"), nullptr);
 }

@@ -1,6 +1,7 @@
 // Setup pose, world transforms and timelines applied to the two-bone chain
 // of fixtures/chain.json: "root" at (10, 20), "tip" 100 along it.
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -216,5 +217,41 @@ TEST(Pose, AttachmentKeyedLateShowsTheSetupOneBeforeItsKey) {
     blink->apply(skeleton, c.time);
     EXPECT_EQ(eye->attachmentName, c.shown) << "at " << c.time;
     EXPECT_EQ(eye->attachment != nullptr, *c.shown != '\0') << "at " << c.time;
+  }
+}
+
+// A bone keeps the trigonometry of its last angle from one update to the
+// next; turning it (or shearing it) after frames at rest, and back, must give
+// exactly what a skeleton posed from scratch gives.
+TEST(Pose, ABoneTurnedAfterFramesAtRestMovesAsAFreshSkeletonWould) {
+  Skeleton kept(chainData());
+  for (int i = 0; i < 3; ++i) kept.updateWorldTransform();
+  struct Step {
+    float rotation, shearX, shearY;
+  };
+  for (const Step& s :
+       {Step{30.0f, 0.0f, 0.0f}, Step{30.0f, 0.0f, 0.0f}, Step{0.0f, 0.0f, 0.0f},
+        Step{0.0f, 10.0f, -5.0f}, Step{-0.0f, 0.0f, 0.0f}, Step{45.0f, 0.0f, 0.0f}}) {
+    Skeleton fresh(chainData());
+    for (Skeleton* sk : {&kept, &fresh}) {
+      Bone* root = sk->findBone("root");
+      ASSERT_NE(root, nullptr);
+      root->rotation = s.rotation;
+      root->shearX = s.shearX;
+      root->shearY = s.shearY;
+      sk->updateWorldTransform();
+    }
+    for (const char* name : {"root", "tip"}) {
+      const Bone& a = *kept.findBone(name);
+      const Bone& b = *fresh.findBone(name);
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(s.rotation));
+      EXPECT_EQ(a.a, b.a);
+      EXPECT_EQ(a.b, b.b);
+      EXPECT_EQ(a.c, b.c);
+      EXPECT_EQ(a.d, b.d);
+      EXPECT_EQ(a.worldX, b.worldX);
+      EXPECT_EQ(a.worldY, b.worldY);
+      EXPECT_EQ(std::signbit(a.c), std::signbit(b.c));
+    }
   }
 }

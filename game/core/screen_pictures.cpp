@@ -1,0 +1,166 @@
+#include "game/core/screen_pictures.h"
+
+#include <algorithm>
+
+#include "engine/render/texture.h"
+#include "engine/scene/director.h"
+
+namespace zeffolo {
+
+std::vector<std::string> picturesOf(Screen screen) {
+  switch (screen) {
+    case Screen::Splash:
+      return {};
+    case Screen::Main:
+      return {
+          "RoundFade_Mask.png",   "Shadow_boy_atlas.png", "Shadow_girl_atlas.png",
+          "boy_atlas.png",        "cloud1.png",           "cloud2.png",
+          "girl_atlas.png",       "main_bg.png",          "main_micon.png",
+          "main_multi.png",       "main_play.png",        "main_pop.png",
+          "main_rays.png",        "main_sky1.png",        "main_sky2.png",
+          "main_soundon.png",     "main_title_1.png",     "main_title_2.png",
+          "main_title_3.png",     "main_title_4.png",     "main_title_5.png",
+          "main_title_6.png",     "main_title_7.png",     "main_title_fun_1.png",
+          "main_title_fun_2.png", "main_title_fun_3.png", "particle_sparkle.png",
+      };
+    case Screen::Level:
+      return {
+          "RoundFade_Mask.png",
+          "bg.png",
+          "cloud1.png",
+          "cloud2.png",
+          "dummy_level_1.png",
+          "dummy_level_2.png",
+          "dummy_level_3.png",
+          "level_1.png",
+          "level_2.png",
+          "level_3.png",
+          "main_multi.png",
+          "particle_snow.png",
+          "pre.png",
+      };
+    case Screen::FreePlay:
+      return {
+          "1_1_atlas.png",
+          "2_1_atlas.png",
+          "3_1_atlas.png",
+          "4_1_atlas.png",
+          "5_1_atlas.png",
+          "6_1_atlas.png",
+          "7_1_atlas.png",
+          "8_1_atlas.png",
+          "Bird_3_atlas.png",
+          "Birds_1_atlas.png",
+          "Birds_2_atlas.png",
+          "Indication_Hand.png",
+          "Normal_1_atlas.png",
+          "Normal_2_atlas.png",
+          "Normal_3_atlas.png",
+          "Normal_4_atlas.png",
+          "Normal_5_atlas.png",
+          "Normal_6_atlas.png",
+          "Normal_7_atlas.png",
+          "Normal_8_atlas.png",
+          "P6_Transparent.png",
+          "QZRD_BG1.png",
+          "QZRD_BG2.png",
+          "QZRD_BG3.png",
+          "QZRD_obj4.png",
+          "RoundFade_Mask.png",
+          "Round_Indication.png",
+          "Setting_1_1.png",
+          "Setting_2_1.png",
+          "Setting_3_1.png",
+          "Setting_4_1.png",
+          "Setting_5_1.png",
+          "Setting_ScreenBTN.png",
+          "Setting_next-button.png",
+          "Setting_previous-button.png",
+          "blackBG_ipad.png",
+          "cloud.png",
+          "face_atlas.png",
+          "sun_2_atlas.png",
+          "sun_atlas.png",
+      };
+    case Screen::Numbers:
+      return {
+          "1_atlas.png",
+          "2_atlas.png",
+          "3_atlas.png",
+          "4_atlas.png",
+          "5_atlas.png",
+          "6_atlas.png",
+          "7_atlas.png",
+          "8_atlas.png",
+          "Indication_Hand.png",
+          "P6_Transparent.png",
+          "QZRD_BG1.png",
+          "QZRD_BG2.png",
+          "QZRD_BG3.png",
+          "QZRD_obj1.png",
+          "RoundFade_Mask.png",
+          "Round_Indication.png",
+          "Setting_1_1.png",
+          "Setting_2_1.png",
+          "Setting_3_1.png",
+          "Setting_4_1.png",
+          "Setting_5_1.png",
+          "Setting_ScreenBTN.png",
+          "Setting_next-button.png",
+          "Setting_previous-button.png",
+          "blackBG_ipad.png",
+          "cloud.png",
+      };
+    case Screen::Alphabet:
+      return {
+          "Indication_Hand.png",
+          "P6_Transparent.png",
+          "QZRD_BG1.png",
+          "QZRD_BG2.png",
+          "QZRD_BG3.png",
+          "QZRD_obj2.png",
+          "RoundFade_Mask.png",
+          "Round_Indication.png",
+          "Setting_1_1.png",
+          "Setting_2_1.png",
+          "Setting_3_1.png",
+          "Setting_4_1.png",
+          "Setting_5_1.png",
+          "Setting_ScreenBTN.png",
+          "Setting_next-button.png",
+          "Setting_previous-button.png",
+          "blackBG_ipad.png",
+          "cloud.png",
+      };
+  }
+  return {};
+}
+
+std::vector<Screen> screensAfter(Screen screen) {
+  switch (screen) {
+    case Screen::Splash:
+      return {Screen::Main};
+    case Screen::Main:
+      return {Screen::Level};
+    case Screen::Level:
+      return {Screen::FreePlay, Screen::Numbers, Screen::Alphabet};
+    case Screen::FreePlay:
+    case Screen::Numbers:
+    case Screen::Alphabet:
+      return {Screen::Level};
+  }
+  return {};
+}
+
+void preloadPicturesOf(const std::vector<Screen>& screens) {
+  std::vector<std::string> names;
+  for (Screen s : screens) {
+    for (auto& n : picturesOf(s)) {
+      if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(std::move(n));
+    }
+  }
+  engine::TextureCache::shared().preload(
+      names, [](std::function<void()> task) { engine::Director::shared().post(std::move(task)); });
+}
+
+}  // namespace zeffolo
