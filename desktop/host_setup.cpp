@@ -15,6 +15,7 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "game/app/create_application.h"
+#include "game/core/settings.h"
 
 namespace zeffolo::desktop {
 
@@ -26,7 +27,8 @@ void usage() {
   std::fprintf(stderr,
                "usage: zeffolo [--assets DIR] [--data DIR]\n"
                "       zeffolo --headless [--seed N] [--script FILE] [--seconds S] [--shots DIR]\n"
-               "               [--events FILE] [--assets DIR] [--data DIR]\n");
+               "               [--events FILE] [--assets DIR] [--data DIR]\n"
+               "       both: [--grown-up-gate on|off] [--gate-settings on|off]\n");
 }
 
 }  // namespace
@@ -47,6 +49,14 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     } else if (arg == "--help" || arg == "-h") {
       usage();
       return std::nullopt;
+    } else if (arg == "--grown-up-gate" || arg == "--gate-settings") {
+      auto v = value(arg.c_str());
+      if (!v) return std::nullopt;
+      if (*v != "on" && *v != "off") {
+        std::fprintf(stderr, "zeffolo: %s takes on or off, not \"%s\"\n", arg.c_str(), v->c_str());
+        return std::nullopt;
+      }
+      (arg == "--grown-up-gate" ? o.grownUpGate : o.gateOnSettings) = (*v == "on");
     } else if (arg == "--seed" || arg == "--seconds" || arg == "--script" || arg == "--shots" ||
                arg == "--events" || arg == "--assets" || arg == "--data") {
       auto v = value(arg.c_str());
@@ -151,6 +161,8 @@ EventRecorder::~EventRecorder() {
 int runGame(const Options& options, engine::Size windowSize,
             const std::function<int(engine::Application& app)>& frames) {
   if (options.seed) engine::Random::shared().seed(*options.seed);
+  if (options.grownUpGate) settings::store(keys::GrownUpGate, *options.grownUpGate);
+  if (options.gateOnSettings) settings::store(keys::GrownUpGateOnSettings, *options.gateOnSettings);
   engine::Director& director = engine::Director::shared();
   director.setDesignSize(kDesignSize);
   director.setWindowSize(windowSize);

@@ -31,6 +31,10 @@ struct Options {
   std::string events;     // JSON-lines file of events
   std::string assets;     // assets folder (the one holding game/)
   std::string data;       // writable folder for settings and saved pictures
+  // A parent's settings rows, stored before the game starts when given:
+  // --grown-up-gate on|off, --gate-settings on|off.
+  std::optional<bool> grownUpGate;
+  std::optional<bool> gateOnSettings;
 };
 
 // Nothing (after printing why to stderr) when the command line is wrong.

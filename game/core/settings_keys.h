@@ -25,6 +25,14 @@ inline constexpr StoreKey<int> Contrast{"Contrast"};
 // The player chose a language in the game, and which.
 inline constexpr StoreKey<bool> IsLocalAppLanguage{"IsLocalAppLanguage"};
 inline constexpr StoreKey<int> MyMultiLanguageID{"MyMultiLanguageID"};
+// The grown-up gate: in front of leaving and sharing (never written: the
+// host's default), and, when a parent asks for it, the settings screen.
+inline constexpr StoreKey<bool> GrownUpGate{"GrownUpGate"};
+inline constexpr StoreKey<bool> GrownUpGateOnSettings{"GrownUpGateOnSettings"};
+// Gentler effects and sound for children overwhelmed by them.
+inline constexpr StoreKey<bool> CalmMode{"CalmMode"};
+// Each balloon colour also carries its own pattern.
+inline constexpr StoreKey<bool> ColourSafeBalloons{"ColourSafeBalloons"};
 // Read by the Java side only.
 inline constexpr StoreKey<float> AdScaleRatio{"AdScaleRatio"};
 inline constexpr StoreKey<bool> Ad_Gravity_Bottom{"Ad_Gravity_Bottom"};

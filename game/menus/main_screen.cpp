@@ -15,6 +15,7 @@
 #include "game/core/skeleton_cache.h"
 #include "game/core/vertical_scale.h"
 #include "game/menus/detail/menu_parts.h"
+#include "game/overlays/grown_up_gate.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
 
@@ -441,7 +442,8 @@ void Main_Screen::onBackKey() {
     demoClass::QELPromotion_ShowMoreButton();
     return;
   }
-  demoClass::ShowExitOffer();
+  // Leaving is a grown-up's choice: the offer waits behind the gate.
+  GrownUpGate::guard([] { demoClass::ShowExitOffer(); });
 }
 
 }  // namespace zeffolo
