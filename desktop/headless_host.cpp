@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/frame_bench.h"
 #include "desktop/hosts.h"
 #include "desktop/script.h"
 #include "engine/base/files.h"
@@ -48,9 +49,10 @@ int runHeadlessHost(const Options& options) {
       std::fprintf(stderr, "zeffolo: %s: %s\n", options.script.c_str(), e.c_str());
     if (!script.errors.empty()) return 2;
   }
-  const double seconds = options.seconds >= 0.0
-                             ? options.seconds
-                             : (options.script.empty() ? 10.0 : script.lastTime() + 1.0);
+  const bool bench = options.bench >= 0.0;
+  const double seconds = options.seconds >= 0.0 ? options.seconds
+                         : bench                ? options.bench
+                                 : (options.script.empty() ? 10.0 : script.lastTime() + 1.0);
 
   std::string shotsDir = options.shots.empty() ? std::string("shots") : options.shots;
   std::error_code ec;
@@ -121,7 +123,27 @@ int runHeadlessHost(const Options& options) {
             break;
         }
       }
-      loop.advance(seconds);
+      if (bench) {
+        // Frame by frame, each one drawn, as a display would.
+        FrameBench report;
+        const auto frames = static_cast<std::uint64_t>(std::llround(seconds / kFrame));
+        for (std::uint64_t f = 0; f < frames; ++f) {
+          const std::string before = runningScreenName();
+          const auto t0 = FrameBench::Clock::now();
+          loop.advanceFrames(1);
+          const auto t1 = FrameBench::Clock::now();
+          renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
+          director.drawScene(*renderer);
+          renderer->endFrame();
+          const auto t2 = FrameBench::Clock::now();
+          const std::string after = runningScreenName();
+          report.frame(FrameBench::ms(t0, t1), FrameBench::ms(t1, t2), 0.0,
+                       after != before ? after : std::string());
+        }
+        report.print(stdout);
+      } else {
+        loop.advance(seconds);
+      }
       // A shot at the very end of the run has no frame after it.
       for (std::size_t i = 0; i < script.steps.size(); ++i) {
         const ScriptStep& s = script.steps[i];

@@ -1,5 +1,7 @@
 #include "desktop/host_setup.h"
 
+#include "desktop/script.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "engine/base/random.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
+#include "engine/storage/settings_store.h"
 #include "game/app/create_application.h"
 #include "game/core/settings.h"
 
@@ -25,9 +28,9 @@ namespace {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: zeffolo [--assets DIR] [--data DIR]\n"
+               "usage: zeffolo [--assets DIR] [--data DIR] [--bench SECONDS]\n"
                "       zeffolo --headless [--seed N] [--script FILE] [--seconds S] [--shots DIR]\n"
-               "               [--events FILE] [--assets DIR] [--data DIR]\n"
+               "               [--events FILE] [--assets DIR] [--data DIR] [--bench SECONDS]\n"
                "       both: [--grown-up-gate on|off] [--gate-settings on|off]\n");
 }
 
@@ -58,7 +61,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       }
       (arg == "--grown-up-gate" ? o.grownUpGate : o.gateOnSettings) = (*v == "on");
     } else if (arg == "--seed" || arg == "--seconds" || arg == "--script" || arg == "--shots" ||
-               arg == "--events" || arg == "--assets" || arg == "--data") {
+               arg == "--events" || arg == "--assets" || arg == "--data" || arg == "--bench") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       try {
@@ -68,7 +71,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
           o.seed = static_cast<std::uint32_t>(n);
         } else if (arg == "--seconds") {
           o.seconds = std::stod(*v);
-          if (!(o.seconds >= 0.0)) throw std::out_of_range("seconds");
+          // As for script times: a run past a day would not end.
+          if (!(o.seconds >= 0.0) || o.seconds > kLongestRunSeconds)
+            throw std::out_of_range("seconds");
+        } else if (arg == "--bench") {
+          o.bench = std::stod(*v);
+          if (!(o.bench >= 0.0) || o.bench > kLongestRunSeconds) throw std::out_of_range("bench");
         } else if (arg == "--script") {
           o.script = *v;
         } else if (arg == "--shots") {
@@ -167,6 +175,10 @@ int runGame(const Options& options, engine::Size windowSize,
   director.setDesignSize(kDesignSize);
   director.setWindowSize(windowSize);
   int status = 1;
+  // Store writes go to a worker, so no frame waits for the disk. Headless,
+  // each frame start waits for the writes before it, so the record of what
+  // reached the disk is the same on every run.
+  engine::SettingsStore::shared().startWriter(/*reportEachFrame=*/options.headless);
   {
     std::unique_ptr<engine::Application> app = zeffolo::createApplication();
     if (!app || !app->applicationDidFinishLaunching()) {
@@ -174,6 +186,8 @@ int runGame(const Options& options, engine::Size windowSize,
     } else {
       status = frames(*app);
     }
+    // Every flushed value reaches the disk before the process ends.
+    engine::SettingsStore::shared().stopWriter();
     // The scenes go before the application object and the host's devices.
     director.reset();
   }

@@ -31,6 +31,7 @@ struct Options {
   std::string events;     // JSON-lines file of events
   std::string assets;     // assets folder (the one holding game/)
   std::string data;       // writable folder for settings and saved pictures
+  double bench = -1.0;    // >= 0: report frame times at exit; the run lasts this long (s)
   // A parent's settings rows, stored before the game starts when given:
   // --grown-up-gate on|off, --gate-settings on|off.
   std::optional<bool> grownUpGate;

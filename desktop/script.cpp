@@ -12,17 +12,18 @@ bool finite(double v) {
   return std::isfinite(v);
 }
 
-// Beyond these a moment has no frame number in 64 bits, a run would not end
-// and a drag would queue one move per frame until memory ran out; no real
-// script comes near them. Seconds.
-constexpr double kLongestRun = 24.0 * 3600.0;
-constexpr double kLongestDrag = 600.0;
+constexpr double kLongestRun = kLongestRunSeconds;
+constexpr double kLongestDrag = kLongestDragSeconds;
 
 // A shot is written into the shots folder under this name: no folders, no
-// way out of that folder.
+// way out of that folder, and nothing a terminal or a file list would take
+// for a command (control characters) or show as something else.
 bool isBareFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\\') == std::string::npos;
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c > 0x7e || c == '/' || c == '\\') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -97,6 +98,10 @@ ParsedScript parseScript(const std::string& text) {
     if (!ok) {
       fail("bad arguments for \"" + verb + "\"");
       continue;
+    }
+    if (out.steps.size() >= kMostSteps) {
+      fail("more than " + std::to_string(kMostSteps) + " steps");
+      break;
     }
     out.steps.push_back(step);
   }

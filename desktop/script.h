@@ -1,7 +1,8 @@
 // The headless host's input script: one step per line, times in seconds of
 // game time, points in design space (x right, y up). Blank lines and lines
-// starting with '#' are ignored. Times go up to a day (86400 s) and a drag
-// lasts at most 600 s; a line past either is refused.
+// starting with '#' are ignored. Times go up to a day (86400 s), a drag
+// lasts at most 600 s and a script holds at most 200 000 steps; a line past
+// any of them is refused. Shot names are plain printable file names.
 //
 //   at 5.0 tap 515 132
 //   at 9 back
@@ -11,12 +12,19 @@
 //   at 17 wheel 512 384 -3              (point, notches; > 0 away from the user)
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "engine/base/geometry.h"
 
 namespace zeffolo::desktop {
+
+// Beyond these a moment has no frame number in 64 bits, a run would not end,
+// or a script would hold the run for hours; no real script comes near them.
+inline constexpr double kLongestRunSeconds = 24.0 * 3600.0;
+inline constexpr double kLongestDragSeconds = 600.0;
+inline constexpr std::size_t kMostSteps = 200000;
 
 struct ScriptStep {
   enum class Kind { Tap, Back, Shot, Drag, Key, Wheel };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "desktop/frame_bench.h"
 #include "desktop/hosts.h"
 #include "desktop/window_input.h"
 #include "engine/audio/audio_device.h"
@@ -19,9 +20,6 @@
 namespace zeffolo::desktop {
 
 namespace {
-
-// A frame longer than this (a debugger stop, a dragged window) counts as this.
-constexpr double kLongestFrame = 0.1;
 
 class SdlMessageBox final : public engine::MessageBoxPresenter {
  public:
@@ -83,6 +81,9 @@ int runWindowHost(const Options& options) {
     bool background = false;
     WindowInput input;
     Uint64 last = SDL_GetPerformanceCounter();
+    const bool bench = options.bench >= 0.0;
+    FrameBench report;
+    const auto benchStart = FrameBench::Clock::now();
     while (running) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
@@ -113,15 +114,27 @@ int runWindowHost(const Options& options) {
         }
       }
       const Uint64 now = SDL_GetPerformanceCounter();
+      // The director clamps a long frame (a dragged window, a suspend).
       const double dt =
-          std::min(kLongestFrame, static_cast<double>(now - last) /
-                                      static_cast<double>(SDL_GetPerformanceFrequency()));
+          static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
       last = now;
+      const std::string before = bench ? runningScreenName() : std::string();
+      const auto t0 = FrameBench::Clock::now();
       director.tick(dt);
+      const auto t1 = FrameBench::Clock::now();
       renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
       director.drawScene(*renderer);
+      const auto t2 = FrameBench::Clock::now();
       renderer->endFrame();
+      if (bench) {
+        const auto t3 = FrameBench::Clock::now();
+        const std::string after = runningScreenName();
+        report.frame(FrameBench::ms(t0, t1), FrameBench::ms(t1, t2), FrameBench::ms(t2, t3),
+                     after != before ? after : std::string());
+        if (FrameBench::ms(benchStart, t3) >= options.bench * 1000.0) running = false;
+      }
     }
+    if (bench) report.print(stdout);
     return 0;
   });
   engine::setMessageBoxPresenter(nullptr);

@@ -25,8 +25,12 @@ for target in build/fuzz/tests/fuzz/fuzz_*; do
   if [ -d "tests/fuzz/corpus/${name#fuzz_}" ]; then
     cp -r "tests/fuzz/corpus/${name#fuzz_}/." "$corpus/"
   fi
+  dict=()
+  if [ -f "tests/fuzz/${name#fuzz_}.dict" ]; then
+    dict=(-dict="tests/fuzz/${name#fuzz_}.dict")
+  fi
   echo "-- $name for ${seconds}s"
   "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
-    -artifact_prefix="$work/" "$corpus" 2>&1 | tail -n 3
+    "${dict[@]}" -artifact_prefix="$work/" "$corpus" 2>&1 | tail -n 3
 done
 [ "$found" = 1 ] || echo "no fuzz targets built"

@@ -14,6 +14,9 @@ cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
 
+echo "== missing-asset sweep, a seeded sample of 20 files"
+bash scripts/asset-sweep.sh 20 7
+
 echo "== the same tests under ASan + UBSan"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

@@ -3,6 +3,8 @@
 // "disk" drivers.
 #pragma once
 
+#include <cstddef>
+
 #include <memory>
 
 #include "engine/audio/audio_engine.h"
@@ -11,9 +13,15 @@
 namespace engine {
 
 struct AudioDeviceOptions {
-  int frequency = 44100;    // frames per second asked of the device; it may give another
-  int channels = 2;         // output channels asked of the device
-  int bufferFrames = 1024;  // frames per mixer callback
+  int frequency = 44100;  // frames per second asked of the device; it may give another
+  int channels = 2;       // output channels asked of the device
+  // Frames per mixer callback: 512 is 11.6 ms at 44.1 kHz, so a tap's sound
+  // starts within a frame. A device that refuses it is opened with 1024.
+  int bufferFrames = 512;
+  // Decoded effects kept for replay, in bytes of samples; past it the ones
+  // played longest ago (and not sounding) are let go and decoded again
+  // when next played.
+  std::size_t decodedBytes = 48u << 20;
   // Effects that can sound at once to begin with; more are added as needed,
   // up to kMaxEffectChannels.
   int effectChannels = 16;

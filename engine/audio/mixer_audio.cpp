@@ -92,7 +92,17 @@ class MixerAudio final : public AudioEngine {
   std::vector<unsigned> generations_;         // by channel; [0] is the music channel's
   std::unordered_map<unsigned, Slot> slots_;  // id -> where it plays; at most one per channel
   std::vector<unsigned> idOnChannel_;
-  std::map<std::string, Mix_Chunk*> chunks_;  // decoded effects by resolved path
+  struct Cached {
+    Mix_Chunk* chunk = nullptr;
+    std::uint64_t lastUse = 0;
+  };
+  void trimChunks(const Mix_Chunk* keep);
+  bool sounding(const Mix_Chunk* chunk) const;
+
+  std::map<std::string, Cached> chunks_;  // decoded effects by resolved path
+  std::size_t chunkBytes_ = 0;
+  std::size_t chunkLimit_ = 0;
+  std::uint64_t uses_ = 0;
   unsigned nextId_ = 1;
   float effectsVolume_ = 1.0f;
   float musicVolume_ = 1.0f;
@@ -117,12 +127,23 @@ std::shared_ptr<MixerAudio> MixerAudio::open(const AudioDeviceOptions& options,
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
   // The format stays 16-bit (the decoder's); rate and channels may follow
   // the device.
-  if (Mix_OpenAudioDevice(
-          options.frequency, AUDIO_S16SYS, options.channels, options.bufferFrames, nullptr,
-          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+  auto openWith = [&](int frames) {
+    return Mix_OpenAudioDevice(
+               options.frequency, AUDIO_S16SYS, options.channels, frames, nullptr,
+               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) == 0;
+  };
+  constexpr int kFallbackFrames = 1024;
+  bool opened = openWith(options.bufferFrames);
+  // A device that is there but refuses a short buffer gets the longer one;
+  // without any device there is nothing to try again.
+  if (!opened && options.bufferFrames < kFallbackFrames && SDL_GetNumAudioDevices(0) > 0) {
+    opened = openWith(kFallbackFrames);
+  }
+  if (!opened) {
     error = Mix_GetError();
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The audio subsystem is left for SDL_Quit: shutting down a driver that
+    // found no card blocks for a tenth of a second, here at the start.
     return nullptr;
   }
   int rate = 0;
@@ -142,6 +163,7 @@ std::shared_ptr<MixerAudio> MixerAudio::open(const AudioDeviceOptions& options,
   Mix_ReserveChannels(1);
   deviceOpen = true;
   std::shared_ptr<MixerAudio> device(new MixerAudio({rate, channels}, mixChannels));
+  device->chunkLimit_ = options.decodedBytes;
   device->idOnChannel_.assign(static_cast<std::size_t>(mixChannels), 0);
   device->applyVolumes();
   return device;
@@ -150,7 +172,7 @@ std::shared_ptr<MixerAudio> MixerAudio::open(const AudioDeviceOptions& options,
 MixerAudio::~MixerAudio() {
   Mix_HaltChannel(-1);
   haltMusic();
-  for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+  for (auto& [path, cached] : chunks_) Mix_FreeChunk(cached.chunk);
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -159,7 +181,10 @@ MixerAudio::~MixerAudio() {
 
 Mix_Chunk* MixerAudio::chunkFor(const std::string& file) {
   std::string path = Files::shared().fullPathFor(file);
-  if (auto it = chunks_.find(path); !path.empty() && it != chunks_.end()) return it->second;
+  if (auto it = chunks_.find(path); !path.empty() && it != chunks_.end()) {
+    it->second.lastUse = ++uses_;
+    return it->second.chunk;
+  }
   std::string error;
   auto sound = detail::loadSound(file, format_, error);
   Mix_Chunk* chunk = sound ? makeChunk(*sound) : nullptr;
@@ -167,8 +192,33 @@ Mix_Chunk* MixerAudio::chunkFor(const std::string& file) {
     detail::logCannotPlay(file, sound ? "out of memory" : error);
     return nullptr;
   }
-  chunks_[path] = chunk;
+  chunks_[path] = Cached{chunk, ++uses_};
+  chunkBytes_ += chunk->alen;
+  trimChunks(chunk);
   return chunk;
+}
+
+bool MixerAudio::sounding(const Mix_Chunk* chunk) const {
+  for (int channel = 0; channel < static_cast<int>(generations_.size()); ++channel) {
+    if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk) return true;
+  }
+  return false;
+}
+
+// Over the bound, the effects played longest ago go first; one that is
+// sounding, or the one about to play, stays.
+void MixerAudio::trimChunks(const Mix_Chunk* keep) {
+  while (chunkBytes_ > chunkLimit_) {
+    auto oldest = chunks_.end();
+    for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+      if (it->second.chunk == keep || sounding(it->second.chunk)) continue;
+      if (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+    }
+    if (oldest == chunks_.end()) return;
+    chunkBytes_ -= oldest->second.chunk->alen;
+    Mix_FreeChunk(oldest->second.chunk);
+    chunks_.erase(oldest);
+  }
 }
 
 void MixerAudio::applyVolumes() {

@@ -82,13 +82,25 @@ std::optional<double> RecordingAudio::lengthOf(const std::string& file) {
     lengths_[path] = *seconds;
     return seconds;
   }
-  std::string error;
-  auto sound = detail::loadSound(file, kMeasureFormat, error);
-  if (!sound) {
-    detail::logCannotPlay(file, error);
+  // Most sounds say their length in their header; decoding a whole sound
+  // only to count its samples is most of a screen's build.
+  auto bytes = Files::shared().readBytes(file);
+  if (!bytes) {
+    detail::logCannotPlay(file, "no such file");
     return std::nullopt;
   }
-  double seconds = sound->seconds();
+  double seconds = 0.0;
+  if (auto frames = detail::framesFromHeader(*bytes, kMeasureFormat.rate)) {
+    seconds = static_cast<double>(*frames) / kMeasureFormat.rate;
+  } else {
+    std::string error;
+    auto sound = detail::decodeSound(*bytes, kMeasureFormat, error);
+    if (!sound) {
+      detail::logCannotPlay(file, error);
+      return std::nullopt;
+    }
+    seconds = sound->seconds();
+  }
   lengths_[path] = seconds;
   rememberMeasured(path, stamp, seconds);
   return seconds;

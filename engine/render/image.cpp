@@ -2,6 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/base/log.h"
 
@@ -29,8 +36,36 @@ bool Image::savePng(const std::string& path) const {
     log("Image: cannot save \"%s\": %s", path.c_str(), SDL_GetError());
     return false;
   }
-  bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!ok) log("Image: cannot save \"%s\": %s", path.c_str(), SDL_GetError());
+  // Written to a new file beside the target, then renamed over it: a link
+  // planted at the path is replaced, never followed, and a reader never
+  // sees half a picture.
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    log("Image: cannot save \"%s\": %s", path.c_str(), std::strerror(errno));
+    SDL_FreeSurface(surface);
+    return false;
+  }
+  ::fchmod(fd, 0644);
+  FILE* file = ::fdopen(fd, "wb");
+  SDL_RWops* out = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+  bool ok = false;
+  if (out == nullptr) {
+    if (file) {
+      std::fclose(file);
+    } else {
+      ::close(fd);
+    }
+    log("Image: cannot save \"%s\": %s", path.c_str(), SDL_GetError());
+  } else {
+    ok = IMG_SavePNG_RW(surface, out, 1) == 0;  // closes the file
+    if (!ok) log("Image: cannot save \"%s\": %s", path.c_str(), SDL_GetError());
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    log("Image: cannot save \"%s\": %s", path.c_str(), std::strerror(errno));
+    ok = false;
+  }
+  if (!ok) ::unlink(temp.c_str());
   SDL_FreeSurface(surface);
   return ok;
 }

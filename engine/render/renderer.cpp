@@ -4,6 +4,10 @@ namespace engine {
 
 void Renderer::drawQuad(const Texture* texture, const AffineTransform& world, Size size,
                         Rect uvRect, Color4B color, BlendMode blend) {
+  // Both blend modes weigh the source by its alpha: a quad at opacity 0
+  // leaves every pixel as it was, so it costs nothing to leave it out (a
+  // hidden sky is a full-screen quad).
+  if (color.a == 0) return;
   // The node's space has y up while texture rows run top down, so the
   // quad's bottom edge samples the rectangle's lower (larger v) edge.
   const float u0 = uvRect.minX();

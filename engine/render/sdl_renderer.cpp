@@ -211,6 +211,9 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
                                 const int* indices, int indexCount, BlendMode blend) {
   if (vertices == nullptr || vertexCount <= 0) return;
   if (!clips_.empty() && clips_.back().isEmpty()) return;
+  // Nothing at alpha 0 changes a pixel (see Renderer::drawQuad).
+  if (std::all_of(vertices, vertices + vertexCount, [](const Vertex& v) { return v.color.a == 0; }))
+    return;
   SDL_Texture* sdlTexture = nullptr;
   if (texture != nullptr) {
     sdlTexture = textureFor(*texture);

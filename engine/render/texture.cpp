@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/files.h"
+#include "engine/base/frame_hooks.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -90,11 +92,41 @@ std::unordered_map<std::string, TexturePtr>& cacheMap() {
   return map;
 }
 
+// Keys of pictures read from a file, which can be read again. Textures that
+// were handed in (particle data, render targets) and the stand-ins of
+// missing files (reported once) stay for good.
+std::unordered_set<std::string>& readFromFile() {
+  static std::unordered_set<std::string> keys;
+  return keys;
+}
+
 }  // namespace
 
 TextureCache& TextureCache::shared() {
   static TextureCache instance;
+  static const std::uint64_t hook = addSceneLeftHook([] { instance.removeUnused(); });
+  (void)hook;
   return instance;
+}
+
+std::size_t TextureCache::removeUnused() {
+  auto& map = cacheMap();
+  std::size_t dropped = 0;
+  for (auto it = map.begin(); it != map.end();) {
+    if (it->second.use_count() == 1 && readFromFile().erase(it->first) != 0) {
+      it = map.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
+std::size_t TextureCache::bytes() const {
+  std::size_t total = 0;
+  for (const auto& [name, texture] : cacheMap()) total += texture->pixels().size();
+  return total;
 }
 
 TexturePtr TextureCache::addImage(const std::string& fileName) {
@@ -109,13 +141,18 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
     log("TextureCache: missing picture \"%s\"", fileName.c_str());
   }
   // The placeholder is cached under the same name, so the file is reported once.
-  if (!texture) texture = makePlaceholder(fileName);
+  if (!texture) {
+    texture = makePlaceholder(fileName);
+  } else {
+    readFromFile().insert(fileName);
+  }
   map.emplace(fileName, texture);
   return texture;
 }
 
 void TextureCache::add(const std::string& key, TexturePtr texture) {
   if (!texture) return;
+  readFromFile().erase(key);
   cacheMap()[key] = std::move(texture);
 }
 
@@ -127,6 +164,7 @@ TexturePtr TextureCache::find(const std::string& key) const {
 
 void TextureCache::removeAll() {
   cacheMap().clear();
+  readFromFile().clear();
 }
 
 std::size_t TextureCache::count() const {

@@ -69,6 +69,13 @@ class TextureCache {
   TexturePtr find(const std::string& key) const;
   void removeAll();
   std::size_t count() const;
+  // Drops every texture that nothing but the cache holds, and says how many.
+  // Runs by itself at the end of every frame that let a screen go: that
+  // screen's pictures go with it, those the next screen uses stay (its
+  // sprites hold them), and so do those of the skeleton-data cache.
+  std::size_t removeUnused();
+  // Bytes of pixels the cache holds.
+  std::size_t bytes() const;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/base/events.h"
+#include "engine/base/frame_hooks.h"
 #include "engine/base/log.h"
 #include "engine/input/notification_center.h"
 #include "engine/render/renderer.h"
@@ -227,9 +228,15 @@ void Director::switchScene() {
   }
 
   running_ = next;
-  if (prev && prev != next && prev != covered) leave(prev);
+  if (prev && prev != next && prev != covered) {
+    leave(prev);
+    sceneLeft_ = true;
+  }
   for (auto& r : retired) {
-    if (r != next && r != prev && r != covered) leave(r);
+    if (r != next && r != prev && r != covered) {
+      leave(r);
+      sceneLeft_ = true;
+    }
   }
   if (!next->isRunning()) next->onEnter();
 
@@ -297,20 +304,37 @@ void Director::post(std::function<void()> task) {
 }
 
 void Director::runTasks() {
+  // The tasks of this frame are taken in order, up to the bound; what is
+  // left, and what these tasks post, waits for the next frames.
   std::deque<std::function<void()>> batch;
   {
     std::lock_guard<std::mutex> lock(taskMutex_);
-    batch.swap(tasks_);
+    const std::size_t n = std::min(tasks_.size(), kTasksPerFrame);
+    for (std::size_t i = 0; i < n; ++i) {
+      batch.push_back(std::move(tasks_.front()));
+      tasks_.pop_front();
+    }
   }
-  // Tasks posted by these tasks wait for the next frame.
   for (auto& t : batch) t();
+}
+
+std::size_t Director::pendingTaskCount() {
+  std::lock_guard<std::mutex> lock(taskMutex_);
+  return tasks_.size();
 }
 
 void Director::tick(double dt) {
   if (!(dt >= 0.0)) dt = 0.0;
+  if (dt > kLongestFrame) {
+    // Worth a line only when it is more than a slow frame: a stay in the
+    // background or a host that sent nonsense.
+    if (dt > 1.0) log("tick: a frame of %g s counts as %g s", dt, kLongestFrame);
+    dt = kLongestFrame;
+  }
   totalTime_ += dt;
   ++frames_;
   runTasks();
+  runFrameStartHooks();
   {
     std::optional<detail::LayerTouchTargets> layers;
     if (running_) layers.emplace(*running_);
@@ -328,6 +352,11 @@ void Director::tick(double dt) {
     actions_->update(dt);
   }
   if (next_) switchScene();
+  if (sceneLeft_) {
+    // switchScene's own references to the scenes it let go are gone by now.
+    sceneLeft_ = false;
+    runSceneLeftHooks();
+  }
   if (renderer_) drawScene(*renderer_);
 }
 

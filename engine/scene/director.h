@@ -90,6 +90,15 @@ class Director {
   double animationInterval() const { return animationInterval_; }
 
   // --- Frame ---
+  // The longest time one frame may carry, in seconds. After a long stay in
+  // the background, or a bad value from a host, the next frame still moves
+  // the game on by no more than this, so no catch-up can run for ever.
+  static constexpr double kLongestFrame = 0.1;
+  // The most posted tasks one frame runs; the rest wait, in order, for the
+  // next frames, so a flood of calls from other threads cannot stall one.
+  static constexpr std::size_t kTasksPerFrame = 256;
+
+  // dt is clamped into [0, kLongestFrame]; NaN counts as 0.
   void tick(double dt);
   // Seconds of game time: the sum of every tick's dt since the last reset.
   double totalTime() const { return totalTime_; }
@@ -105,6 +114,8 @@ class Director {
   // --- Work from other threads ---
   // Safe from any thread; runs on the main thread at the start of the next tick.
   void post(std::function<void()> task);
+  // Tasks posted and not yet run.
+  std::size_t pendingTaskCount();
 
   // --- Input (from the host) ---
   void queueTouch(TouchPhase phase, int id, Vec2 windowPixels) {
@@ -147,6 +158,7 @@ class Director {
   SceneChangeHook hook_;
 
   bool paused_ = false;
+  bool sceneLeft_ = false;  // a scene was let go in this frame
   Size windowSize_{1024.0f, 768.0f};
   Size designSize_{1024.0f, 768.0f};
   double animationInterval_ = 1.0 / 60.0;

@@ -44,7 +44,11 @@ std::uint64_t HeadlessLoop::frameAt(double at) const {
 }
 
 void HeadlessLoop::at(std::uint64_t frame, std::function<void()> fn) {
-  pending_.push_back(Pending{frame, order_++, std::move(fn)});
+  at(frame, order_++, std::move(fn));
+}
+
+void HeadlessLoop::at(std::uint64_t frame, std::uint64_t order, std::function<void()> fn) {
+  pending_.push(Pending{frame, order, std::move(fn)});
 }
 
 void HeadlessLoop::tapAt(double when, Vec2 design, int id) {
@@ -53,20 +57,34 @@ void HeadlessLoop::tapAt(double when, Vec2 design, int id) {
   at(f + 1, [this, id, design] { queueTouchEnded(id, design); });
 }
 
+// A drag makes its moves as it plays: one entry waits at a time, whatever
+// its length. Every step keeps the drag's own place among the work of its
+// frame, as if all of them had been queued at once.
+void HeadlessLoop::dragStep(std::uint64_t order, std::uint64_t first, std::uint64_t steps,
+                            std::uint64_t i, Vec2 from, Vec2 to, int id) {
+  if (i == 0) {
+    queueTouchBegan(id, from);
+  } else if (i < steps) {
+    const float u = static_cast<float>(static_cast<double>(i) / static_cast<double>(steps));
+    queueTouchMoved(id, from + (to - from) * u);
+  } else {
+    queueTouchMoved(id, to);
+    queueTouchEnded(id, to);
+    return;
+  }
+  at(first + i + 1, order, [this, order, first, steps, i, from, to, id] {
+    dragStep(order, first, steps, i + 1, from, to, id);
+  });
+}
+
 void HeadlessLoop::dragAt(double when, Vec2 from, Vec2 to, double duration, int id) {
   const std::uint64_t f = frameAt(when);
   const auto steps = std::max<std::uint64_t>(
       1, static_cast<std::uint64_t>(std::llround(std::max(0.0, duration) / frame_)));
-  at(f, [this, id, from] { queueTouchBegan(id, from); });
-  for (std::uint64_t i = 1; i < steps; ++i) {
-    const float u = static_cast<float>(static_cast<double>(i) / static_cast<double>(steps));
-    const Vec2 p = from + (to - from) * u;
-    at(f + i, [this, id, p] { queueTouchMoved(id, p); });
-  }
-  at(f + steps, [this, id, to] {
-    queueTouchMoved(id, to);
-    queueTouchEnded(id, to);
-  });
+  const std::uint64_t order = order_;
+  order_ += steps + 1;  // the places the steps would have taken
+  at(f, order,
+     [this, order, f, steps, from, to, id] { dragStep(order, f, steps, 0, from, to, id); });
 }
 
 void HeadlessLoop::backAt(double when) {
@@ -79,14 +97,12 @@ void HeadlessLoop::callAt(double when, std::function<void()> fn) {
 
 void HeadlessLoop::runFrame() {
   // Work due now, in the order it was asked for; it may schedule more.
-  for (;;) {
-    auto it =
-        std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-          return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
-        });
-    if (it == pending_.end() || it->frame > frames_) break;
-    auto fn = std::move(it->fn);
-    pending_.erase(it);
+  while (!pending_.empty()) {
+    ++lookedAt_;
+    if (pending_.top().frame > frames_) break;
+    // top() is const; the entry leaves the heap right after.
+    auto fn = std::move(const_cast<Pending&>(pending_.top()).fn);
+    pending_.pop();
     fn();
   }
   Director::shared().tick(frame_);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <queue>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -51,20 +52,36 @@ class HeadlessLoop {
   void advance(double seconds);
   void advanceFrames(std::uint64_t n);
 
+  // Work waiting for a later frame (a drag in progress is one entry).
+  std::size_t pendingCount() const { return pending_.size(); }
+  // Entries looked at since the loop was made: a frame looks only at what is
+  // due, plus one glance at the next entry, however much is waiting.
+  std::uint64_t entriesLookedAt() const { return lookedAt_; }
+
  private:
   struct Pending {
     std::uint64_t frame;  // queued just before this frame runs
-    std::uint64_t order;
+    std::uint64_t order;  // within a frame, the order it was asked for
     std::function<void()> fn;
+  };
+  struct Later {
+    bool operator()(const Pending& a, const Pending& b) const {
+      return a.frame != b.frame ? a.frame > b.frame : a.order > b.order;
+    }
   };
   std::uint64_t frameAt(double at) const;
   void at(std::uint64_t frame, std::function<void()> fn);
+  void at(std::uint64_t frame, std::uint64_t order, std::function<void()> fn);
+  void dragStep(std::uint64_t order, std::uint64_t first, std::uint64_t steps, std::uint64_t i,
+                Vec2 from, Vec2 to, int id);
   void runFrame();
 
   double frame_;
   std::uint64_t frames_ = 0;
   std::uint64_t order_ = 0;
-  std::vector<Pending> pending_;
+  std::uint64_t lookedAt_ = 0;
+  // A heap in time order: the next due entry is always on top.
+  std::priority_queue<Pending, std::vector<Pending>, Later> pending_;
 };
 
 }  // namespace engine

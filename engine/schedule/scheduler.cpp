@@ -1,6 +1,7 @@
 #include "engine/schedule/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/log.h"
 #include "engine/base/timing.h"
@@ -111,7 +112,7 @@ std::size_t Scheduler::timerCount() const {
 }
 
 void Scheduler::update(double dt) {
-  if (dt < 0.0) dt = 0.0;
+  if (!(dt >= 0.0) || !std::isfinite(dt)) dt = 0.0;
   updating_ = true;
   const unsigned long long pass = pass_;
   const std::size_t count = timers_.size();
@@ -119,9 +120,11 @@ void Scheduler::update(double dt) {
     Timer& t = *timers_[i];  // the Timer stays put even if the vector grows
     if (t.dead || t.addedInPass >= pass || paused(t.target)) continue;
     t.elapsed += dt;
-    // Catches up when a long frame covers several periods; an every-frame
-    // timer runs once a frame.
-    while (!t.dead && t.elapsed + kTimeEpsilon >= t.nextDue && !paused(t.target)) {
+    // A timer runs at most once a frame: a frame that covers several of its
+    // periods calls it once, with the whole time since its previous call,
+    // and its next call keeps to its own beat. Catching up period by period
+    // would hang the frame after a long gap.
+    if (!t.dead && t.elapsed + kTimeEpsilon >= t.nextDue) {
       const bool last = t.repeat != kRepeatForever && t.calls >= t.repeat;
       ++t.calls;
       const float sinceLast = static_cast<float>(t.elapsed - t.lastCall);
@@ -137,9 +140,14 @@ void Scheduler::update(double dt) {
       (*call)(sinceLast);
       if (t.interval <= 0.0) {
         t.nextDue = t.elapsed;  // again next frame
-        break;
+      } else {
+        t.nextDue += t.interval;
+        if (t.elapsed + kTimeEpsilon >= t.nextDue) {
+          // Periods this frame passed over are skipped, not owed.
+          const double behind = t.elapsed + kTimeEpsilon - t.nextDue;
+          t.nextDue += (std::floor(behind / t.interval) + 1.0) * t.interval;
+        }
       }
-      t.nextDue += t.interval;
     }
   }
   for (std::size_t i = 0; i < updates_.size(); ++i) {

@@ -1,9 +1,11 @@
 #include "engine/storage/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,11 +14,13 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/events.h"
 #include "engine/base/files.h"
+#include "engine/base/frame_hooks.h"
 #include "engine/base/log.h"
 #include "engine/storage/detail/settings_file.h"
 
@@ -39,6 +43,17 @@ int renameFile(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+std::function<void()>& writeGateRef() {
+  static std::function<void()> gate;
+  return gate;
+}
+
+std::function<void()> setSettingsWriteGateForTesting(std::function<void()> gate) {
+  std::function<void()> old = std::move(writeGateRef());
+  writeGateRef() = std::move(gate);
+  return old;
+}
 
 RenameFunction setSettingsRenameForTesting(RenameFunction rename) {
   RenameFunction old = std::move(renameRef());
@@ -101,7 +116,22 @@ json valueToJson(const std::variant<bool, int, float, std::string>& value) {
   }
 }
 
-// Reads one entry; nothing when it is not one of ours.
+std::optional<int> intFromJson(const json& value) {
+  if (value.is_number_unsigned()) {
+    auto u = value.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(u);
+  }
+  if (!value.is_number_integer()) return std::nullopt;
+  auto i = value.get<std::int64_t>();
+  if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(i);
+}
+
+// Reads one entry; nothing when it is not one of ours. A value that does not
+// match its declared type is kept as what it is (a reader may still convert
+// it without loss); one that is none of our types cannot be kept.
 std::optional<std::variant<bool, int, float, std::string>> entryFromJson(const json& entry) {
   if (!entry.is_object() || !entry.contains("type") || !entry.contains("value"))
     return std::nullopt;
@@ -109,24 +139,43 @@ std::optional<std::variant<bool, int, float, std::string>> entryFromJson(const j
   const json& value = entry["value"];
   if (!type.is_string()) return std::nullopt;
   const auto& name = type.get_ref<const std::string&>();
-  if (name == "bool" && value.is_boolean()) return value.get<bool>();
-  if (name == "int" && value.is_number_integer()) {
-    if (value.is_number_unsigned()) {
-      auto u = value.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-      return static_cast<int>(u);
-    }
-    auto i = value.get<std::int64_t>();
-    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
-      return std::nullopt;
-    return static_cast<int>(i);
-  }
   if (name == "float") {
     if (auto f = floatFromJson(value)) return *f;
+  }
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number_integer()) {
+    if (auto i = intFromJson(value)) return *i;
     return std::nullopt;
   }
-  if (name == "string" && value.is_string()) return value.get<std::string>();
+  if (value.is_number_float()) return static_cast<float>(value.get<double>());
+  if (value.is_string()) return value.get<std::string>();
   return std::nullopt;
+}
+
+// Deeper than our own layout (three levels) by a margin; JSON nested beyond
+// it is not ours, and refusing it early spares the parser.
+constexpr int kDeepestNesting = 16;
+
+bool nestedTooDeep(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kDeepestNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
 }
 
 // A free name beside the bad file: "<file>.bad-1", "<file>.bad-2", ...
@@ -142,9 +191,27 @@ std::string asideName(const std::string& path) {
 // The store's file is read where it is, never through the asset search
 // path: a relative data folder would otherwise be looked for among the
 // assets, not found, and the good file moved aside as unreadable.
-std::optional<std::string> readWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+//
+// Only a regular file of a sane size is read: a FIFO at the path would block
+// the start for ever, and a huge file would take the start and every flush
+// with it. `problem` says why nothing was read.
+std::optional<std::string> readStoreFile(const std::string& path, std::string& problem) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    problem = "cannot be read";
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    problem = "is not a regular file";
+    return std::nullopt;
+  }
+  if (st.st_size > static_cast<off_t>(SettingsStore::kLargestFile)) {
+    ::close(fd);
+    problem = "is larger than " + std::to_string(SettingsStore::kLargestFile) + " bytes";
+    return std::nullopt;
+  }
   std::string text;
   char buffer[4096];
   for (;;) {
@@ -152,10 +219,16 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
+      problem = "cannot be read";
       return std::nullopt;
     }
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > SettingsStore::kLargestFile) {  // grew while being read
+      ::close(fd);
+      problem = "is larger than " + std::to_string(SettingsStore::kLargestFile) + " bytes";
+      return std::nullopt;
+    }
   }
   ::close(fd);
   return text;
@@ -200,27 +273,33 @@ void SettingsStore::ensureLoaded() {
 }
 
 void SettingsStore::load() {
+  waitUntilWritten();
   loaded_ = true;
   values_.clear();
+  reported_.clear();
+  badCopy_.clear();
   const std::string path = filePath();
   std::error_code ec;
-  if (!fs::exists(path, ec)) {
+  if (!fs::exists(fs::symlink_status(path, ec)) && !fs::exists(path, ec)) {
     log("Settings: no file at %s yet, starting with an empty store", path.c_str());
     return;
   }
 
   std::string problem;
   json root;
-  if (auto text = readWholeFile(path); !text) {
-    problem = "cannot be read";
+  if (auto text = readStoreFile(path, problem); !text) {
+    // problem says why
   } else if (text->empty()) {
     problem = "is empty";
+  } else if (nestedTooDeep(*text)) {
+    problem = "is nested deeper than " + std::to_string(kDeepestNesting) + " levels";
   } else {
     root = json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) problem = "is not valid JSON (truncated or garbage)";
   }
 
   std::map<std::string, Value> loaded;
+  std::vector<std::string> unreadable;
   if (problem.empty()) {
     if (!root.is_object() || root.value("format", json()) != kFormatName ||
         root.value("version", json()) != kFormatVersion || !root.contains("values") ||
@@ -228,18 +307,23 @@ void SettingsStore::load() {
       problem = "is not a settings file of this game";
     } else {
       for (const auto& [key, entry] : root["values"].items()) {
-        auto value = entryFromJson(entry);
-        if (!value) {
-          problem = "has a malformed value under \"" + key + "\"";
-          break;
+        if (auto value = entryFromJson(entry)) {
+          loaded.emplace(key, std::move(*value));
+        } else {
+          unreadable.push_back(key);
         }
-        loaded.emplace(key, std::move(*value));
       }
     }
   }
 
   if (problem.empty()) {
     values_ = std::move(loaded);
+    // One bad value costs that key alone; the file as it was is kept.
+    for (const auto& key : unreadable) {
+      log("Settings: %s has an unreadable value under \"%s\"; that key reads as never written",
+          path.c_str(), key.c_str());
+      keepBadCopy();
+    }
     return;
   }
 
@@ -255,13 +339,115 @@ void SettingsStore::load() {
   }
 }
 
+void SettingsStore::keepBadCopy() {
+  if (!badCopy_.empty()) return;  // one copy per load holds all it could not read
+  const std::string path = filePath();
+  const std::string aside = asideName(path);
+  std::error_code ec;
+  if (!aside.empty() && fs::copy_file(path, aside, ec)) {
+    badCopy_ = aside;
+    log("Settings: kept a copy of %s as %s", path.c_str(), aside.c_str());
+  } else {
+    badCopy_ = "-";
+    log("Settings: could not keep a copy of %s (%s)", path.c_str(), ec.message().c_str());
+  }
+}
+
+namespace {
+
+// Conversions a reader accepts for a value stored as another type: only
+// those that lose nothing ("5" -> 5, 1 -> true, 3 -> 3.0f).
 template <typename T>
-T SettingsStore::read(const std::string& key, T defaultValue) {
+std::optional<T> convert(const std::variant<bool, int, float, std::string>& v);
+
+std::optional<int> intFromText(const std::string& text) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+template <>
+std::optional<bool> convert<bool>(const std::variant<bool, int, float, std::string>& v) {
+  if (const int* i = std::get_if<int>(&v); i && (*i == 0 || *i == 1)) return *i == 1;
+  if (const float* f = std::get_if<float>(&v); f && (*f == 0.0f || *f == 1.0f)) return *f == 1.0f;
+  if (const std::string* s = std::get_if<std::string>(&v)) {
+    if (*s == "true" || *s == "1") return true;
+    if (*s == "false" || *s == "0") return false;
+  }
+  return std::nullopt;
+}
+
+template <>
+std::optional<int> convert<int>(const std::variant<bool, int, float, std::string>& v) {
+  if (const bool* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
+  if (const float* f = std::get_if<float>(&v)) {
+    if (std::isfinite(*f) && std::trunc(*f) == *f && *f >= -2147483648.0f && *f < 2147483648.0f)
+      return static_cast<int>(*f);
+    return std::nullopt;
+  }
+  if (const std::string* s = std::get_if<std::string>(&v)) return intFromText(*s);
+  return std::nullopt;
+}
+
+template <>
+std::optional<float> convert<float>(const std::variant<bool, int, float, std::string>& v) {
+  if (const int* i = std::get_if<int>(&v)) {
+    const float f = static_cast<float>(*i);
+    if (static_cast<double>(f) == static_cast<double>(*i)) return f;
+    return std::nullopt;
+  }
+  if (const std::string* s = std::get_if<std::string>(&v)) {
+    if (auto i = intFromText(*s)) return convert<float>(*i);
+  }
+  return std::nullopt;
+}
+
+template <>
+std::optional<std::string> convert<std::string>(
+    const std::variant<bool, int, float, std::string>& v) {
+  if (const int* i = std::get_if<int>(&v)) return std::to_string(*i);
+  return std::nullopt;
+}
+
+}  // namespace
+
+template <typename T>
+std::optional<T> SettingsStore::find(const std::string& key) {
   ensureLoaded();
   auto it = values_.find(key);
-  if (it == values_.end()) return defaultValue;
+  if (it == values_.end()) return std::nullopt;
   if (const T* value = std::get_if<T>(&it->second)) return *value;
-  return defaultValue;
+  // Stored as another type: a hand-edited file, another version, or a
+  // caller that changed its mind. Say so once per key and type.
+  constexpr std::size_t wanted = Value(T{}).index();
+  const bool first = reported_.insert(key + '\n' + typeName(wanted)).second;
+  auto converted = convert<T>(it->second);
+  if (first) {
+    log("Settings: \"%s\" holds a %s where a %s was asked for; %s", key.c_str(),
+        typeName(it->second.index()), typeName(wanted),
+        converted ? "read it without loss" : "it reads as never written");
+  }
+  if (!converted) keepBadCopy();
+  return converted;
+}
+
+template <typename T>
+T SettingsStore::read(const std::string& key, T defaultValue) {
+  return find<T>(key).value_or(std::move(defaultValue));
+}
+
+std::optional<bool> SettingsStore::findBool(const std::string& key) {
+  return find<bool>(key);
+}
+std::optional<int> SettingsStore::findInteger(const std::string& key) {
+  return find<int>(key);
+}
+std::optional<float> SettingsStore::findFloat(const std::string& key) {
+  return find<float>(key);
+}
+std::optional<std::string> SettingsStore::findString(const std::string& key) {
+  return find<std::string>(key);
 }
 
 bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -308,10 +494,7 @@ std::size_t SettingsStore::size() {
   return values_.size();
 }
 
-bool SettingsStore::flush() {
-  ensureLoaded();
-  emitEvent("store", {{"type", "flush"}});
-
+std::string SettingsStore::snapshot() const {
   json entries = json::object();
   for (const auto& [key, value] : values_) {
     entries[key] = {{"type", typeName(value.index())}, {"value", valueToJson(value)}};
@@ -319,34 +502,36 @@ bool SettingsStore::flush() {
   json root = {
       {"format", kFormatName}, {"version", kFormatVersion}, {"values", std::move(entries)}};
   // Invalid UTF-8 in a string value is replaced rather than thrown on.
-  std::string data = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
 
-  const std::string path = filePath();
+// Writes `data` as the file at `path` atomically. Any thread: it touches no
+// member and logs nothing; what went wrong comes back as text.
+std::optional<std::string> SettingsStore::writeFile(const std::string& path,
+                                                    const std::string& data) {
+  if (auto& gate = detail::writeGateRef()) gate();
   const std::string folder = fs::path(path).parent_path().string();
   const std::string temp = path + ".tmp";
   std::error_code ec;
   fs::create_directories(folder, ec);
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
-    log("Settings: cannot write %s (%s); the stored file is unchanged", temp.c_str(),
-        std::strerror(errno));
-    return false;
+    return "cannot write " + temp + " (" + std::strerror(errno) + "); the stored file is unchanged";
   }
   bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
   int savedErrno = errno;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
-    log("Settings: writing %s failed (%s); the stored file is unchanged", temp.c_str(),
-        std::strerror(savedErrno));
     ::unlink(temp.c_str());
-    return false;
+    return "writing " + temp + " failed (" + std::strerror(savedErrno) +
+           "); the stored file is unchanged";
   }
   if (detail::renameFile(temp, path) != 0) {
-    log("Settings: cannot replace %s (%s); the stored file is unchanged", path.c_str(),
-        std::strerror(errno));
+    savedErrno = errno;
     ::unlink(temp.c_str());
-    return false;
+    return "cannot replace " + path + " (" + std::strerror(savedErrno) +
+           "); the stored file is unchanged";
   }
   // The rename is only durable once the folder itself is on disk.
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -354,7 +539,119 @@ bool SettingsStore::flush() {
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  return std::nullopt;
+}
+
+bool SettingsStore::flush() {
+  ensureLoaded();
+  emitEvent("store", {{"type", "flush"}});
+  std::string data = snapshot();
+  if (writer_) {
+    {
+      std::lock_guard<std::mutex> lock(writer_->mutex);
+      // Only the newest snapshot matters: it holds everything older ones did.
+      writer_->pending = Writer::Snapshot{++writer_->handedOver, filePath(), std::move(data)};
+    }
+    writer_->wake.notify_all();
+    return true;
+  }
+  if (auto problem = writeFile(filePath(), data)) {
+    log("Settings: %s", problem->c_str());
+    return false;
+  }
   return true;
+}
+
+// --- Writing off the main thread ---
+
+SettingsStore::~SettingsStore() {
+  stopWriter();
+}
+
+void SettingsStore::startWriter(bool reportEachFrame) {
+  if (writer_) return;
+  writer_ = std::make_unique<Writer>();
+  writer_->waitEachFrame = reportEachFrame;
+  Writer* w = writer_.get();
+  w->thread = std::thread([w] {
+    std::unique_lock<std::mutex> lock(w->mutex);
+    for (;;) {
+      w->wake.wait(lock, [w] { return w->pending.has_value() || w->stopping; });
+      if (!w->pending) return;  // stopping, and nothing left to write
+      Writer::Snapshot next = std::move(*w->pending);
+      w->pending.reset();
+      w->writing = true;
+      lock.unlock();
+      auto problem = writeFile(next.path, next.data);
+      lock.lock();
+      w->writing = false;
+      if (problem) {
+        w->problems.push_back(std::move(*problem));
+      } else {
+        w->onDisk = next.number;
+      }
+      w->done = next.number;
+      w->idle.notify_all();
+    }
+  });
+  hook_ = addFrameStartHook([this] { onFrameStart(); });
+}
+
+void SettingsStore::stopWriter() {
+  if (!writer_) return;
+  {
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    writer_->stopping = true;
+  }
+  writer_->wake.notify_all();
+  writer_->thread.join();
+  reportWritten();
+  removeFrameStartHook(hook_);
+  hook_ = 0;
+  writer_.reset();
+}
+
+void SettingsStore::waitUntilWritten() {
+  if (!writer_) return;
+  std::unique_lock<std::mutex> lock(writer_->mutex);
+  writer_->idle.wait(lock, [this] { return writer_->done >= writer_->handedOver; });
+}
+
+std::uint64_t SettingsStore::snapshotsHandedOver() const {
+  if (!writer_) return 0;
+  std::lock_guard<std::mutex> lock(writer_->mutex);
+  return writer_->handedOver;
+}
+
+std::uint64_t SettingsStore::snapshotsOnDisk() const {
+  if (!writer_) return 0;
+  std::lock_guard<std::mutex> lock(writer_->mutex);
+  return writer_->onDisk;
+}
+
+void SettingsStore::onFrameStart() {
+  if (!writer_) return;
+  // Waiting here makes what is reported follow the frame clock alone: the
+  // snapshots of one frame are reported at the start of the next, however
+  // fast the disk. Hosts that must not wait report whatever has landed.
+  if (writer_->waitEachFrame) waitUntilWritten();
+  reportWritten();
+}
+
+void SettingsStore::reportWritten() {
+  if (!writer_) return;
+  std::uint64_t onDisk = 0;
+  std::vector<std::string> problems;
+  {
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    onDisk = writer_->onDisk;
+    problems.swap(writer_->problems);
+  }
+  for (const auto& p : problems) log("Settings: %s", p.c_str());
+  if (onDisk > writer_->reported) {
+    writer_->reported = onDisk;
+    emitEvent("store", {{"type", "on-disk"}, {"flush", onDisk}});
+  }
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #include "game/app/game_application.h"
 
+#include <utility>
+
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
+#include "engine/storage/settings_store.h"
 #include "game/app/splash_screen.h"
 #include "game/core/device_profile.h"
 #include "game/core/globals.h"
@@ -15,6 +18,7 @@
 #include "game/menus/level_screen.h"
 #include "game/menus/main_screen.h"
 #include "game/platform/demo_class.h"
+#include "game/platform/google_analytics.h"
 #include "game/play/normal_view.h"
 #include "game/play/sequence/ato_z_view.h"
 #include "game/play/sequence/number_view.h"
@@ -89,9 +93,20 @@ bool GameApplication::applicationDidFinishLaunching() {
   if (!settings::read(keys::isFirstTime)) {
     auto& store = engine::SettingsStore::shared();
     store.setBoolForKey(keys::isFirstTime.name, true);
-    settings::store(keys::Speed, kFirstRunSpeed);
-    settings::store(keys::Size1, kFirstRunSize1);
-    settings::store(keys::Contrast, kFirstRunContrast);
+    // A store whose "isFirstTime" could not be read may still hold the
+    // player's choices: the first-run values go only where nothing readable is.
+    bool kept = false;
+    for (auto [key, value] :
+         {std::pair{keys::Speed, kFirstRunSpeed}, std::pair{keys::Size1, kFirstRunSize1},
+          std::pair{keys::Contrast, kFirstRunContrast}}) {
+      if (store.findInteger(key.name)) {
+        engine::log("First run: keeping the stored %s", key.name);
+        kept = true;
+        continue;
+      }
+      settings::store(key, value);
+    }
+    if (kept) store.flush();  // "isFirstTime" rides on the last write's flush otherwise
   } else {
     Speed = settings::read(keys::Speed);
     Size1 = settings::read(keys::Size1);
@@ -100,6 +115,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
   director.setAnimationInterval(1.0 / 60.0);
   installSceneReplacementRule();
+  GoogleAnalytics::loadDeployment();
   registerScreens();
   director.runWithScene(SplashScreen::scene());
 
@@ -111,6 +127,9 @@ bool GameApplication::applicationDidFinishLaunching() {
 void GameApplication::applicationDidEnterBackground() {
   engine::Director::shared().pause();
   engine::audio().pauseBackgroundMusic();
+  // The system may end a process in the background without a word: what
+  // was flushed must be on disk before that.
+  engine::SettingsStore::shared().waitUntilWritten();
 }
 
 void GameApplication::applicationWillEnterForeground() {

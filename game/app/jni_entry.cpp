@@ -36,6 +36,8 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     engine::Files::shared().setWritablePath(*folder);
     engine::SettingsStore::shared().useFolder(*folder);
   }
+  // The renderer's thread must never wait for the disk.
+  engine::SettingsStore::shared().startWriter(/*reportEachFrame=*/false);
   return JNI_VERSION_1_4;
 }
 

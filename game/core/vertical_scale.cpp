@@ -1,8 +1,10 @@
 #include "game/core/vertical_scale.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/actions/actions.h"
+#include "engine/base/log.h"
 #include "engine/scene/node.h"
 #include "game/core/settings.h"
 
@@ -13,7 +15,18 @@ VerticalScale& VerticalScale::shared() {
   return scale;
 }
 
-void VerticalScale::receive(float percent) {
+float VerticalScale::clamped(float percent) {
+  if (percent == 0.0f || std::isnan(percent)) return kFullHeight;
+  const float magnitude = std::clamp(std::fabs(percent), kLeastHeight, kFullHeight);
+  return percent < 0.0f ? -magnitude : magnitude;
+}
+
+void VerticalScale::receive(float sent) {
+  const float percent = clamped(sent);
+  if (percent != sent) {
+    engine::log("ScaleMyView: a scale of %g %% is outside 25 to 100; using %g",
+                static_cast<double>(sent), static_cast<double>(percent));
+  }
   // The value first, then the flag: whoever takes the flag sees this value
   // or a newer one.
   percent_.store(percent);

@@ -44,8 +44,15 @@ class VerticalScale {
   static constexpr float kFullHeight = 100.0f;  // percent
   static constexpr float kFollowSeconds = 0.5f;
 
-  // Any thread: a new height in percent; the screens follow on their next frame.
+  // Any thread: a new height in percent; the screens follow on their next
+  // frame. The value is held in what a banner can leave (clamped()), and a
+  // clamp is logged.
   void receive(float percent);
+  // The height a sent value becomes: its magnitude held in 25 ... 100 with
+  // its sign kept (the sign picks the anchor), and 0 as full height. Beyond
+  // these the screens would collapse or grow past the window.
+  static float clamped(float percent);
+  static constexpr float kLeastHeight = 25.0f;  // percent
   float percent() const { return percent_.load(); }
   // A value has arrived that no screen has taken yet.
   bool hasUpdate() const { return waiting_.load(); }

@@ -18,6 +18,7 @@
 #include "game/core/settings.h"
 #include "game/core/settings_keys.h"
 #include "game/platform/demo_class.h"
+#include "game/platform/google_analytics.h"
 
 namespace zeffolo {
 namespace {
@@ -162,8 +163,7 @@ bool LanguageSelection::init() {
   addRows();
   addChild(scrollView_, kListZOrder);
 
-  // Screen-view analytics: the reporter layer joins the popup here and
-  // sends kScreenName (it comes with its own change).
+  GoogleAnalytics::reportScreen(*this, kScreenName);
   return true;
 }
 

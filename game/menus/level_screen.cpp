@@ -15,6 +15,7 @@
 #include "game/menus/detail/menu_parts.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
+#include "game/platform/google_analytics.h"
 
 namespace zeffolo {
 namespace {
@@ -94,8 +95,7 @@ bool Level_Screen::init() {
   schedule([this](float) { level_idle_effect(); }, "level_idle_effect", 2.0f, kRepeatForever, 1.2f);
   schedule([this](float) { ScaleMyView(); }, "ScaleMyView", 0.0f);
 
-  // Screen-view analytics: the reporter layer joins here and sends the view
-  // "Zeffolo_Level_Screen" (it comes with its own change).
+  GoogleAnalytics::reportScreen(*this, "Zeffolo_Level_Screen");
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "game/overlays/grown_up_gate.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
+#include "game/platform/google_analytics.h"
 
 namespace zeffolo {
 namespace {
@@ -105,8 +106,7 @@ bool Main_Screen::init() {
   schedule([this](float) { ScaleMyView(); }, "ScaleMyView", 0.0f);
   ScaleMyView_Init();
 
-  // Screen-view analytics: the reporter layer joins here and sends the view
-  // "Zeffolo_Main_Screen" (it comes with its own change).
+  GoogleAnalytics::reportScreen(*this, "Zeffolo_Main_Screen");
   return true;
 }
 

@@ -43,12 +43,16 @@ void AndroidJNI::ScaleMyView(std::string_view text) {
   auto n = parseWholeNumber(text);
   if (!n) {
     // Reading such text as 0 would shrink every screen to 1 % of its height.
-    engine::log("ScaleMyView: \"%.*s\" is not a whole number; the scale stays at %g",
-                static_cast<int>(text.size()), text.data(),
+    // The text comes from outside: a long one is cut in the log.
+    constexpr std::size_t kLongestLogged = 100;
+    const std::string_view shown = text.substr(0, kLongestLogged);
+    engine::log("ScaleMyView: \"%.*s%s\" is not a whole number; the scale stays at %g",
+                static_cast<int>(shown.size()), shown.data(),
+                text.size() > kLongestLogged ? "..." : "",
                 static_cast<double>(VerticalScale::shared().percent()));
     return;
   }
-  VerticalScale::shared().receive(static_cast<float>(*n) + 1.0f);
+  VerticalScale::shared().receive(static_cast<float>(static_cast<double>(*n) + 1.0));
   engine::log("%d View Scale", *n);
 }
 

@@ -14,6 +14,7 @@
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
+#include "game/platform/google_analytics.h"
 #include "game/settings/setting_panel.h"
 
 namespace zeffolo {
@@ -110,8 +111,7 @@ bool Normal_View::init() {
 
   loadBalloonSettings();
 
-  // The screen-view reporter ("Zeffolo_Normal_View") is added here: it comes
-  // with the analytics issue.
+  GoogleAnalytics::reportScreen(*this, "Zeffolo_Normal_View");
 
   demoClass::QELPromotion_ShowHomeScreenPopup(false);
 

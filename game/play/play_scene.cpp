@@ -36,6 +36,13 @@ const std::array<const char*, 15> kAppreciationVocals = {
 };
 
 void applyBalloonSpeed(int speedStep) {
+  // A step that matches no row (a damaged store, a store of another
+  // version) would leave the flight time at 0 for good: it counts as the
+  // first run's step.
+  if (speedStep < 2 || speedStep > 5) {
+    engine::log("Speed %d is not a speed step; using %d", speedStep, kFirstRunSpeed);
+    Speed = speedStep = kFirstRunSpeed;
+  }
   switch (speedStep) {
     case 2:
       Speed_Ballon = 4.0f;
@@ -55,6 +62,11 @@ void applyBalloonSpeed(int speedStep) {
 }
 
 void applyBalloonSize(int sizeStep) {
+  // As for the speed: no row would mean balloons of size 0.
+  if (sizeStep < 2 || sizeStep > 6) {
+    engine::log("Size1 %d is not a size step; using %d", sizeStep, kFirstRunSize1);
+    Size1 = sizeStep = kFirstRunSize1;
+  }
   switch (sizeStep) {
     case 2:
       Size_Ballon = 1.0f;

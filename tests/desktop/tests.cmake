@@ -21,6 +21,27 @@ set_tests_properties(desktop_headless_refuses_escaping_shot PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                      WILL_FAIL TRUE TIMEOUT 60)
 
+# A run that would never end is refused like a script time past a day.
+foreach(seconds inf 1e20 nan)
+  add_test(NAME desktop_headless_refuses_seconds_${seconds}
+           COMMAND $<TARGET_FILE:zeffolo> --headless --seconds ${seconds}
+                   --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/shots --assets ${PROJECT_SOURCE_DIR}/assets
+                   --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/data)
+  set_tests_properties(desktop_headless_refuses_seconds_${seconds} PROPERTIES
+                       ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                       WILL_FAIL TRUE TIMEOUT 60)
+endforeach()
+
+# --bench reports frame times and screen builds as JSON lines at exit.
+add_test(NAME desktop_headless_bench_report
+         COMMAND $<TARGET_FILE:zeffolo> --headless --seed 7 --script ${PROJECT_SOURCE_DIR}/assets/demo.script
+                 --bench 2 --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench/shots
+                 --assets ${PROJECT_SOURCE_DIR}/assets --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench/data)
+set_tests_properties(desktop_headless_bench_report PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     PASS_REGULAR_EXPRESSION "\\{\"bench\":\"frame\",\"part\":\"update\",\"frames\":[0-9]+.*\\{\"bench\":\"build\",\"screen\":\"Main_Screen\""
+                     TIMEOUT 120)
+
 # The demo of the README's play command: a new player's whole path, splash to
 # title to mode choice to free play and back, in the order the events say.
 add_test(NAME desktop_demo_path

@@ -8,6 +8,11 @@
 #include "engine/audio/detail/sound_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The header's count, where it gives one, is what a decode would give.
+  const auto counted =
+      engine::detail::framesFromHeader(std::span<const std::uint8_t>(data, size), 44100);
+  if (counted && *counted > static_cast<std::size_t>(engine::detail::kMaxDecodedSeconds * 44100))
+    __builtin_trap();
   std::string error;
   auto sound =
       engine::detail::decodeSound(std::span<const std::uint8_t>(data, size), {44100, 2}, error);

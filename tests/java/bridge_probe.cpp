@@ -6,6 +6,7 @@
 
 #include "engine/jni/jni_helper.h"
 #include "engine/jni/jni_native.h"
+#include "engine/storage/settings_store.h"
 #include "game/core/vertical_scale.h"
 #include "game/platform/demo_class.h"
 
@@ -25,6 +26,12 @@ JNIEXPORT jfloat JNICALL Java_org_zeffolo_harness_Probe_scalePixels(JNIEnv*, jcl
 
 JNIEXPORT jboolean JNICALL Java_org_zeffolo_harness_Probe_isScaleWithAnimation(JNIEnv*, jclass) {
   return zeffolo::VerticalScale::shared().hasUpdate() ? JNI_TRUE : JNI_FALSE;
+}
+
+// The store writes on a worker of its own; a check of the file waits for it,
+// as the Java side's pause does.
+JNIEXPORT void JNICALL Java_org_zeffolo_harness_Probe_waitForStore(JNIEnv*, jclass) {
+  engine::SettingsStore::shared().waitUntilWritten();
 }
 
 JNIEXPORT void JNICALL Java_org_zeffolo_harness_Probe_resetScale(JNIEnv*, jclass) {

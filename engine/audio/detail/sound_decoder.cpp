@@ -325,6 +325,69 @@ std::optional<DecodedSound> decodeSound(std::span<const std::uint8_t> bytes, Pcm
   return decoder.run(error);
 }
 
+namespace {
+
+std::uint32_t bigEndian32(std::span<const std::uint8_t> b, std::size_t at) {
+  return (static_cast<std::uint32_t>(b[at]) << 24) | (static_cast<std::uint32_t>(b[at + 1]) << 16) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 8) | static_cast<std::uint32_t>(b[at + 3]);
+}
+
+}  // namespace
+
+std::optional<std::size_t> framesFromHeader(std::span<const std::uint8_t> bytes, int rate) {
+  std::size_t at = 0;
+  // An ID3v2 tag first: its size is four 7-bit bytes, a footer adds 10.
+  if (bytes.size() >= 10 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3') {
+    if ((bytes[6] | bytes[7] | bytes[8] | bytes[9]) & 0x80) return std::nullopt;
+    at = 10 + ((static_cast<std::size_t>(bytes[6]) << 21) |
+               (static_cast<std::size_t>(bytes[7]) << 14) |
+               (static_cast<std::size_t>(bytes[8]) << 7) | bytes[9]);
+    if (bytes[5] & 0x10) at += 10;
+  }
+  if (at + 4 > bytes.size()) return std::nullopt;
+  const std::uint8_t* h = bytes.data() + at;
+  // Frame sync, layer III.
+  if (h[0] != 0xff || (h[1] & 0xe0) != 0xe0 || ((h[1] >> 1) & 3) != 1) return std::nullopt;
+  const int version = (h[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+  const int rateIndex = (h[2] >> 2) & 3;
+  if (version == 1 || rateIndex == 3) return std::nullopt;
+  static constexpr int kRates[4][3] = {
+      {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+  if (kRates[version][rateIndex] != rate) return std::nullopt;  // only a count we need not resample
+  const bool mono = ((h[3] >> 6) & 3) == 3;
+  const std::size_t sideInfo = version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+  const std::size_t samplesPerFrame = version == 3 ? 1152 : 576;
+  std::size_t x = at + 4 + sideInfo;
+  // The encoder's summary frame: "Xing" or "Info", a frame count, then the
+  // encoder's own tag with the delay and padding it added.
+  if (x + 8 > bytes.size()) return std::nullopt;
+  const bool xing = std::memcmp(bytes.data() + x, "Xing", 4) == 0 ||
+                    std::memcmp(bytes.data() + x, "Info", 4) == 0;
+  if (!xing) return std::nullopt;
+  const std::uint32_t flags = bigEndian32(bytes, x + 4);
+  if (!(flags & 1)) return std::nullopt;
+  std::size_t q = x + 8;
+  if (q + 4 > bytes.size()) return std::nullopt;
+  const std::uint64_t frames = bigEndian32(bytes, q);
+  q += 4;
+  if (flags & 2) q += 4;
+  if (flags & 4) q += 100;
+  if (flags & 8) q += 4;
+  if (q + 24 > bytes.size()) return std::nullopt;
+  const bool encoderTag = std::memcmp(bytes.data() + q, "LAME", 4) == 0 ||
+                          std::memcmp(bytes.data() + q, "Lavc", 4) == 0 ||
+                          std::memcmp(bytes.data() + q, "Lavf", 4) == 0;
+  if (!encoderTag) return std::nullopt;
+  const std::uint8_t* d = bytes.data() + q + 21;
+  const std::uint64_t delay = (static_cast<std::uint64_t>(d[0]) << 4) | (d[1] >> 4);
+  const std::uint64_t padding = (static_cast<std::uint64_t>(d[1] & 0x0f) << 8) | d[2];
+  const std::uint64_t total = frames * samplesPerFrame;
+  if (frames == 0 || delay + padding >= total) return std::nullopt;
+  const std::uint64_t count = total - delay - padding;
+  if (count > static_cast<std::uint64_t>(kMaxDecodedSeconds * rate)) return std::nullopt;
+  return static_cast<std::size_t>(count);
+}
+
 std::optional<DecodedSound> loadSound(const std::string& file, PcmFormat out, std::string& error) {
   auto bytes = Files::shared().readBytes(file);
   if (!bytes) {

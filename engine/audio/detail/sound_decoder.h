@@ -35,6 +35,12 @@ inline constexpr double kMaxDecodedSeconds = 600.0;
 std::optional<DecodedSound> decodeSound(std::span<const std::uint8_t> bytes, PcmFormat out,
                                         std::string& error);
 
+// The number of frames decoding would give at `rate`, read from the file's
+// header where it says so exactly (an mp3 whose encoder wrote its summary
+// frame and its delay and padding, at that very rate); else nothing, and
+// only decoding can tell.
+std::optional<std::size_t> framesFromHeader(std::span<const std::uint8_t> bytes, int rate);
+
 // Reads `file` through engine::Files and decodes it. The error text does not
 // repeat the file name; the caller names it in its log line.
 std::optional<DecodedSound> loadSound(const std::string& file, PcmFormat out, std::string& error);

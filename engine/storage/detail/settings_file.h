@@ -13,4 +13,10 @@ using RenameFunction = std::function<int(const char* from, const char* to)>;
 // moved aside; an empty function restores ::rename. Returns the previous one.
 RenameFunction setSettingsRenameForTesting(RenameFunction rename);
 
+// Called before every write of the file, on the thread that writes it; a
+// test blocks in it to stand for a disk that does not answer. Empty: none.
+// Returns the previous one.
+std::function<void()> setSettingsWriteGateForTesting(std::function<void()> gate);
+std::function<void()>& writeGateRef();
+
 }  // namespace engine::detail

@@ -13,6 +13,7 @@
 #include "game/core/globals.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
+#include "game/platform/google_analytics.h"
 #include "game/settings/setting_panel.h"
 
 namespace zeffolo {
@@ -77,8 +78,7 @@ bool SequenceScene::init() {
   phase_ = 1;
   skyStage_ = 1;
 
-  // Screen-view analytics: the reporter joins here and sends the view named
-  // rules_.screenName (it comes with the analytics change).
+  GoogleAnalytics::reportScreen(*this, rules_.screenName);
   demoClass::QELPromotion_ShowHomeScreenPopup(false);
 
   scheduleOnce([this](float) { keyPadTouchOnOff(); }, "keyPadTouchOnOff", 2.0f);

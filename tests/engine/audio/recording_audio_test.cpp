@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "audio_test_support.h"
+#include "engine/audio/detail/sound_decoder.h"
+#include "engine/base/files.h"
 
 namespace {
 
@@ -342,6 +345,41 @@ TEST(ShippedSounds, EveryShippedSoundDecodes) {
   }
   engine::Files::shared().setSearchPaths(saved);
   EXPECT_GT(count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The recording device counts a sound from its header instead of decoding
+// it; the count must be the very one decoding gives, for every sound the
+// game ships that has such a header.
+TEST(SoundLength, TheHeaderCountIsTheDecodedCountForEveryShippedSound) {
+  namespace fs = std::filesystem;
+  const fs::path sounds = fs::path(ZEFFOLO_SOURCE_DIR) / "assets" / "game" / "sounds";
+  int counted = 0;
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(sounds)) {
+    ++files;
+    SCOPED_TRACE(entry.path().filename().string());
+    auto bytes = engine::Files::shared().readBytes(entry.path().string());
+    ASSERT_TRUE(bytes.has_value());
+    auto frames = engine::detail::framesFromHeader(*bytes, 44100);
+    if (!frames) continue;
+    ++counted;
+    std::string error;
+    auto decoded = engine::detail::decodeSound(*bytes, {44100, 1}, error);
+    ASSERT_TRUE(decoded.has_value()) << error;
+    EXPECT_EQ(*frames, decoded->frames());
+  }
+  // Nearly all of them say it: the fast path is the usual one.
+  EXPECT_GE(counted, files - 2);
+  // A header that only guesses, or another rate, is left to decoding.
+  auto bytes = engine::Files::shared().readBytes((sounds / "1.mp3").string());
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_FALSE(engine::detail::framesFromHeader(*bytes, 48000));
+  std::vector<std::uint8_t> cut(bytes->begin(), bytes->begin() + 40);
+  EXPECT_FALSE(engine::detail::framesFromHeader(cut, 44100));
 }
 
 }  // namespace

@@ -62,3 +62,47 @@ TEST(DrawingOrder, NegativeZIsBehindTheParentAndZeroInFront) {
   EXPECT_COLOR(at(image, 80, 55), kGreen);
   EXPECT_COLOR(at(image, 55, 75), kBlue);
 }
+
+namespace {
+
+// Counts what reaches the back end, and passes it on.
+class CountingRenderer : public Renderer {
+ public:
+  void drawTriangles(const Texture*, const Vertex*, int, const int*, int, BlendMode) override {
+    ++calls;
+  }
+  void pushClip(const Rect&) override {}
+  void popClip() override {}
+  int calls = 0;
+};
+
+}  // namespace
+
+// A node at opacity 0 (a hidden sky, the contrast layer when off) cannot be
+// seen: it is not drawn at all, its children still are, and the picture is
+// the same to the last bit.
+TEST(DrawingOrder, ANodeAtOpacityZeroIsLeftOutAndThePictureIsTheSame) {
+  auto build = [](bool withHidden) {
+    auto root = Node::create();
+    root->addChild(square(kRed, 100, 75, 120));
+    if (withHidden) {
+      for (BlendMode blend : {BlendMode::Alpha, BlendMode::Additive}) {
+        auto hidden = square(kWhite, 100, 75, 200);
+        hidden->setOpacity(0);
+        hidden->setBlendMode(blend);
+        hidden->addChild(square(kGreen, 100, 100, 10));  // children keep their own opacity
+        root->addChild(hidden);
+      }
+    }
+    return root;
+  };
+  CountingRenderer counting;
+  build(true)->visit(counting, AffineTransform::identity());
+  EXPECT_EQ(counting.calls, 3);  // the red square and the two green children
+  const Image with = drawTree(*build(true));
+  auto plain = build(false);
+  // The children where they sit: the middle of their 200 x 200 parent.
+  plain->addChild(square(kGreen, 100, 75, 10));
+  plain->addChild(square(kGreen, 100, 75, 10));
+  EXPECT_EQ(with.rgba, drawTree(*plain).rgba);
+}

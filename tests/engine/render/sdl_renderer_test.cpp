@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/base/files.h"
 #include "render_fixture.h"
 
@@ -88,4 +93,27 @@ TEST(SdlRenderer, SavedPngReadsBackTheSame) {
   auto texture = Texture::fromEncoded(bytes->data(), bytes->size(), path);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->pixels(), image.rgba);
+}
+
+// A link planted where a picture goes (the shots folder, the share picture)
+// must not send the picture to where it points.
+TEST(SdlRenderer, APictureSavedOverALinkReplacesTheLinkNotItsTarget) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(ZEFFOLO_BINARY_DIR) / "sdl_renderer_link";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path target = dir / "precious.txt";
+  { std::ofstream(target) << "keep me"; }
+  fs::create_symlink(target, dir / "shot.png");
+
+  auto r = SdlRenderer::createSoftware(8, 8, Size(8, 8));
+  ASSERT_NE(r, nullptr);
+  r->beginFrame(kRed);
+  ASSERT_TRUE(r->readPixels().savePng((dir / "shot.png").string()));
+
+  EXPECT_EQ(Files::shared().readText(target.string()).value_or(""), "keep me");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "shot.png")));
+  // Nothing else is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  fs::remove_all(dir);
 }

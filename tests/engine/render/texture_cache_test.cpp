@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "engine/base/files.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "render_fixture.h"
 
@@ -105,4 +107,36 @@ TEST(Texture, FromEncodedRejectsWhatIsNotAPicture) {
   const std::uint8_t junk[] = {1, 2, 3, 4, 5};
   EXPECT_EQ(Texture::fromEncoded(junk, sizeof junk, "junk"), nullptr);
   EXPECT_EQ(Texture::fromEncoded(nullptr, 0, "empty"), nullptr);
+}
+
+// Over hours of play every screen's pictures would pile up: when a screen is
+// let go, the pictures only the cache still holds go with it; those the next
+// screen shows, those handed in, and the stand-ins of missing files stay.
+TEST_F(TextureCacheTest, AScreenLeftBehindTakesItsPicturesAlongUnlessTheNextShowsThem) {
+  writePng("old_only.png");
+  writePng("shared.png");
+  auto& cache = TextureCache::shared();
+  auto& director = Director::shared();
+  director.reset();
+  auto oldScreen = Scene::create();
+  oldScreen->addChild(Sprite::create("old_only.png"));
+  oldScreen->addChild(Sprite::create("shared.png"));
+  oldScreen->addChild(Sprite::create("missing.png"));
+  cache.add("handed-in", solidTexture(2, 2, kRed));
+  director.runWithScene(oldScreen);
+  oldScreen.reset();
+  auto next = Scene::create();
+  next->addChild(Sprite::create("shared.png"));
+  director.replaceScene(next);
+  next.reset();
+  EXPECT_EQ(cache.count(), 4u);
+  director.tick(1.0 / 60.0);
+
+  EXPECT_EQ(cache.find("old_only.png"), nullptr);
+  EXPECT_NE(cache.find("shared.png"), nullptr);
+  EXPECT_NE(cache.find("missing.png"), nullptr);
+  EXPECT_NE(cache.find("handed-in"), nullptr);
+  // Asked for again, it is read again.
+  EXPECT_FALSE(cache.addImage("old_only.png")->isPlaceholder());
+  director.reset();
 }

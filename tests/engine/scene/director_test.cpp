@@ -1,6 +1,8 @@
 // Scene changes, transitions, pausing, the main-thread task queue and reset.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <condition_variable>
 #include <string>
 #include <thread>
@@ -291,6 +293,50 @@ TEST_F(Scenes, TasksPostedFromAnotherThreadRunOnTheMainThreadAtTheNextTick) {
   advanceFrames(1);
   ASSERT_EQ(ranOn.size(), 3u);
   for (auto id : ranOn) EXPECT_EQ(id, main);
+}
+
+// A host may hand over the whole stay in the background as one frame, or
+// nonsense. The frame must still end, with its time cut to the longest frame.
+TEST_F(Scenes, AHugeFrameTimeIsClampedAndEveryTimerFiresAtMostOnce) {
+  auto s = Scene::create();
+  run(s);
+  auto n = Node::create();
+  s->addChild(n);
+  int fast = 0;
+  int once = 0;
+  n->schedule([&](float) { ++fast; }, "fast", 0.001f);
+  n->scheduleOnce([&](float) { ++once; }, "once", 0.25f);
+  advanceFrames(1);  // timers start counting in the frame after they were added
+  const double before = director().totalTime();
+  const int fastBefore = fast;
+  for (double dt : {std::numeric_limits<double>::infinity(),
+                    static_cast<double>(std::numeric_limits<float>::max()), 1e9}) {
+    director().tick(dt);
+  }
+  EXPECT_NEAR(director().totalTime() - before, 3 * Director::kLongestFrame, 1e-9);
+  EXPECT_EQ(fast - fastBefore, 3);  // once a frame, not once per millisecond
+  EXPECT_EQ(once, 1);               // the one-shot still came
+  EXPECT_TRUE(logged("counts as 0.1 s"));
+  // And the repeating timer keeps its beat afterwards.
+  advanceFrames(1);
+  EXPECT_EQ(fast - fastBefore, 4);
+}
+
+TEST_F(Scenes, PostedTasksRunInOrderABoundedNumberPerFrameAndNoneIsLost) {
+  run(Scene::create());
+  const std::size_t total = 3 * Director::kTasksPerFrame + 5;
+  std::vector<std::size_t> ran;
+  std::thread worker([&] {
+    for (std::size_t i = 0; i < total; ++i) director().post([&ran, i] { ran.push_back(i); });
+  });
+  worker.join();
+  advanceFrames(1);
+  EXPECT_EQ(ran.size(), Director::kTasksPerFrame);
+  EXPECT_EQ(director().pendingTaskCount(), total - Director::kTasksPerFrame);
+  advanceFrames(3);
+  ASSERT_EQ(ran.size(), total);
+  for (std::size_t i = 0; i < total; ++i) ASSERT_EQ(ran[i], i);
+  EXPECT_EQ(director().pendingTaskCount(), 0u);
 }
 
 TEST_F(Scenes, ResetTearsEverythingDown) {

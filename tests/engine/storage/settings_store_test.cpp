@@ -1,6 +1,7 @@
 #include "engine/storage/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -104,13 +106,17 @@ TEST_F(SettingsStoreTest, EveryTypeSurvivesARestart) {
   EXPECT_EQ(store.size(), 12u);
 }
 
-TEST_F(SettingsStoreTest, UnwrittenKeysAndWrongTypesReadTheDefault) {
+TEST_F(SettingsStoreTest, AWrongTypeIsReadWithoutLossOrAsNeverWrittenAndLogged) {
   SettingsStore store;
   store.useFolder(folder_.string());
   store.setBoolForKey("b", true);
+  store.setIntegerForKey("one", 1);
   store.setIntegerForKey("i", 7);
+  store.setIntegerForKey("big", 16777217);  // no float holds it exactly
   store.setFloatForKey("f", 2.5f);
-  store.setStringForKey("s", "1");
+  store.setFloatForKey("whole", 3.0f);
+  store.setStringForKey("s", "5");
+  store.setStringForKey("word", "fast");
   ASSERT_TRUE(store.flush());
   store.reload();  // the types must come back from the file too
 
@@ -122,8 +128,15 @@ TEST_F(SettingsStoreTest, UnwrittenKeysAndWrongTypesReadTheDefault) {
     std::string asString;
   };
   const Case cases[] = {
-      {"never", false, 0, 0.0f, ""}, {"b", true, 0, 0.0f, ""},   {"i", false, 7, 0.0f, ""},
-      {"f", false, 0, 2.5f, ""},     {"s", false, 0, 0.0f, "1"},
+      {"never", false, 0, 0.0f, ""},
+      {"b", true, 1, 0.0f, ""},
+      {"one", true, 1, 1.0f, "1"},
+      {"i", false, 7, 7.0f, "7"},
+      {"big", false, 16777217, 0.0f, "16777217"},
+      {"f", false, 0, 2.5f, ""},
+      {"whole", false, 3, 3.0f, ""},
+      {"s", false, 5, 5.0f, "5"},
+      {"word", false, 0, 0.0f, "fast"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -132,10 +145,73 @@ TEST_F(SettingsStoreTest, UnwrittenKeysAndWrongTypesReadTheDefault) {
     EXPECT_EQ(store.getFloatForKey(c.key), c.asFloat);
     EXPECT_EQ(store.getStringForKey(c.key), c.asString);
   }
+  EXPECT_TRUE(logged("\"s\" holds a string where a int was asked for; read it without loss"));
+  EXPECT_TRUE(
+      logged("\"word\" holds a string where a int was asked for; it reads as never written"));
+  EXPECT_FALSE(store.findInteger("word"));
+  EXPECT_FALSE(store.findBool("never"));
+  // What could not be read is kept, the file itself stays in place.
+  EXPECT_TRUE(fs::exists(folder_ / (std::string(SettingsStore::kFileName) + ".bad-1")));
+  EXPECT_TRUE(fs::exists(file()));
   // Writing another type replaces the key's type.
   store.setStringForKey("i", "text");
   EXPECT_EQ(store.getIntegerForKey("i"), 0);
   EXPECT_EQ(store.getStringForKey("i"), "text");
+}
+
+// One damaged value must not cost every other setting.
+TEST_F(SettingsStoreTest, AnUnreadableValueCostsOnlyItsKeyAndTheFileIsKeptInACopy) {
+  const std::string contents = R"({"format":"zeffolo-settings","version":1,"values":{)"
+                               R"("Speed":{"type":"int","value":"4"},)"
+                               R"("Size1":{"type":"int","value":4294967296},)"
+                               R"("Contrast":{"type":"int","value":[1]},)"
+                               R"("isFirstTime":{"type":"bool","value":true}}})";
+  writeFile(file(), contents);
+  SettingsStore store;
+  store.useFolder(folder_.string());
+  EXPECT_EQ(store.getIntegerForKey("Speed"), 4);  // stored as text, read without loss
+  EXPECT_FALSE(store.hasKey("Size1"));
+  EXPECT_FALSE(store.hasKey("Contrast"));
+  EXPECT_TRUE(store.getBoolForKey("isFirstTime"));
+  EXPECT_TRUE(logged("unreadable value under \"Size1\""));
+  EXPECT_TRUE(logged("unreadable value under \"Contrast\""));
+  const fs::path copy = folder_ / (std::string(SettingsStore::kFileName) + ".bad-1");
+  EXPECT_EQ(readFile(copy), contents);
+  EXPECT_EQ(readFile(file()), contents);
+}
+
+// A FIFO would block the start for ever, a huge or deeply nested file would
+// take seconds and gigabytes to refuse: each is set aside unread.
+TEST_F(SettingsStoreTest, OnlyARegularFileOfASaneSizeAndDepthIsRead) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); }, "is not a regular file"},
+      {"folder", [&] { fs::create_directory(file()); }, "is not a regular file"},
+      {"too large", [&] { writeFile(file(), std::string(SettingsStore::kLargestFile + 1, '[')); },
+       "is larger than"},
+      {"too deep", [&] { writeFile(file(), std::string(10000, '[')); }, "nested deeper"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    logs_.clear();
+    SettingsStore store;
+    store.useFolder(folder_.string());
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_TRUE(logged(c.why));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(
+        folder_ / (std::string(SettingsStore::kFileName) + ".bad-" + std::to_string(++n)))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file())));
+    // And the store works on: a flush writes a fresh file.
+    store.setIntegerForKey("Speed", 2);
+    ASSERT_TRUE(store.flush());
+    fs::remove(file());
+  }
 }
 
 TEST_F(SettingsStoreTest, AMissingFileIsAnEmptyStoreAndFlushCreatesTheFolder) {
@@ -168,10 +244,6 @@ TEST_F(SettingsStoreTest, ABadFileIsMovedAsideNeverDeletedAndReadsEmpty) {
       {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)},
       {"empty", ""},
       {"other JSON", R"({"Speed": 4})"},
-      {"wrong type inside",
-       R"({"format":"zeffolo-settings","version":1,"values":{"Speed":{"type":"int","value":"4"}}})"},
-      {"int out of range",
-       R"({"format":"zeffolo-settings","version":1,"values":{"Speed":{"type":"int","value":4294967296}}})"},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <string>
 
 #include "engine/input/notification_center.h"
@@ -86,6 +89,57 @@ TEST_F(Launch, EverythingIsFlushedToTheFile) {
   EXPECT_EQ(other.getIntegerForKey("SkeletonResetData"), 1000);
   EXPECT_EQ(other.getIntegerForKey("SkeletonIndex"), 1);
   EXPECT_FALSE(other.getBoolForKey("IsAppOpenFirsTime_Skeleton"));
+}
+
+// An "isFirstTime" of the wrong type once sent the launch down its first-run
+// branch, which wrote the first-run steps over the player's own.
+TEST_F(Launch, AnUnreadableFirstRunFlagDoesNotOverwriteTheStoredSteps) {
+  struct Case {
+    const char* name;
+    const char* flag;  // the stored entry of "isFirstTime"
+  };
+  const Case cases[] = {
+      {"int 1, read as true", R"({"type":"int","value":1})"},
+      {"int 5, unreadable", R"({"type":"int","value":5})"},
+      {"text, unreadable", R"({"type":"bool","value":"yes"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dataFolder());
+    std::filesystem::create_directories(dataFolder());
+    std::ofstream(dataFolder() / SettingsStore::kFileName)
+        << R"({"format":"zeffolo-settings","version":1,"values":{"isFirstTime":)" << c.flag
+        << R"(,"Speed":{"type":"int","value":2},"Size1":{"type":"string","value":"6"},)"
+        << R"("Contrast":{"type":"int","value":1}}})";
+    relaunch();
+    SettingsStore& store = SettingsStore::shared();
+    EXPECT_TRUE(store.getBoolForKey("isFirstTime"));
+    EXPECT_EQ(store.getIntegerForKey("Speed"), 2);
+    EXPECT_EQ(store.getIntegerForKey("Size1"), 6);
+    EXPECT_EQ(store.getIntegerForKey("Contrast"), 1);
+    EXPECT_TRUE(logged("\"isFirstTime\" holds a"));
+    // And the next process reads them back as the player left them.
+    relaunch();
+    EXPECT_EQ(Speed, 2);
+    EXPECT_EQ(Size1, 6);
+    EXPECT_EQ(Contrast, 1);
+  }
+}
+
+// The Java side measures the frame time; after a long stay in the background
+// (or from a broken clock) it may be anything. The frame must return.
+TEST_F(Launch, AnEndlessFrameTimeFromTheJavaSideReturnsAndThePlayGoesOn) {
+  launch();
+  const double before = engine::Director::shared().totalTime();
+  for (float dt :
+       {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), 1e9f}) {
+    onFrame(dt);
+  }
+  EXPECT_NEAR(engine::Director::shared().totalTime() - before, 3 * engine::Director::kLongestFrame,
+              1e-6);
+  // The splash still hands over to the main screen at its time.
+  advance(2.0);
+  EXPECT_FALSE(runningLayer<SplashScreen>());
 }
 
 struct FrameCase {

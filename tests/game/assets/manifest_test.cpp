@@ -175,9 +175,10 @@ TEST(AssetManifest, EveryAssetNameInTheGameCodeIsShipped) {
     if (f.is_regular_file() && (ext == ".cpp" || ext == ".h"))
       sources.emplace_back(f.path(), readFile(f.path()));
   }
-  // Made at run time, never shipped: the shared picture, and pictures the code
+  // Made at run time, never shipped: the shared picture, the analytics
+  // deployment a deployer puts into the data folder, and pictures the code
   // draws itself and puts into the texture cache.
-  std::set<std::string> produced = {"Image_Save.png"};
+  std::set<std::string> produced = {"Image_Save.png", "analytics.json"};
   static const std::regex cached(R"re(TextureCache::shared\(\)\.add\("([^"]+)")re");
   for (const auto& [path, text] : sources) {
     for (std::sregex_iterator it(text.begin(), text.end(), cached), end; it != end; ++it)

@@ -41,7 +41,9 @@ TEST_F(VerticalScaleTest, TheLastValueSentFromAnotherThreadIsTheLastOneApplied) 
   constexpr int kLast = 5000;
   std::atomic<bool> done{false};
   std::thread java([&done] {
-    for (int n = 1; n <= kLast; ++n) VerticalScale::shared().receive(static_cast<float>(n));
+    // Heights a banner can leave (25 ... 100 %), a different one each time.
+    for (int n = 1; n <= kLast; ++n)
+      VerticalScale::shared().receive(static_cast<float>(25 + n % 76));
     done = true;
   });
   float seen = 0.0f;
@@ -51,7 +53,7 @@ TEST_F(VerticalScaleTest, TheLastValueSentFromAnotherThreadIsTheLastOneApplied) 
   while (!done) take();
   java.join();
   take();
-  EXPECT_FLOAT_EQ(seen, kLast / 100.0f);
+  EXPECT_FLOAT_EQ(seen, static_cast<float>(25 + kLast % 76) / 100.0f);
   EXPECT_FALSE(scale().hasUpdate());
 }
 

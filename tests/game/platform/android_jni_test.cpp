@@ -45,25 +45,51 @@ class AndroidJNITest : public ::testing::Test {
   std::vector<std::string> logs_;
 };
 
-TEST_F(AndroidJNITest, ScaleMyViewAcceptsOnlyWholeNumbers) {
+TEST_F(AndroidJNITest, ScaleMyViewAcceptsWholeNumbersAndHoldsTheScaleInQuarterToFull) {
+  using Logs = std::vector<std::string>;
   struct Case {
-    const char* text;
+    std::string text;
     std::optional<float> pixels;  // nothing: the scale stays as it was
-    const char* log;
+    Logs log;
   };
+  const std::string longText(300, 'x');
   const Case cases[] = {
-      {"89", 90.0f, "89 View Scale"},
-      {"-101", -100.0f, "-101 View Scale"},
-      {"  +7\n", 8.0f, "7 View Scale"},
-      {"0", 1.0f, "0 View Scale"},
-      {"abc", std::nullopt, "ScaleMyView: \"abc\" is not a whole number; the scale stays at 100"},
-      {"", std::nullopt, "ScaleMyView: \"\" is not a whole number; the scale stays at 100"},
-      {"12abc", std::nullopt,
-       "ScaleMyView: \"12abc\" is not a whole number; the scale stays at 100"},
-      {"1.5", std::nullopt, "ScaleMyView: \"1.5\" is not a whole number; the scale stays at 100"},
-      {"+-3", std::nullopt, "ScaleMyView: \"+-3\" is not a whole number; the scale stays at 100"},
-      {"99999999999", std::nullopt,
-       "ScaleMyView: \"99999999999\" is not a whole number; the scale stays at 100"},
+      {"89", 90.0f, {"89 View Scale"}},
+      {"-101", -100.0f, {"-101 View Scale"}},
+      {"  +7\n",
+       25.0f,
+       {"ScaleMyView: a scale of 8 % is outside 25 to 100; using 25", "7 View Scale"}},
+      {"24", 25.0f, {"24 View Scale"}},
+      {"-26", -25.0f, {"-26 View Scale"}},
+      {"-25",
+       -25.0f,
+       {"ScaleMyView: a scale of -24 % is outside 25 to 100; using -25", "-25 View Scale"}},
+      {"0", 25.0f, {"ScaleMyView: a scale of 1 % is outside 25 to 100; using 25", "0 View Scale"}},
+      {"-1",
+       100.0f,
+       {"ScaleMyView: a scale of 0 % is outside 25 to 100; using 100", "-1 View Scale"}},
+      {"2147483647",
+       100.0f,
+       {"ScaleMyView: a scale of 2.14748e+09 % is outside 25 to 100; using 100",
+        "2147483647 View Scale"}},
+      {"-2147483648",
+       -100.0f,
+       {"ScaleMyView: a scale of -2.14748e+09 % is outside 25 to 100; using -100",
+        "-2147483648 View Scale"}},
+      {"abc", std::nullopt, {"ScaleMyView: \"abc\" is not a whole number; the scale stays at 100"}},
+      {"", std::nullopt, {"ScaleMyView: \"\" is not a whole number; the scale stays at 100"}},
+      {"12abc",
+       std::nullopt,
+       {"ScaleMyView: \"12abc\" is not a whole number; the scale stays at 100"}},
+      {"1.5", std::nullopt, {"ScaleMyView: \"1.5\" is not a whole number; the scale stays at 100"}},
+      {"+-3", std::nullopt, {"ScaleMyView: \"+-3\" is not a whole number; the scale stays at 100"}},
+      {"99999999999",
+       std::nullopt,
+       {"ScaleMyView: \"99999999999\" is not a whole number; the scale stays at 100"}},
+      {longText,
+       std::nullopt,
+       {"ScaleMyView: \"" + longText.substr(0, 100) +
+        "...\" is not a whole number; the scale stays at 100"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -72,7 +98,7 @@ TEST_F(AndroidJNITest, ScaleMyViewAcceptsOnlyWholeNumbers) {
     AndroidJNI::ScaleMyView(c.text);
     EXPECT_EQ(zeffolo::VerticalScale::shared().percent(), c.pixels.value_or(100.0f));
     EXPECT_EQ(zeffolo::VerticalScale::shared().hasUpdate(), c.pixels.has_value());
-    EXPECT_EQ(logs_, std::vector<std::string>{c.log});
+    EXPECT_EQ(logs_, c.log);
   }
 }
 

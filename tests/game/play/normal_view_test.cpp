@@ -421,7 +421,7 @@ class Tables : public FreePlayTest, public ::testing::WithParamInterface<TableCa
 
 TEST_P(Tables, StoredStepsBecomeSpeedAndSize) {
   const TableCase t = GetParam();
-  Speed_Ballon = 99.0f;  // left as it was by a step outside the table
+  Speed_Ballon = 99.0f;  // whatever an earlier scene left
   Size_Ballon = 0.5f;
   enterWith(t.speed, t.size);
   EXPECT_FLOAT_EQ(Speed_Ballon, t.speedBallon);
@@ -434,8 +434,11 @@ INSTANTIATE_TEST_SUITE_P(
     FreePlay, Tables,
     ::testing::Values(TableCase{2, 6, 4.0f, 0.3f}, TableCase{5, 2, 15.0f, 1.0f},
                       TableCase{3, 4, 8.0f, 0.6f}, TableCase{4, 5, 12.0f, 0.45f},
-                      TableCase{4, 3, 12.0f, 0.8f}, TableCase{1, 7, 99.0f, 0.5f},
-                      TableCase{6, 1, 99.0f, 0.5f}));
+                      TableCase{4, 3, 12.0f, 0.8f},
+                      // A step outside the tables (a damaged store, or none
+                      // stored) plays as the first run's steps.
+                      TableCase{1, 7, 12.0f, 0.8f}, TableCase{6, 1, 12.0f, 0.8f},
+                      TableCase{0, 0, 12.0f, 0.8f}));
 
 struct FlightCase {
   int speed;

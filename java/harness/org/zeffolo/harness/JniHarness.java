@@ -185,6 +185,7 @@ public final class JniHarness {
     }
 
     private static String readSettings() throws IOException {
+        Probe.waitForStore();
         if (!Files.exists(settingsFile)) return "";
         return new String(Files.readAllBytes(settingsFile), StandardCharsets.UTF_8);
     }

@@ -10,6 +10,8 @@ final class Probe {
 
     static native void resetScale();
 
+    static native void waitForStore();
+
     static native boolean bridge(String operation);
 
     static native String currentLanguage();

@@ -1,0 +1,122 @@
+// Each screen's first build, and its busiest frame of play, on the game as
+// it boots (shipped assets, the recording audio device, a fresh store).
+//
+// Goals (a frame lasts 16.7 ms at 60 fps):
+//   first build of a screen              <= 50 ms
+//   busiest frame of play (update only)  <= 0.33 ms (2 % of a frame)
+// Read the median of each case against its goal.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/recording_audio.h"
+#include "engine/base/files.h"
+#include "engine/render/texture.h"
+#include "engine/scene/director.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/native_init.h"
+#include "game/core/globals.h"
+#include "game/core/navigation.h"
+#include "game/core/skeleton_cache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zeffolo::Screen;
+
+// The game launched and its splash over, every cache empty again.
+void bootGame() {
+  static const fs::path data =
+      fs::temp_directory_path() / ("zeffolo-bench-" + std::to_string(::getpid()));
+  static bool once = [] {
+    const fs::path root = fs::path(ZEFFOLO_SOURCE_DIR) / "assets" / "game";
+    std::vector<std::string> folders;
+    for (const char* kind : {"images", "skeletons", "particles", "sounds", "fonts", "data"})
+      folders.push_back((root / kind).string());
+    engine::Files::shared().setSearchPaths(std::move(folders));
+    fs::create_directories(data);
+    engine::Files::shared().setWritablePath(data.string());
+    return true;
+  }();
+  (void)once;
+  engine::Director::shared().reset();
+  zeffolo::forgetApplicationForTests();
+  zeffolo::SkeletonDataCache::shared().resetForTests();
+  zeffolo::resetGlobals();
+  engine::TextureCache::shared().removeAll();
+  engine::SettingsStore::shared().useFolder(data.string());
+  engine::AudioEngine::setShared(std::make_shared<engine::RecordingAudio>(
+      [] { return engine::Director::shared().totalTime(); }));
+  zeffolo::onSurfaceCreated(2048, 1536);
+  for (int i = 0; i < 120; ++i) engine::Director::shared().tick(1.0 / 60.0);
+}
+
+// Building a screen the first time in the process: pictures, skeletons and
+// sounds read from the files.
+void BM_FirstBuild(benchmark::State& state) {
+  const auto screen = static_cast<Screen>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    bootGame();
+    engine::TextureCache::shared().removeAll();
+    zeffolo::SkeletonDataCache::shared().resetForTests();
+    state.ResumeTiming();
+    auto scene = zeffolo::makeScreen(screen);
+    benchmark::DoNotOptimize(scene.get());
+  }
+}
+
+// The longest update among the first 20 s of a screen (its first bird, its
+// first burst included), with the screen built beforehand.
+void BM_BusiestFrame(benchmark::State& state) {
+  const auto screen = static_cast<Screen>(state.range(0));
+  for (auto _ : state) {
+    bootGame();
+    engine::Director::shared().replaceScene(zeffolo::makeScreen(screen));
+    engine::Director::shared().tick(1.0 / 60.0);
+    double longest = 0.0;
+    for (int f = 0; f < 20 * 60; ++f) {
+      // A tap every half second, all over the screen, so that the screen
+      // pops, bursts and sends birds.
+      if (f % 30 == 0) {
+        const float x = static_cast<float>((f * 37) % 1024);
+        const float y = static_cast<float>((f * 23) % 768);
+        engine::Director::shared().queueTouchDesign(engine::TouchPhase::Began, 1, {x, y});
+        engine::Director::shared().queueTouchDesign(engine::TouchPhase::Ended, 1, {x, y});
+      }
+      const auto t0 = std::chrono::steady_clock::now();
+      engine::Director::shared().tick(1.0 / 60.0);
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      if (ms > longest) longest = ms;
+    }
+    state.SetIterationTime(longest / 1000.0);
+  }
+}
+
+constexpr auto kMain = static_cast<long>(Screen::Main);
+constexpr auto kLevel = static_cast<long>(Screen::Level);
+constexpr auto kFreePlay = static_cast<long>(Screen::FreePlay);
+
+BENCHMARK(BM_FirstBuild)
+    ->Arg(kMain)
+    ->Arg(kLevel)
+    ->Arg(kFreePlay)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestFrame)
+    ->Arg(kMain)
+    ->Arg(kLevel)
+    ->Arg(kFreePlay)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

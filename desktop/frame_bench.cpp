@@ -1,0 +1,89 @@
+#include "desktop/frame_bench.h"
+
+#include <algorithm>
+
+#include "engine/scene/director.h"
+#include "engine/scene/transition_scene.h"
+
+namespace zeffolo::desktop {
+namespace {
+
+struct Spread {
+  double p50 = 0.0, p99 = 0.0, max = 0.0;
+};
+
+Spread spreadOf(std::vector<double> v) {
+  Spread s;
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  auto at = [&v](double q) {
+    const auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+  };
+  s.p50 = at(0.50);
+  s.p99 = at(0.99);
+  s.max = v.back();
+  return s;
+}
+
+std::string nameOf(engine::Node* scene) {
+  if (scene == nullptr) return {};
+  if (!scene->name().empty()) return scene->name();
+  for (const auto& c : scene->children()) {
+    if (!c->name().empty()) return c->name();
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string runningScreenName() {
+  engine::Scene* running = engine::Director::shared().runningScene();
+  if (auto* t = dynamic_cast<engine::TransitionScene*>(running)) return nameOf(t->incoming());
+  return nameOf(running);
+}
+
+void FrameBench::frame(double updateMs, double drawMs, double presentMs, const std::string& built) {
+  if (!built.empty()) {
+    builds_.push_back(Build{built, updateMs});
+    return;
+  }
+  update_.push_back(updateMs);
+  draw_.push_back(drawMs);
+  present_.push_back(presentMs);
+}
+
+void FrameBench::print(std::FILE* out, double budgetMs) const {
+  int late = 0;
+  for (std::size_t i = 0; i < update_.size(); ++i) {
+    if (update_[i] + draw_[i] + present_[i] > budgetMs) ++late;
+  }
+  std::fprintf(out, "\nframes of play: %zu, late (over %.1f ms): %d\n", update_.size(), budgetMs,
+               late);
+  std::fprintf(out, "%-10s %10s %10s %10s   (ms)\n", "part", "p50", "p99", "max");
+  const struct {
+    const char* name;
+    const std::vector<double>* values;
+  } parts[] = {{"update", &update_}, {"draw", &draw_}, {"present", &present_}};
+  for (const auto& p : parts) {
+    const Spread s = spreadOf(*p.values);
+    std::fprintf(out, "%-10s %10.3f %10.3f %10.3f\n", p.name, s.p50, s.p99, s.max);
+  }
+  std::fprintf(out, "screen builds:\n");
+  for (const auto& b : builds_) std::fprintf(out, "  %-20s %10.3f ms\n", b.screen.c_str(), b.ms);
+  for (const auto& p : parts) {
+    const Spread s = spreadOf(*p.values);
+    std::fprintf(out,
+                 "{\"bench\":\"frame\",\"part\":\"%s\",\"frames\":%zu,\"p50_ms\":%.4f,"
+                 "\"p99_ms\":%.4f,\"max_ms\":%.4f}\n",
+                 p.name, p.values->size(), s.p50, s.p99, s.max);
+  }
+  std::fprintf(out, "{\"bench\":\"late\",\"frames\":%zu,\"late\":%d,\"budget_ms\":%.3f}\n",
+               update_.size(), late, budgetMs);
+  for (const auto& b : builds_) {
+    std::fprintf(out, "{\"bench\":\"build\",\"screen\":\"%s\",\"ms\":%.4f}\n", b.screen.c_str(),
+                 b.ms);
+  }
+}
+
+}  // namespace zeffolo::desktop

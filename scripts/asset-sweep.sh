@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The missing-asset sweep: every file the game opens over a walk through its
+# screens is taken away, one at a time, and the walk is run again without
+# it. Each run must end cleanly (exit 0, within its time) and name the
+# missing file in a log line. Particle pictures that live inside their
+# property list are never opened, so the list names the plist instead.
+#
+#   scripts/asset-sweep.sh              every file (a few minutes on 8 cores)
+#   scripts/asset-sweep.sh 20 7         a sample of 20 files drawn with seed 7
+#
+# Needs a built build/ci/desktop/zeffolo and strace (scripts/install-deps.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sample=${1:-0}
+seed=${2:-1}
+zeffolo=${ZEFFOLO:-build/ci/desktop/zeffolo}
+walk=tests/desktop/walk.script
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+limit=${RUN_SECONDS:-120}  # wall seconds one run may take
+
+[ -x "$zeffolo" ] || { echo "asset-sweep: build $zeffolo first" >&2; exit 2; }
+command -v strace >/dev/null || { echo "asset-sweep: strace is needed" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+
+# 1. Which shipped files does the walk open?
+strace -f -qq -e trace=open,openat -e signal=none -o "$work/trace" \
+  "$zeffolo" --headless --seed 7 --script "$walk" --assets assets \
+  --data "$work/data" --shots "$work/shots" >/dev/null 2>&1
+grep -v ' = -1 ' "$work/trace" | grep -o '"assets/game/[^"]*"' | tr -d '"' | sed 's|^assets/||' |
+  sort -u | while read -r f; do if [ -f "assets/$f" ]; then echo "$f"; fi; done > "$work/opened"
+# A particle picture that its property list also carries inside itself is
+# never missed: the list is what to take away.
+while read -r f; do
+  plist=""
+  case "$f" in
+    *.png)
+      plist=$( (grep -lF "<string>$(basename "$f")</string>" assets/game/particles/*.plist || true) |
+        while read -r p; do if grep -q textureImageData "$p"; then echo "$p"; fi; done | head -n 1)
+      ;;
+  esac
+  if [ -n "$plist" ]; then echo "${plist#assets/}"; else echo "$f"; fi
+done < "$work/opened" | sort -u > "$work/files"
+mv "$work/files" "$work/opened"
+total=$(wc -l < "$work/opened")
+if [ "$total" -eq 0 ]; then
+  echo "asset-sweep: the walk opened no asset; is $zeffolo the game?" >&2
+  exit 2
+fi
+
+if [ "$sample" -gt 0 ] && [ "$sample" -lt "$total" ]; then
+  # A seeded sample: the same files for the same seed, on any machine.
+  awk -v seed="$seed" 'BEGIN{srand(seed)} {print rand() "\t" $0}' "$work/opened" |
+    sort -k1,1 | head -n "$sample" | cut -f2- > "$work/list"
+else
+  cp "$work/opened" "$work/list"
+fi
+echo "asset-sweep: $(wc -l < "$work/list") of the $total files the walk opens, $jobs at a time"
+
+# 2. One run per file, on a copy of the assets that lacks it.
+one() {
+  local file=$1 work=$2 zeffolo=$3 walk=$4 limit=$5
+  # A folder whose name says nothing of the file, so the log line that
+  # names it cannot be a path.
+  local dir
+  dir=$(mktemp -d "$work/run-XXXXXX")
+  cp -a assets "$dir/assets"
+  rm -f "$dir/assets/$file"
+  local status=0
+  timeout "$limit" "$zeffolo" --headless --seed 7 --script "$walk" --assets "$dir/assets" \
+    --data "$dir/data" --shots "$dir/shots" >"$dir/out" 2>"$dir/log" || status=$?
+  local base
+  base=$(basename "$file")
+  if [ "$status" -ne 0 ]; then
+    echo "FAIL $file: exit $status$([ "$status" -eq 124 ] && echo ' (timed out)')"
+    tail -n 5 "$dir/log" | sed 's/^/     /'
+  elif ! grep -qF "$base" "$dir/log"; then
+    echo "FAIL $file: no log line names it"
+  else
+    echo "ok   $file: $(grep -F "$base" "$dir/log" | head -n 1)"
+  fi
+  rm -rf "$dir"
+}
+export -f one
+tr '\n' '\0' < "$work/list" |
+  xargs -0 -P "$jobs" -I{} bash -c 'one "$1" "$2" "$3" "$4" "$5"' _ {} "$work" "$zeffolo" "$walk" \
+    "$limit" > "$work/results" || true
+sort "$work/results"
+failed=$(grep -c '^FAIL' "$work/results" || true)
+echo "asset-sweep: $(grep -c '^ok' "$work/results" || true) ok, $failed failed"
+[ "$failed" -eq 0 ]
