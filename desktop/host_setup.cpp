@@ -19,6 +19,7 @@
 #include "engine/storage/settings_store.h"
 #include "game/app/create_application.h"
 #include "game/core/settings.h"
+#include "game/overlays/calm_mode.h"
 
 namespace zeffolo::desktop {
 
@@ -31,7 +32,8 @@ void usage() {
                "usage: zeffolo [--assets DIR] [--data DIR] [--bench SECONDS]\n"
                "       zeffolo --headless [--seed N] [--script FILE] [--seconds S] [--shots DIR]\n"
                "               [--events FILE] [--assets DIR] [--data DIR] [--bench SECONDS]\n"
-               "       both: [--grown-up-gate on|off] [--gate-settings on|off]\n");
+               "       both: [--grown-up-gate on|off] [--gate-settings on|off] [--calm on|off]\n"
+               "       ZEFFOLO_REDUCE_MOTION=1 in the environment: calm for this run\n");
 }
 
 }  // namespace
@@ -52,14 +54,16 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     } else if (arg == "--help" || arg == "-h") {
       usage();
       return std::nullopt;
-    } else if (arg == "--grown-up-gate" || arg == "--gate-settings") {
+    } else if (arg == "--grown-up-gate" || arg == "--gate-settings" || arg == "--calm") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       if (*v != "on" && *v != "off") {
         std::fprintf(stderr, "zeffolo: %s takes on or off, not \"%s\"\n", arg.c_str(), v->c_str());
         return std::nullopt;
       }
-      (arg == "--grown-up-gate" ? o.grownUpGate : o.gateOnSettings) = (*v == "on");
+      (arg == "--grown-up-gate" ? o.grownUpGate
+       : arg == "--calm"        ? o.calm
+                                : o.gateOnSettings) = (*v == "on");
     } else if (arg == "--seed" || arg == "--seconds" || arg == "--script" || arg == "--shots" ||
                arg == "--events" || arg == "--assets" || arg == "--data" || arg == "--bench") {
       auto v = value(arg.c_str());
@@ -171,6 +175,11 @@ int runGame(const Options& options, engine::Size windowSize,
   if (options.seed) engine::Random::shared().seed(*options.seed);
   if (options.grownUpGate) settings::store(keys::GrownUpGate, *options.grownUpGate);
   if (options.gateOnSettings) settings::store(keys::GrownUpGateOnSettings, *options.gateOnSettings);
+  if (options.calm) settings::store(keys::CalmMode, *options.calm);
+  // The desktop's reduce-motion wish, as an environment variable: calm for
+  // this run, whatever is stored.
+  if (const char* reduce = std::getenv("ZEFFOLO_REDUCE_MOTION"))
+    setCalmForThisRun(*reduce != '\0' && std::string(reduce) != "0");
   engine::Director& director = engine::Director::shared();
   director.setDesignSize(kDesignSize);
   director.setWindowSize(windowSize);

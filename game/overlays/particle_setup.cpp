@@ -4,6 +4,7 @@
 #include "engine/particles/particle_system.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
+#include "game/overlays/calm_mode.h"
 
 namespace zeffolo {
 
@@ -28,13 +29,20 @@ void ParticleSetup::ResetParticle(bool final, engine::Vec2 position, float delay
   scheduleOnce([this](float) { ResetTimer(); }, "ResetTimer", delay);
 }
 
+engine::ParticleSystemPtr ParticleSetup::makeBurst(const char* file) {
+  auto burst = engine::ParticleSystem::create(file);
+  if (!calmMode() || !burst) return burst;
+  auto calm = engine::ParticleSystem::createWithConfig(calmBurst(burst->config()), file);
+  return calm ? calm : burst;
+}
+
 void ParticleSetup::ResetTimer() {
   const DesignFactors f = designFactors();
   // Each burst is a new system that removes itself when its last piece has
   // faded, so the layer keeps nothing.
   if (!finalBurst_) {
     engine::audio().playEffect(kBurstSound);
-    auto burst = engine::ParticleSystem::create(kSmallBurst);
+    auto burst = makeBurst(kSmallBurst);
     burst->setScale(f.fx, f.fy);
     burst->setPosition(burstPosition_);
     addChild(burst, 10000);
@@ -43,7 +51,7 @@ void ParticleSetup::ResetTimer() {
   }
   engine::audio().stopAllEffects();
   engine::audio().playEffect(kBurstSound);
-  auto burst = engine::ParticleSystem::create(kFinalBurst);
+  auto burst = makeBurst(kFinalBurst);
   burst->setScale(f.fx, f.fy);
   burst->setPosition(512.0f, 384.0f);
   addChild(burst, 100000);

@@ -14,6 +14,7 @@
 #include "game/core/globals.h"
 #include "game/core/navigation.h"
 #include "game/core/round_fade_transition.h"
+#include "game/overlays/calm_mode.h"
 #include "game/overlays/grown_up_gate.h"
 #include "game/platform/demo_class.h"
 #include "game/settings/detail/screens.h"
@@ -296,7 +297,7 @@ void SettingPanel::music() {
   bounce(*button);
   if (!isBackground_SoundOn) {
     isBackground_SoundOn = true;
-    engine::audio().setBackgroundMusicVolume(1.0f);
+    engine::audio().setBackgroundMusicVolume(musicOnVolume());
     engine::audio().playEffect(kClick);
     button->setNormalImage(kMusicOn);
     button->setSelectedImage(kMusicOn);

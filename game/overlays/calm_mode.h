@@ -1,0 +1,21 @@
+// Calm mode: for children overwhelmed by flashing and noise. Bursts are
+// softer (half the pieces, slower, never added on top as light) and music
+// plays at half volume.
+#pragma once
+
+#include "engine/particles/particle_system.h"
+
+namespace zeffolo {
+
+// The stored choice, or calm for this run when the host follows a
+// reduce-motion preference of the desktop.
+bool calmMode();
+void setCalmForThisRun(bool calm);
+
+// Music's volume when it is on.
+float musicOnVolume();
+
+// The calm form of a burst's definition.
+engine::ParticleConfig calmBurst(engine::ParticleConfig config);
+
+}  // namespace zeffolo

@@ -1,0 +1,89 @@
+// Calm mode against the normal game, one table: the music's volume on the
+// recording audio device, and the tap burst's pieces, speed and blending in
+// the node tree.
+#include "game/overlays/calm_mode.h"
+
+#include <gtest/gtest.h>
+
+#include "../menus/menus_fixture.h"
+#include "game/core/settings.h"
+#include "game/overlays/particle_setup.h"
+
+namespace zeffolo {
+namespace {
+
+struct CalmCase {
+  const char* name;
+  bool stored;      // the settings row
+  bool forThisRun;  // the desktop's reduce-motion wish
+  bool calm;
+};
+
+class CalmMode : public menus_test::MenusTest, public ::testing::WithParamInterface<CalmCase> {
+ protected:
+  void TearDown() override {
+    setCalmForThisRun(false);
+    MenusTest::TearDown();
+  }
+  // The newest particle system under `node`.
+  static engine::ParticleSystem* lastBurst(engine::Node& node) {
+    engine::ParticleSystem* found = nullptr;
+    for (const auto& child : node.children()) {
+      if (auto* p = dynamic_cast<engine::ParticleSystem*>(child.get())) found = p;
+    }
+    return found;
+  }
+};
+
+TEST_P(CalmMode, DiffersFromTheNormalGameWhereItShould) {
+  const CalmCase& c = GetParam();
+  settings::store(keys::CalmMode, c.stored);
+  setCalmForThisRun(c.forThisRun);
+  auto main = openMainScreen();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(calmMode(), c.calm);
+  advanceToScreenTime(1.0);
+  EXPECT_FLOAT_EQ(audio().backgroundMusicVolume(), c.calm ? 0.5f : 1.0f);
+
+  std::shared_ptr<ParticleSetup> layer;
+  for (const auto& child : main->children()) {
+    if (auto p = std::dynamic_pointer_cast<ParticleSetup>(child)) layer = p;
+  }
+  ASSERT_NE(layer, nullptr);
+  layer->ResetParticle(false, {300.0f, 300.0f}, 0.0f);
+  advanceFrames(2);
+  engine::ParticleSystem* burst = lastBurst(*layer);
+  ASSERT_NE(burst, nullptr);
+  const engine::ParticleConfig plain =
+      engine::ParticleSystem::create(ParticleSetup::kSmallBurst)->config();
+  const engine::ParticleConfig& shown = burst->config();
+  if (c.calm) {
+    EXPECT_EQ(shown.maxParticles, plain.maxParticles / 2);
+    EXPECT_FLOAT_EQ(shown.speed, plain.speed * 0.5f);
+    EXPECT_EQ(shown.blend, engine::BlendMode::Alpha);  // no added light
+    EXPECT_LT(shown.startColor.a, plain.startColor.a);
+  } else {
+    EXPECT_EQ(shown.maxParticles, plain.maxParticles);
+    EXPECT_FLOAT_EQ(shown.speed, plain.speed);
+    EXPECT_EQ(shown.blend, plain.blend);
+  }
+
+  // The music button, off and on again, comes back at the same volume.
+  advanceToScreenTime(5.0);
+  const engine::Vec2 music = main->musicButton()->position();
+  tap(music.x, music.y);
+  advance(0.5);
+  EXPECT_FLOAT_EQ(audio().backgroundMusicVolume(), 0.0f);
+  tap(music.x, music.y);
+  advance(0.5);
+  EXPECT_FLOAT_EQ(audio().backgroundMusicVolume(), c.calm ? 0.5f : 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CalmMode,
+                         ::testing::Values(CalmCase{"Off", false, false, false},
+                                           CalmCase{"Stored", true, false, true},
+                                           CalmCase{"ReduceMotionForThisRun", false, true, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace zeffolo
