@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_engine.h"
 #include "game/core/settings.h"
 
 namespace zeffolo {
 namespace {
 
 bool gCalmForThisRun = false;
+unsigned gLastVoice = 0;
 
 }  // namespace
 
@@ -21,6 +23,13 @@ void setCalmForThisRun(bool calm) {
 
 float musicOnVolume() {
   return calmMode() ? 0.5f : 1.0f;
+}
+
+unsigned playVoice(const std::string& file) {
+  auto& audio = engine::audio();
+  if (calmMode() && gLastVoice != 0) audio.stopEffect(gLastVoice);
+  gLastVoice = audio.playEffect(file);
+  return gLastVoice;
 }
 
 engine::ParticleConfig calmBurst(engine::ParticleConfig config) {

@@ -3,6 +3,8 @@
 // plays at half volume.
 #pragma once
 
+#include <string>
+
 #include "engine/particles/particle_system.h"
 
 namespace zeffolo {
@@ -14,6 +16,11 @@ void setCalmForThisRun(bool calm);
 
 // Music's volume when it is on.
 float musicOnVolume();
+
+// Starts a spoken voice; in calm mode the voice started before it through
+// here stops first, so only one speaks at a time. (The counted finish does
+// not come through here: every number of it must be heard.) The effect id.
+unsigned playVoice(const std::string& file);
 
 // The calm form of a burst's definition.
 engine::ParticleConfig calmBurst(engine::ParticleConfig config);

@@ -13,6 +13,7 @@
 #include "game/core/settings.h"
 #include "game/core/skeleton_cache.h"
 #include "game/core/vertical_scale.h"
+#include "game/overlays/calm_mode.h"
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
 #include "game/settings/setting_panel.h"
@@ -163,6 +164,12 @@ void PlayScene::BackgroundEffect() {
 // ---------------------------------------------------------------- sun
 
 void PlayScene::sunStep(const std::string& animation, float pause, void (PlayScene::*next)()) {
+  // Calm mode slows the endless idle looks to half speed; a tap's answer
+  // keeps its own.
+  const bool tapAnswer = animation == "Tap" || animation == "Tap2";
+  const float pace = (calmMode() && !tapAnswer) ? 0.5f : 1.0f;
+  sun_->setTimeScale(pace);
+  secondSun_->setTimeScale(pace);
   sun_->addAnimation(1, animation, true, 0.0f);
   // The chain goes on from here only: an earlier pause-and-call still
   // waiting (a tap cuts into the chain) is dropped, or every tap would start
@@ -205,7 +212,7 @@ void PlayScene::sunTapAnimations() {
   secondSun_->setToSetupPose();
   const std::uint32_t r = engine::Random::shared().next();
   const bool first = (r & 1u) == 0;
-  if (style_.sunTapSpeaks) engine::audio().playEffect(first ? "Sun tap 1.mp3" : "Sun tap 2.mp3");
+  if (style_.sunTapSpeaks) playVoice(first ? "Sun tap 1.mp3" : "Sun tap 2.mp3");
   sunStep(first ? "Tap" : "Tap2", 2.0f, &PlayScene::sunIdealEB);
 }
 
@@ -339,10 +346,10 @@ void PlayScene::Go321() {
 void PlayScene::StartTimer() {
   --countdownCounter_;
   if (countdownCounter_ == 0) {
-    engine::audio().playEffect("GO.mp3");
+    playVoice("GO.mp3");
     countdownLabel_->setString("GO");
   } else {
-    engine::audio().playEffect(withNumber("%d.mp3", countdownCounter_));
+    playVoice(withNumber("%d.mp3", countdownCounter_));
     countdownLabel_->setString(withNumber("%d", countdownCounter_));
   }
   countdownLabel_->setScale(0.0f);
@@ -358,7 +365,7 @@ void PlayScene::randomAppretiation() {
   engine::audio().stopEffect(appreciationSound_);
   const std::uint32_t k =
       engine::Random::shared().modulo(static_cast<std::uint32_t>(kAppreciationVocals.size()));
-  appreciationSound_ = engine::audio().playEffect(kAppreciationVocals[k]);
+  appreciationSound_ = playVoice(kAppreciationVocals[k]);
 }
 
 // ---------------------------------------------------------------- particles

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../menus/menus_fixture.h"
+#include "../play/free_play_fixture.h"
 #include "game/core/settings.h"
 #include "game/overlays/particle_setup.h"
 
@@ -84,6 +85,40 @@ INSTANTIATE_TEST_SUITE_P(Rows, CalmMode,
                                            CalmCase{"Stored", true, false, true},
                                            CalmCase{"ReduceMotionForThisRun", false, true, true}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Two voices in a row: calm cuts the first; the normal game lets both sound.
+TEST_P(CalmMode, SpeaksOneVoiceAtATime) {
+  const CalmCase& c = GetParam();
+  settings::store(keys::CalmMode, c.stored);
+  setCalmForThisRun(c.forThisRun);
+  ASSERT_NE(openMainScreen(), nullptr);
+  const unsigned first = playVoice("WELL DONE .mp3");
+  advance(0.1);
+  playVoice("GOOD 1 .mp3");
+  advanceFrames(1);
+  bool firstStillSounds = false;
+  for (const auto& v : effectsSince(0)) {
+    if (v.id == first) firstStillSounds = v.soundsAt(now());
+  }
+  EXPECT_EQ(firstStillSounds, !c.calm);
+}
+
+class CalmSun : public testing::FreePlay, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CalmSun, IdlesAtHalfSpeedButAnswersATapAtFullSpeed) {
+  const bool calm = GetParam();
+  auto view = enter(false);
+  ASSERT_NE(view, nullptr);
+  settings::store(keys::CalmMode, calm);
+  advance(8.0);  // the first idle look has handed over to the next
+  EXPECT_FLOAT_EQ(view->sun()->timeScale(), calm ? 0.5f : 1.0f);
+  const engine::Vec2 sun = designPointOn(*view->sun());
+  tap(sun.x, sun.y);
+  EXPECT_FLOAT_EQ(view->sun()->timeScale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CalmSun, ::testing::Values(false, true),
+                         [](const auto& p) { return std::string(p.param ? "Calm" : "Normal"); });
 
 }  // namespace
 }  // namespace zeffolo
