@@ -33,13 +33,15 @@ strace -f -qq -e trace=open,openat -e signal=none -o "$work/trace" \
 grep -v ' = -1 ' "$work/trace" | grep -o '"assets/game/[^"]*"' | tr -d '"' | sed 's|^assets/||' |
   sort -u | while read -r f; do if [ -f "assets/$f" ]; then echo "$f"; fi; done > "$work/opened"
 # A particle picture that its property list also carries inside itself is
-# never missed: the list is what to take away.
+# never missed: the list (one the walk opens) is what to take away.
 while read -r f; do
   plist=""
   case "$f" in
     *.png)
       plist=$( (grep -lF "<string>$(basename "$f")</string>" assets/game/particles/*.plist || true) |
-        while read -r p; do if grep -q textureImageData "$p"; then echo "$p"; fi; done | head -n 1)
+        while read -r p; do
+          if grep -q textureImageData "$p" && grep -qxF "${p#assets/}" "$work/opened"; then echo "$p"; fi
+        done | head -n 1)
       ;;
   esac
   if [ -n "$plist" ]; then echo "${plist#assets/}"; else echo "$f"; fi

@@ -50,25 +50,71 @@ SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
   return m;
 }
 
+bool tooLong(const SDL_Vertex& a, const SDL_Vertex& b) {
+  return std::max(std::abs(a.position.x - b.position.x), std::abs(a.position.y - b.position.y)) >
+         kMaxSoftwareTriangleExtent;
+}
+
+// Splits each edge that is too long at its midpoint, whatever triangle it
+// belongs to. Two triangles sharing an edge therefore split it alike and
+// meet at the same points: splitting by the triangle's size instead left a
+// midpoint of one on the plain edge of its neighbour, and the rasteriser
+// opened hairline cracks along such edges.
 void subdivide(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth,
                std::vector<SDL_Vertex>& out) {
-  const float w = std::max({a.position.x, b.position.x, c.position.x}) -
-                  std::min({a.position.x, b.position.x, c.position.x});
-  const float h = std::max({a.position.y, b.position.y, c.position.y}) -
-                  std::min({a.position.y, b.position.y, c.position.y});
-  if (depth <= 0 || (w <= kMaxSoftwareTriangleExtent && h <= kMaxSoftwareTriangleExtent)) {
+  const bool ab = tooLong(a, b), bc = tooLong(b, c), ca = tooLong(c, a);
+  const int split = int{ab} + int{bc} + int{ca};
+  if (depth <= 0 || split == 0) {
     out.push_back(a);
     out.push_back(b);
     out.push_back(c);
     return;
   }
-  const SDL_Vertex ab = midpoint(a, b);
-  const SDL_Vertex bc = midpoint(b, c);
-  const SDL_Vertex ca = midpoint(c, a);
-  subdivide(a, ab, ca, depth - 1, out);
-  subdivide(ab, b, bc, depth - 1, out);
-  subdivide(ca, bc, c, depth - 1, out);
-  subdivide(ab, bc, ca, depth - 1, out);
+  if (split == 3) {
+    const SDL_Vertex mab = midpoint(a, b);
+    const SDL_Vertex mbc = midpoint(b, c);
+    const SDL_Vertex mca = midpoint(c, a);
+    subdivide(a, mab, mca, depth - 1, out);
+    subdivide(mab, b, mbc, depth - 1, out);
+    subdivide(mca, mbc, c, depth - 1, out);
+    subdivide(mab, mbc, mca, depth - 1, out);
+    return;
+  }
+  // Turn the triangle (keeping its winding) so that the split edges come first.
+  if (split == 1 && !ab) {
+    if (bc) return subdivide(b, c, a, depth, out);
+    return subdivide(c, a, b, depth, out);
+  }
+  if (split == 2 && ca) {
+    if (!ab) return subdivide(b, c, a, depth, out);
+    return subdivide(c, a, b, depth, out);
+  }
+  const SDL_Vertex mab = midpoint(a, b);
+  if (split == 1) {
+    subdivide(a, mab, c, depth - 1, out);
+    subdivide(mab, b, c, depth - 1, out);
+    return;
+  }
+  const SDL_Vertex mbc = midpoint(b, c);  // a-b and b-c split, c-a whole
+  subdivide(a, mab, mbc, depth - 1, out);
+  subdivide(mab, b, mbc, depth - 1, out);
+  subdivide(a, mbc, c, depth - 1, out);
+}
+
+// True when a triangle has an edge along one screen axis whose picture runs
+// along the other axis: the picture is drawn turned a quarter (or three).
+bool hasQuarterTurnedMapping(const std::vector<SDL_Vertex>& triangles) {
+  auto turned = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+    const float dx = b.position.x - a.position.x, dy = b.position.y - a.position.y;
+    const float du = b.tex_coord.x - a.tex_coord.x, dv = b.tex_coord.y - a.tex_coord.y;
+    return (dy == 0.0f && dx != 0.0f && du == 0.0f && dv != 0.0f) ||
+           (dx == 0.0f && dy != 0.0f && dv == 0.0f && du != 0.0f);
+  };
+  for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+    const SDL_Vertex* t = &triangles[i];
+    if (turned(t[0], t[1]) || turned(t[1], t[2]) || turned(t[2], t[0])) return true;
+  }
+  return false;
 }
 
 }  // namespace detail
@@ -247,6 +293,16 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
       if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount)
         continue;
       detail::subdivide(out[i0], out[i1], out[i2], kMaxDepth, split_);
+    }
+    // SDL's software path redraws two consecutive triangles that form an
+    // axis-aligned rectangle as a rectangle copy, which maps a picture turned
+    // by exactly 90 or 270 degrees wrongly (shards). One triangle per call
+    // never pairs up; only such turned pictures pay for the extra calls.
+    if (sdlTexture != nullptr && detail::hasQuarterTurnedMapping(split_)) {
+      for (std::size_t i = 0; i + 2 < split_.size(); i += 3) {
+        SDL_RenderGeometry(renderer_, sdlTexture, split_.data() + i, 3, nullptr, 0);
+      }
+      return;
     }
     SDL_RenderGeometry(renderer_, sdlTexture, split_.data(), static_cast<int>(split_.size()),
                        nullptr, 0);

@@ -1,9 +1,68 @@
 #include "game/core/round_fade_transition.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 #include "engine/actions/actions.h"
-#include "engine/scene/sprite.h"
+#include "engine/render/renderer.h"
 
 namespace zeffolo {
+
+namespace {
+
+// Black everywhere but a round opening, drawn as triangles so that its edge
+// stays smooth at every scale: a picture of it, magnified 17 times, showed
+// its edge pixels as steps. The opening's radius is kHoleRadius at scale 1,
+// small enough to leave the screen dark; at scale 17 it clears the corners
+// of the window. A thin ring fading from clear to black smooths the edge.
+class RoundFadeMask : public engine::Node {
+ public:
+  static constexpr float kHoleRadius = 56.0f;  // design units at scale 1
+  static constexpr float kEdgePixels = 1.5f;   // width of the soft edge on screen
+
+  void draw(engine::Renderer& renderer, const engine::AffineTransform& world) override {
+    const float scale = std::max(1e-3f, std::sqrt(std::abs(world.a * world.d - world.b * world.c)));
+    const float soft = kEdgePixels / scale;
+    const float inner = kHoleRadius;
+    const float edge = inner + soft;
+    // Far enough out (2000 design units on screen) to cover any window.
+    const float outer = edge + 2000.0f / scale;
+    // About one segment per 3 pixels of rim on screen.
+    const float rim = 2.0f * std::numbers::pi_v<float> * inner * scale;
+    const int segments = std::clamp(static_cast<int>(rim / 3.0f), 64, 1024);
+
+    const engine::Color4B clear{0, 0, 0, 0};
+    const engine::Color4B black{0, 0, 0, opacity()};
+    vertices_.clear();
+    indices_.clear();
+    for (int i = 0; i <= segments; ++i) {
+      const float a =
+          2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+      const engine::Vec2 dir(std::cos(a), std::sin(a));
+      vertices_.push_back({world.apply(dir * inner), {}, clear});
+      vertices_.push_back({world.apply(dir * edge), {}, black});
+      vertices_.push_back({world.apply(dir * outer), {}, black});
+    }
+    for (int i = 0; i < segments; ++i) {
+      const int k = 3 * i, n = 3 * (i + 1);
+      for (int ring = 0; ring < 2; ++ring) {
+        const int a = k + ring, b = k + ring + 1, c = n + ring + 1, d = n + ring;
+        indices_.insert(indices_.end(), {a, b, c, a, c, d});
+      }
+    }
+    renderer.drawTriangles(nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()),
+                           engine::BlendMode::Alpha);
+  }
+
+ private:
+  std::vector<engine::Vertex> vertices_;
+  std::vector<int> indices_;
+};
+
+}  // namespace
 
 std::shared_ptr<RoundFadeTransition> RoundFadeTransition::create(float duration,
                                                                  engine::ScenePtr incoming) {
@@ -15,7 +74,7 @@ RoundFadeTransition::RoundFadeTransition(float duration, engine::ScenePtr incomi
 
 bool RoundFadeTransition::init() {
   if (!engine::TransitionScene::init()) return false;
-  auto mask = engine::Sprite::create(kMaskPicture);
+  auto mask = engine::makeNode<RoundFadeMask>();
   if (!mask) return false;
   mask->setPosition(512.0f, 384.0f);
   mask->setScale(kOpenScale);

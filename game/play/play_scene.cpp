@@ -1,5 +1,8 @@
 #include "game/play/play_scene.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
@@ -124,8 +127,8 @@ void PlayScene::followBone(engine::SkeletonNode& balloon, engine::Node& face,
 
 namespace {
 
-// One step of the sky cycle: which background fades out, which fades in,
-// what the suns do, and the stage after it. Stages and backgrounds are 1-3.
+// One step of the sky cycle: which background goes, which comes, what the
+// suns do, and the stage after it. Stages and backgrounds are 1-3.
 struct SkyStep {
   int outgoing;
   int incoming;
@@ -134,26 +137,42 @@ struct SkyStep {
   int next;
 };
 constexpr SkyStep kSkySteps[3] = {
-    {1, 2, 0.8f, 0.0f, 2},  // day to dusk: the suns go
-    {2, 3, 0.0f, 1.0f, 3},  // dusk to night: they come back
-    {3, 1, 0.0f, 0.0f, 1},  // night to day
+    {1, 2, 0.8f, 0.0f, 2},  // day to night: the suns go
+    {2, 3, 0.0f, 1.0f, 3},  // night to morning: they come back
+    {3, 1, 0.0f, 0.0f, 1},  // morning to day
 };
 
 }  // namespace
 
+void PlayScene::crossFadeSky(std::size_t from, std::size_t to) {
+  // Two opaque skies fading at once let the black behind them show through
+  // half-way. So the picture drawn beneath stays opaque while the one drawn
+  // above changes: the incoming one rises over the outgoing one, or the
+  // outgoing one thins away over the incoming one. Either way the change
+  // takes the incoming fade's time.
+  const SkyFade& f = style_.sky;
+  const std::shared_ptr<engine::Sprite>& outgoing = backgrounds_.at(from);
+  const std::shared_ptr<engine::Sprite>& incoming = backgrounds_.at(to);
+  auto afterDelay = [&f](engine::ActionPtr action) -> engine::ActionPtr {
+    if (f.incomingDelay <= 0.0f) return action;
+    return engine::Sequence::create(
+        {engine::DelayTime::create(f.incomingDelay), std::move(action)});
+  };
+  if (to > from) {  // drawn above (added later at the same z-order)
+    incoming->runAction(afterDelay(engine::FadeIn::create(f.incoming)));
+    outgoing->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(f.incomingDelay + f.incoming), engine::FadeOut::create(0.0f)}));
+  } else {
+    incoming->runAction(afterDelay(engine::FadeIn::create(0.0f)));
+    outgoing->runAction(afterDelay(engine::FadeOut::create(f.incoming)));
+  }
+}
+
 void PlayScene::BackgroundEffect() {
   if (skyStage_ < 1 || skyStage_ > 3) return;
-  const SkyFade& f = style_.sky;
   const SkyStep& step = kSkySteps[skyStage_ - 1];
-  backgrounds_[static_cast<std::size_t>(step.outgoing - 1)]->runAction(
-      engine::FadeOut::create(f.outgoing));
-  const auto& incoming = backgrounds_[static_cast<std::size_t>(step.incoming - 1)];
-  if (f.incomingDelay > 0.0f) {
-    incoming->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(f.incomingDelay), engine::FadeIn::create(f.incoming)}));
-  } else {
-    incoming->runAction(engine::FadeIn::create(f.incoming));
-  }
+  crossFadeSky(static_cast<std::size_t>(step.outgoing - 1),
+               static_cast<std::size_t>(step.incoming - 1));
   for (auto* sun : {sun_.get(), secondSun_.get()}) {
     if (step.sunFadeOut > 0.0f) sun->runAction(engine::FadeOut::create(step.sunFadeOut));
     if (step.sunFadeIn > 0.0f) sun->runAction(engine::FadeIn::create(step.sunFadeIn));
@@ -339,6 +358,15 @@ void PlayScene::Go321() {
     countdownLabel_->setColor(engine::Color3B{0, 0, 0});
     addChild(countdownLabel_, 0);
   }
+  // A white rim: copies of the text just behind it, all round, so the
+  // digits stand out from the glossy art and read on every sky.
+  constexpr int kRimCopies = 12;
+  for (int i = 0; i < kRimCopies; ++i) {
+    auto rim = engine::Label::create("", "Arial Rounded MT Bold", 170.0f);
+    rim->setColor(engine::Color3B{255, 255, 255});
+    rim->setTag(i);
+    countdownLabel_->addChild(rim, -1);
+  }
   // Four ticks: at 0.7, 1.4, 2.1 and 2.8 s.
   schedule([this](float) { StartTimer(); }, "StartTimer", 0.7f, 3, 0.7f);
 }
@@ -347,16 +375,32 @@ void PlayScene::StartTimer() {
   --countdownCounter_;
   if (countdownCounter_ == 0) {
     playVoice("GO.mp3");
-    countdownLabel_->setString("GO");
+    setCountdownText("GO");
   } else {
     playVoice(withNumber("%d.mp3", countdownCounter_));
-    countdownLabel_->setString(withNumber("%d", countdownCounter_));
+    setCountdownText(withNumber("%d", countdownCounter_));
   }
   countdownLabel_->setScale(0.0f);
   countdownLabel_->runAction(engine::ScaleTo::create(0.4f, designFactors().fm));
   // Asked at every tick; only the first request counts, so the game starts
   // 3 s after the first tick.
   scheduleOnce([this](float) { StartGame(); }, "StartGame", 3.0f);
+}
+
+void PlayScene::setCountdownText(const std::string& text) {
+  countdownLabel_->setString(text);
+  const engine::Size size = countdownLabel_->contentSize();
+  constexpr float kRimWidth = 9.0f;  // design units at the label's own size
+  const auto& rims = countdownLabel_->children();
+  for (const auto& child : rims) {
+    auto* rim = dynamic_cast<engine::Label*>(child.get());
+    if (!rim) continue;
+    rim->setString(text);
+    const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(rim->tag()) /
+                    static_cast<float>(rims.size());
+    rim->setPosition(size.width / 2.0f + kRimWidth * std::cos(a),
+                     size.height / 2.0f + kRimWidth * std::sin(a));
+  }
 }
 
 // ---------------------------------------------------------------- praise

@@ -31,7 +31,9 @@ class SettingPanel;
 
 // How one step of the sky cycle fades, in seconds.
 struct SkyFade {
-  float outgoing = 1.3f;       // the background that goes fades out over this
+  // The going sky's own fade. Unused while the skies cross-fade over each
+  // other (PlayScene::crossFadeSky), which takes the incoming times below.
+  float outgoing = 1.3f;
   float incomingDelay = 0.0f;  // the one that comes waits this long ...
   float incoming = 1.5f;       // ... then fades in over this
 };
@@ -122,6 +124,8 @@ class PlayScene : public engine::Layer, public PanelHost {
   void hintTapped();
   void Go321();
   void StartTimer();
+  // The countdown's text, and its white rim's.
+  void setCountdownText(const std::string& text);
   // Starts the game; each scene has its own.
   virtual void StartGame() = 0;
 
@@ -223,6 +227,8 @@ class PlayScene : public engine::Layer, public PanelHost {
   // after `pause` seconds.
   std::shared_ptr<engine::SkeletonNode> releaseBird(int kind);
   void sunStep(const std::string& animation, float pause, void (PlayScene::*next)());
+  // One step of the sky cycle between backgrounds `from` and `to` (0-2).
+  void crossFadeSky(std::size_t from, std::size_t to);
 };
 
 }  // namespace zeffolo

@@ -93,16 +93,22 @@ def string_skeleton(n):
     sk.bone('string_1', 'root', top[0], top[1], -90.0, seg)
     sk.bone('string_2', 'string_1', seg, 0.0, 0.0, seg)
     sk.bone('string_3', 'string_2', seg, 0.0, 0.0, seg)
-    shades = ['#ffffff', '#fff6fb', '#fffaf0']
-    for i, (bend, name) in enumerate(((7, 'string_a'), (-7, 'string_b'), (6, 'string_c'))):
-        w, h = 30, int(seg + 14)
-        d = 'M 15 7 Q %s %s 15 %s' % (svg.f(15 + bend), svg.f(h / 2.0), svg.f(h - 7))
-        content = (svg.path(d, fill='none', stroke='#6b5a7a', stroke_width=10.0, stroke_linecap='round') +
-                   svg.path(d, fill='none', stroke=shades[i], stroke_width=5.0, stroke_linecap='round'))
-        sk.region(name, w, h, content)
-        bone = 'string_%d' % (i + 1)
-        sk.slot(name, bone, name)
-        sk.attach(name, name, name, top[0], top[1] - seg * i - seg / 2.0)
+    # One line in three pieces, one per bone: every dark outline is drawn
+    # before any white core, so the cores run on over the joints without a
+    # notch, and each piece is the same gentle S, leaving and arriving at the
+    # same slant, so the pieces meet without a kink in the setup pose.
+    w, h = 30, int(seg + 14)
+    t = 6.0
+    d = 'M 15 7 C %s %s %s %s 15 %s' % (svg.f(15 + t), svg.f(7 + seg / 3.0), svg.f(15 - t),
+                                        svg.f(h - 7 - seg / 3.0), svg.f(h - 7))
+    for layer, stroke, width in (('line', '#6b5a7a', 10.0), ('core', '#ffffff', 5.0)):
+        name = 'string_' + layer
+        sk.region(name, w, h, svg.path(d, fill='none', stroke=stroke, stroke_width=width,
+                                       stroke_linecap='round'))
+        for i in range(3):
+            slot = 'string_%s_%d' % (layer, i + 1)
+            sk.slot(slot, 'string_%d' % (i + 1), name)
+            sk.attach(slot, name, name, top[0], top[1] - seg * i - seg / 2.0)
     # The top follows the knot of the rocking balloon; the lower pieces trail.
     top_keys = []
     for i in range(STEPS + 1):
@@ -159,8 +165,24 @@ def face_skeleton():
 
 
 def pop_picture(n):
+    """One torn piece of the popped balloon's skin: the pop throws a couple of
+    dozen of these, spinning, so the piece is square (the particle is) and
+    reads as rubber in the balloon's colour at any turn and at 12-50 pt."""
     color = BALLOON_COLORS[n - 1]
-    return svg.doc(72, 84, balloon_body(36, 38, 28, 32, color, 'pop%d' % n, knot=True))
+    gid = 'popg%d' % n
+    defs = svg.radial(gid, [(0, svg.light(color, 0.5)), (0.6, color), (1, svg.dark(color, 0.2))],
+                      cx=0.38, cy=0.32, r=0.8)
+    # A chunky torn piece with two ragged bites, filling most of the square
+    # so that it still shows when turned.
+    shard = ('M 8 30 Q 6 12 24 8 Q 40 5 47 16 Q 38 16 34 24 Q 44 30 40 42 Q 28 36 20 46 '
+             'Q 10 42 8 30 Z')
+    return svg.doc(54, 54, [
+        '<defs>%s</defs>' % defs,
+        svg.path(shard, fill='url(#%s)' % gid, stroke=svg.dark(color, 0.5), stroke_width=3.5,
+                 stroke_linejoin='round'),
+        svg.path('M 12 30 Q 13 18 22 13', fill='none', stroke='#ffffff', stroke_opacity=0.75,
+                 stroke_width=4.0, stroke_linecap='round'),
+    ])
 
 
 # ---- objects: things a toddler names ----------------------------------------

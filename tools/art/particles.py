@@ -19,9 +19,11 @@ def textures():
     snow = svg.doc(32, 32, ['<defs>%s</defs>' % svg.radial('sn', [(0, '#ffffff', 1.0), (0.55, '#ffffff', 0.8),
                                                                     (1, '#ffffff', 0.0)]),
                             svg.circle(16, 16, 16, fill='url(#sn)')])
-    sparkle = svg.doc(48, 48, ['<defs>%s</defs>' % svg.radial('sp', [(0, '#ffffff', 1.0), (1, '#ffffff', 0.0)]),
-                               svg.circle(24, 24, 22, fill='url(#sp)', fill_opacity=0.5),
-                               svg.path(svg.rounded_star_path(24, 24, 22, 7, 4, -90.0), fill='#ffffff')])
+    # A white star (the burst tints each one its own colour) with a dark rim
+    # that stays dark under any tint, and a white glint.
+    sparkle = svg.doc(48, 48, [svg.path(svg.rounded_star_path(24, 25, 21, 10, 5, -90.0), fill='#ffffff',
+                                        stroke='#5b3d74', stroke_width=3.5, stroke_linejoin='round'),
+                               svg.circle(19, 19, 3.2, fill='#ffffff')])
     confetti = svg.doc(28, 20, [svg.rect(1, 1, 26, 18, 5, fill='#ffffff')])
     return [('particle_snow.png', snow), ('particle_sparkle.png', sparkle), ('particle_confetti.png', confetti)]
 
@@ -65,34 +67,45 @@ DEFS = {
         finishParticleSize=12.0, FinishParticleSizeVariance=6.0,
         rotationEnd=90.0, rotationEndVariance=90.0,
         startColorAlpha=0.9, startColorVarianceAlpha=0.1, finishColorAlpha=0.25)),
+    # The pops are bursts: emission lasts three frames (0.05 s), and since the
+    # emitter gives maxParticles / particleLifespan pieces a second,
+    # maxParticles is rate x life, far above what is ever in the air:
+    # 500 a second x 0.05 s = 25 pieces of skin, 300 x 0.05 = 15 objects.
+    # Thrown out at widely different speeds and braked by a pull back towards
+    # the pop, so the pieces fill a disc 100-240 points wide, not a ring.
     'Bubble_pop_particle.plist': ('Normal_1.png', _base(
-        configName='Bubble_pop_particle', maxParticles=18, duration=0.12,
-        particleLifespan=0.7, particleLifespanVariance=0.2,
-        angle=90.0, angleVariance=180.0, speed=330.0, speedVariance=90.0,
-        gravityy=-700.0, startParticleSize=34.0, startParticleSizeVariance=12.0,
-        finishParticleSize=12.0, FinishParticleSizeVariance=4.0,
-        rotationStartVariance=180.0, rotationEnd=180.0, rotationEndVariance=180.0,
-        finishColorAlpha=0.0)),
+        configName='Bubble_pop_particle', maxParticles=200, duration=0.04,
+        particleLifespan=0.4, particleLifespanVariance=0.04,
+        angle=90.0, angleVariance=180.0, speed=500.0, speedVariance=230.0,
+        gravityy=-250.0, radialAcceleration=-650.0,
+        startParticleSize=60.0, startParticleSizeVariance=14.0,
+        finishParticleSize=20.0, FinishParticleSizeVariance=6.0,
+        rotationStartVariance=180.0, rotationEnd=0.0, rotationEndVariance=600.0,
+        startColorAlpha=1.0, finishColorAlpha=0.45)),
     'Bubble_pop_particle_object.plist': ('QZRD_obj1.png', _base(
-        configName='Bubble_pop_particle_object', maxParticles=12, duration=0.12,
-        particleLifespan=0.9, particleLifespanVariance=0.2,
-        angle=90.0, angleVariance=180.0, speed=260.0, speedVariance=70.0,
-        gravityy=-500.0, startParticleSize=56.0, startParticleSizeVariance=14.0,
-        finishParticleSize=24.0, FinishParticleSizeVariance=6.0,
-        rotationStartVariance=30.0, rotationEnd=0.0, rotationEndVariance=120.0,
-        finishColorAlpha=0.0)),
+        configName='Bubble_pop_particle_object', maxParticles=138, duration=0.04,
+        particleLifespan=0.46, particleLifespanVariance=0.04,
+        angle=90.0, angleVariance=180.0, speed=450.0, speedVariance=190.0,
+        gravityy=-250.0, radialAcceleration=-600.0,
+        startParticleSize=66.0, startParticleSizeVariance=12.0,
+        finishParticleSize=26.0, FinishParticleSizeVariance=6.0,
+        rotationStartVariance=40.0, rotationEnd=0.0, rotationEndVariance=360.0,
+        startColorAlpha=1.0, finishColorAlpha=0.25)),
+    # Coloured stars with a dark rim, blended normally, so they read on the
+    # pale day sky, the morning and the night alike: 360 x 0.05 = 18 stars.
     'ToolCompleteParticle.plist': ('particle_sparkle.png', _base(
-        configName='ToolCompleteParticle', maxParticles=40, duration=0.15,
-        particleLifespan=0.8, particleLifespanVariance=0.25,
-        angle=90.0, angleVariance=180.0, speed=240.0, speedVariance=80.0,
-        gravityy=-120.0, radialAcceleration=-150.0,
-        startParticleSize=34.0, startParticleSizeVariance=14.0,
-        finishParticleSize=6.0, FinishParticleSizeVariance=3.0,
-        rotationEnd=180.0, rotationEndVariance=90.0,
-        startColorRed=1.0, startColorGreen=0.88, startColorBlue=0.35,
-        startColorVarianceGreen=0.12, startColorVarianceBlue=0.3,
-        finishColorRed=1.0, finishColorGreen=1.0, finishColorBlue=1.0, finishColorAlpha=0.0,
-        blendFuncSource=GL_SRC_ALPHA, blendFuncDestination=GL_ONE)),
+        configName='ToolCompleteParticle', maxParticles=216, duration=0.04,
+        particleLifespan=0.6, particleLifespanVariance=0.1,
+        angle=90.0, angleVariance=180.0, speed=460.0, speedVariance=120.0,
+        gravityy=-200.0, radialAcceleration=-700.0,
+        startParticleSize=44.0, startParticleSizeVariance=10.0,
+        finishParticleSize=18.0, FinishParticleSizeVariance=4.0,
+        rotationStartVariance=180.0, rotationEnd=0.0, rotationEndVariance=360.0,
+        startColorRed=0.75, startColorGreen=0.7, startColorBlue=0.7,
+        startColorVarianceRed=0.25, startColorVarianceGreen=0.3, startColorVarianceBlue=0.3,
+        finishColorRed=0.75, finishColorGreen=0.7, finishColorBlue=0.7, finishColorAlpha=0.2,
+        finishColorVarianceRed=0.25, finishColorVarianceGreen=0.3, finishColorVarianceBlue=0.3,
+        blendFuncSource=GL_SRC_ALPHA, blendFuncDestination=GL_ONE_MINUS_SRC_ALPHA)),
     'PhaseCompleteParticle.plist': ('particle_confetti.png', _base(
         configName='PhaseCompleteParticle', maxParticles=260, duration=0.6,
         particleLifespan=3.0, particleLifespanVariance=0.8,

@@ -8,8 +8,8 @@ from .common import (BALLOON_COLORS, LETTER_COLORS, GRASS, GRASS_DARK, balloon_b
 
 SKIES = {
     1: ('#48b8ff', '#bdeeff', '#8edc5e', '#5dbf45'),   # day
-    2: ('#ff8a65', '#ffd59a', '#e9a85c', '#c98245'),   # dusk: warm peach sky, golden hills
-    3: ('#2c2f7a', '#7b6fd1', '#5b7fb8', '#3f5f96'),   # starry evening
+    2: ('#121846', '#3c3f90', '#2e4a72', '#22385c'),   # night: stars, moon, blue hills
+    3: ('#5f8ad8', '#ffc27e', '#9ccc6a', '#73b356'),   # morning: lavender to gold, fresh green
 }
 
 
@@ -27,29 +27,72 @@ def _flowers(w, base, rng, n=14):
     return ''.join(p)
 
 
+def _moon(cx, cy, r):
+    """A friendly crescent moon with a soft glow (SVG coordinates)."""
+    glow = svg.radial('moonglow', [(0, '#fff6c8', 0.45), (0.5, '#fff6c8', 0.16), (1, '#fff6c8', 0.0)])
+    # The crescent: the disc minus a disc shifted up and right.
+    d = ('M %s %s A %s %s 0 1 0 %s %s A %s %s 0 1 1 %s %s Z' % tuple(svg.f(v) for v in (
+        cx + r * 0.42, cy - r * 0.91, r, r, cx + r * 0.98, cy + r * 0.2,
+        r * 0.78, r * 0.78, cx + r * 0.42, cy - r * 0.91)))
+    return ('<defs>%s</defs>' % glow +
+            svg.circle(cx, cy, r * 2.3, fill='url(#moonglow)') +
+            svg.path(d, fill='#fff1a8', stroke='#e0b94a', stroke_width=5.0, stroke_linejoin='round') +
+            svg.circle(cx - r * 0.55, cy + r * 0.1, r * 0.11, fill='#f2d77a') +
+            svg.circle(cx - r * 0.3, cy + r * 0.52, r * 0.08, fill='#f2d77a') +
+            # A sleepy closed eye and a small smile: the moon is asleep, not scary.
+            svg.path('M %s %s Q %s %s %s %s' % tuple(svg.f(v) for v in (
+                cx - r * 0.62, cy - r * 0.22, cx - r * 0.48, cy - r * 0.1, cx - r * 0.34, cy - r * 0.24)),
+                fill='none', stroke='#8a6a2a', stroke_width=4.0, stroke_linecap='round') +
+            svg.path('M %s %s Q %s %s %s %s' % tuple(svg.f(v) for v in (
+                cx - r * 0.7, cy + r * 0.3, cx - r * 0.52, cy + r * 0.45, cx - r * 0.38, cy + r * 0.3)),
+                fill='none', stroke='#8a6a2a', stroke_width=4.0, stroke_linecap='round'))
+
+
 def sky_picture(stage, w=1024, h=768):
+    """The three skies of a play scene's day: 1 day, 2 night, 3 morning.
+
+    The sun stands at the upper right by day and morning and fades out for
+    the night, so the night's moon takes its place there. The pictures get
+    darker in that order (day, morning, night) and every one keeps the same
+    hill line, so a cross-fade between two of them only changes the light."""
     top, bottom, back, front = SKIES[stage]
     rng = random.Random(100 + stage)
-    defs = svg.linear('sky', [(0, top), (1, bottom)])
-    p = [svg.rect(0, 0, w, h, fill='url(#sky)')]
     if stage == 3:
-        for i in range(90):
-            x, y = rng.uniform(0, w), rng.uniform(0, h * 0.72)
-            r = rng.choice([1.5, 2.0, 2.5, 3.0])
-            p.append(svg.circle(x, y, r, fill='#ffffff', fill_opacity=rng.uniform(0.5, 1.0)))
-        for i in range(9):
-            x, y = rng.uniform(40, w - 40), rng.uniform(30, h * 0.6)
-            p.append(svg.path(svg.rounded_star_path(x, y, 12, 5), fill='#fff6b0', stroke='#ffd234',
-                              stroke_width=2.0))
+        # Morning: blue overhead warming to peach at the horizon.
+        defs = svg.linear('sky', [(0, top), (0.4, '#b79ad8'), (0.75, '#ffa08e'), (1, bottom)])
+    else:
+        defs = svg.linear('sky', [(0, top), (1, bottom)])
+    p = [svg.rect(0, 0, w, h, fill='url(#sky)')]
     if stage == 2:
-        # A few soft pink streaks of evening cloud.
+        for i in range(int(120 * w / 1024)):
+            x, y = rng.uniform(0, w), rng.uniform(0, h * 0.75)
+            r = rng.choice([1.2, 1.6, 2.0, 2.6])
+            p.append(svg.circle(x, y, r, fill='#ffffff', fill_opacity=rng.uniform(0.45, 1.0)))
+        for i in range(int(11 * w / 1024)):
+            x, y = rng.uniform(40, w - 40), rng.uniform(30, h * 0.6)
+            if x > w - 300 and y < 300:
+                continue  # keep the moon's patch of sky clear
+            p.append(svg.path(svg.rounded_star_path(x, y, rng.uniform(9, 14), 5), fill='#fff6b0',
+                              stroke='#ffd234', stroke_width=2.0))
+        p.append(_moon(w - 150, 165, 62))
+    if stage == 3:
+        # A warm glow where the sun came up and a few pink streaks of cloud.
+        glow = svg.radial('dawn', [(0, '#fff4c2', 0.8), (1, '#fff4c2', 0.0)])
+        p.append('<defs>%s</defs>' % glow)
+        p.append(svg.ellipse(w * 0.2, h - 150, 360, 170, fill='url(#dawn)'))
         for i in range(5):
-            x, y = rng.uniform(0, w - 200), rng.uniform(80, 380)
-            p.append(svg.ellipse(x + 120, y, rng.uniform(90, 170), 14, fill='#ffc1c9', fill_opacity=0.55))
+            x, y = rng.uniform(0, w - 200), rng.uniform(250, 470)
+            p.append(svg.ellipse(x + 120, y, rng.uniform(90, 170), 12, fill='#ffb3c1', fill_opacity=0.5))
     base = h - 95
-    p.append(hills(w, h, base, back, front, seed=stage))
-    if stage == 1:
-        p.append(_flowers(w, base, rng))
+    p.append(hills(w, h, base, back, front, seed=1))
+    if stage in (1, 3):
+        p.append(_flowers(w, base, random.Random(101)))
+    if stage == 2:
+        # Fireflies over the dark hills.
+        for i in range(int(14 * w / 1024)):
+            x, y = rng.uniform(20, w - 20), base + rng.uniform(-60, 60)
+            p.append(svg.circle(x, y, 6, fill='#fff59a', fill_opacity=0.25))
+            p.append(svg.circle(x, y, 2.5, fill='#fffbd0'))
     return svg.doc(w, h, p, defs=defs)
 
 

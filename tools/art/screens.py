@@ -130,37 +130,41 @@ def cloud_banner(w, h, ident):
     return svg.doc(w, h, p, defs=defs)
 
 
-def cloud_fringe(span=780, n=9, margin=8):
-    """A row of puffs whose outlines end inside the picture on every side.
+def cloud_fringe(w=926, h=150, top=8, margin=8):
+    """The front of the title cloud: one white body with soft puffs along its
+    top and outlined puffs along its foot, in front of the letters.
 
-    `span` is the distance between the first and last puff centres; the picture
-    is sized around the puffs with a transparent margin, so each outline stays
-    whole and no straight cut shows where the picture ends over the sky. The
-    puffs sit symmetrically about the picture's centre, which is its anchor."""
+    The screen stands two copies of it 69 units apart over the cloud banner,
+    so the copies must read as one cloud: the top puffs have no outline (they
+    lie on the white banner, and the lower copy's lie on the upper copy's
+    body), and the outline fades in from half-way down, so only the scalloped
+    foot and the lower sides are drawn. The top puffs, `top` px below the
+    picture's top edge, overlap so closely that their dips are under 5 px:
+    that line is where the waiting letters hide, and no gap lets one peek."""
     sw = 6.0
-    rs = [42 + 10 * ((i * 7) % 3) for i in range(n)]
-    reach = max(r for r in rs) + sw / 2 + margin
-    w = int(math.ceil(span + 2 * reach))
-    h = int(math.ceil(2 * max(rs) + sw + 4 + 2 * margin))
-    base = h - margin - sw / 2 - 4      # lowest point of the outlines, below the white middles
+    line = svg.linear('fringeline', [(0, '#c4d0f2', 0.0), (0.5, '#c4d0f2', 0.0), (0.8, '#c4d0f2', 1.0),
+                                     (1, '#c4d0f2', 1.0)])
+    rt = 58.0
+    left, right = margin + sw / 2, w - margin - sw / 2
+    n_top = int(math.ceil((right - left - 2 * rt) / 44.0)) + 1
+    step = (right - left - 2 * rt) / float(n_top - 1)
+    tops = [svg.circle(left + rt + i * step, top + rt, rt) for i in range(n_top)]
+    n = 11
+    x0, x1 = margin + 46, w - margin - 46
+    rs = [40 + 6 * ((i * 5) % 3) for i in range(n)]
+    feet = [svg.circle(x0 + i * (x1 - x0) / float(n - 1), h - margin - sw / 2 - r, r) for i, r in enumerate(rs)]
+    body = svg.rect(left, top + rt, right - left, h - top - rt - 50, 30)
     p = []
-    for inner in (False, True):
-        for i, r in enumerate(rs):
-            cx = w / 2.0 - span / 2.0 + i * span / float(n - 1)
-            cy = base - r
-            if inner:
-                # The white middles drawn after every outline merge the puffs into one cloud.
-                p.append(svg.circle(cx, cy + 4, r - 6, fill='#ffffff'))
-            else:
-                p.append(svg.circle(cx, cy, r, fill='#ffffff', stroke='#c4d0f2', stroke_width=sw))
-    return svg.doc(w, h, p)
+    # Outlines first, twice as wide, then every fill over them: only the outer
+    # half of the silhouette's line stays, and none inside the cloud.
+    for sh in [body] + feet:
+        p.append(sh.replace('/>', ' fill="none" stroke="url(#fringeline)" stroke-width="%s"/>' % svg.f(2 * sw)))
+    for sh in tops + [body] + feet:
+        p.append(sh.replace('/>', ' fill="#ffffff"/>'))
+    return svg.doc(w, h, p, defs=line)
 
 
-# The title word's letters sit at fixed centres only 67 to 141 px apart, so
-# each letter is drawn as wide as its neighbours leave room for: one height for
-# the whole word, the glyph narrowed where the gaps are tight, outlines of the
-# same weight everywhere. Widths are of the outer outline, shadow excluded.
-# The puffs of "main_sky2.png" are drawn over the letters and rise to about 25-35 px
+# The top of "main_sky2.png" in front of the letters lies about 30 px
 # below the letters' centres, so each letter stands above its picture's centre:
 # the foot of its fill TITLE_FOOT px below, just tucked behind the cloud.
 TITLE_SIZE = 140
@@ -347,8 +351,10 @@ def all_pictures():
     add('main_play.png', round_button(200, GREEN, 'play', ident='play'))
     add('main_soundon.png', round_button(116, PURPLE, 'note', ident='son'))
     add('main_soundof.png', round_button(116, PURPLE, 'note', off=True, ident='sof'))
-    add('main_micon.png', round_button(116, ORANGE, 'speaker', ident='mon'))
-    add('main_micof.png', round_button(116, ORANGE, 'speaker', off=True, ident='mof'))
+    # The sound button stands 48 units below the top edge: 92 across keeps
+    # its ring on the screen.
+    add('main_micon.png', round_button(92, ORANGE, 'speaker', ident='mon'))
+    add('main_micof.png', round_button(92, ORANGE, 'speaker', off=True, ident='mof'))
     add('main_multi.png', round_button(116, BLUE, 'globe', ident='mul'))
     for k in (1, 2, 3):
         add('level_%d.png' % k, level_balloon(k))

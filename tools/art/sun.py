@@ -12,6 +12,16 @@ from .common import INK
 from .skeleton import Skeleton, wave, xy_wave, scale_wave, EASE
 
 YELLOW, ORANGE = '#ffd23a', '#ff9f1c'
+# The whole sun is drawn at this size of its first design: the scenes stand it
+# 71 units from the right edge, so its disc (86 units across the outline
+# before) now shows whole, even while it bounces with a tap.
+K = 0.74
+
+
+def _region(sk, name, w, h, content):
+    """A region drawn in the first design's units and shrunk by K."""
+    sk.region(name, int(round(w * K)), int(round(h * K)),
+              svg.group(content, transform='scale(%s)' % svg.f(K)))
 ANIMS = ['idle_EB', 'idle', 'Down', 'Left', 'Right', 'UP', 'Tap', 'Tap2']
 
 
@@ -19,32 +29,32 @@ def sun_skeleton():
     sk = Skeleton('sun')
     sk.bone('root')
     sk.bone('body', 'root')
-    sk.bone('face', 'body', 0.0, -4.0)
-    sk.bone('eye_L', 'face', -27.0, 14.0)
-    sk.bone('eye_R', 'face', 27.0, 14.0)
-    sk.bone('pupil_L', 'eye_L', 0.0, -2.0)
-    sk.bone('pupil_R', 'eye_R', 0.0, -2.0)
-    sk.bone('mouth', 'face', 0.0, -26.0)
-    sk.bone('cheek_L', 'face', -48.0, -12.0)
-    sk.bone('cheek_R', 'face', 48.0, -12.0)
+    sk.bone('face', 'body', 0.0, -4.0 * K)
+    sk.bone('eye_L', 'face', -27.0 * K, 14.0 * K)
+    sk.bone('eye_R', 'face', 27.0 * K, 14.0 * K)
+    sk.bone('pupil_L', 'eye_L', 0.0, -2.0 * K)
+    sk.bone('pupil_R', 'eye_R', 0.0, -2.0 * K)
+    sk.bone('mouth', 'face', 0.0, -26.0 * K)
+    sk.bone('cheek_L', 'face', -48.0 * K, -12.0 * K)
+    sk.bone('cheek_R', 'face', 48.0 * K, -12.0 * K)
     body = ('<defs>%s</defs>' % svg.radial('sunbody', [(0, '#fff6b0'), (0.6, YELLOW), (1, '#ffbf2a')],
                                             cx=0.4, cy=0.35, r=0.7) +
             svg.circle(92, 92, 82, fill='url(#sunbody)', stroke=svg.dark(ORANGE, 0.3), stroke_width=8.0) +
             svg.shine(62, 56, 14, 24, -35.0, 0.5))
-    sk.region('sun_body', 184, 184, body)
-    sk.region('eye', 34, 40, svg.ellipse(17, 20, 14, 17, fill='#ffffff', stroke=INK, stroke_width=4.0))
-    sk.region('lid', 36, 22, svg.path('M 4 8 Q 18 20 32 8', fill='none', stroke=INK, stroke_width=5.5,
+    _region(sk, 'sun_body', 184, 184, body)
+    _region(sk, 'eye', 34, 40, svg.ellipse(17, 20, 14, 17, fill='#ffffff', stroke=INK, stroke_width=4.0))
+    _region(sk, 'lid', 36, 22, svg.path('M 4 8 Q 18 20 32 8', fill='none', stroke=INK, stroke_width=5.5,
                                        stroke_linecap='round'))
-    sk.region('happy_eye', 36, 24, svg.path('M 4 18 Q 18 2 32 18', fill='none', stroke=INK, stroke_width=6.0,
+    _region(sk, 'happy_eye', 36, 24, svg.path('M 4 18 Q 18 2 32 18', fill='none', stroke=INK, stroke_width=6.0,
                                              stroke_linecap='round'))
-    sk.region('pupil', 18, 22, svg.ellipse(9, 11, 8, 10, fill=INK) + svg.circle(6, 7, 3, fill='#ffffff'))
-    sk.region('blank', 2, 2, '')
-    sk.region('mouth_smile', 60, 32, svg.path('M 6 6 Q 30 34 54 6', fill='none', stroke=INK, stroke_width=6.5,
+    _region(sk, 'pupil', 18, 22, svg.ellipse(9, 11, 8, 10, fill=INK) + svg.circle(6, 7, 3, fill='#ffffff'))
+    _region(sk, 'blank', 2, 2, '')
+    _region(sk, 'mouth_smile', 60, 32, svg.path('M 6 6 Q 30 34 54 6', fill='none', stroke=INK, stroke_width=6.5,
                                                stroke_linecap='round'))
-    sk.region('mouth_laugh', 64, 46, svg.path('M 6 6 Q 32 8 58 6 Q 56 42 32 42 Q 8 42 6 6 Z', fill=INK,
+    _region(sk, 'mouth_laugh', 64, 46, svg.path('M 6 6 Q 32 8 58 6 Q 56 42 32 42 Q 8 42 6 6 Z', fill=INK,
                                                stroke=INK, stroke_width=4.0, stroke_linejoin='round') +
               svg.ellipse(32, 33, 13, 7, fill='#ff6f7f'))
-    sk.region('cheek', 32, 20, svg.ellipse(16, 10, 14, 8, fill='#ff6f6f', fill_opacity=0.55))
+    _region(sk, 'cheek', 32, 20, svg.ellipse(16, 10, 14, 8, fill='#ff6f6f', fill_opacity=0.55))
 
     sk.slot('body', 'body', 'sun_body')
     sk.attach('body', 'sun_body', 'sun_body', 0.0, 0.0)
@@ -67,7 +77,7 @@ def sun_skeleton():
     sk.slot('mouth', 'mouth', 'mouth_smile')
     x, y = sk.world_pos('mouth')
     sk.attach('mouth', 'mouth_smile', 'mouth_smile', x, y)
-    sk.attach('mouth', 'mouth_laugh', 'mouth_laugh', x, y - 6)
+    sk.attach('mouth', 'mouth_laugh', 'mouth_laugh', x, y - 6 * K)
 
     breathe = {'body': {'scale': scale_wave(2.0, 0.025, 0.035, 0.0, 8)},
                'face': {'translate': xy_wave(2.0, 0.0, 2.0, 0.0, 0.0, 8)}}
@@ -116,7 +126,7 @@ def halo_skeleton():
     glow = ('<defs>%s</defs>' % svg.radial('glow', [(0, '#fff3a0', 0.95), (0.45, '#ffe066', 0.55),
                                                    (1, '#ffd23a', 0.0)]) +
             svg.circle(170, 170, 170, fill='url(#glow)'))
-    sk.region('glow', 340, 340, glow)
+    _region(sk, 'glow', 340, 340, glow)
     import math
     rays = []
     for i in range(12):
@@ -131,7 +141,7 @@ def halo_skeleton():
             pts[2][0], pts[2][1]))
         col = ORANGE if i % 2 == 0 else '#ffc02a'
         rays.append(svg.path(d, **svg.outline(col, 6.0, 0.3)))
-    sk.region('rays', 330, 330, ''.join(rays))
+    _region(sk, 'rays', 330, 330, ''.join(rays))
     sk.slot('glow', 'glow', 'glow')
     sk.attach('glow', 'glow', 'glow', 0.0, 0.0)
     sk.slot('rays', 'rays', 'rays')

@@ -480,9 +480,14 @@ TEST_P(ShippedParticles, LoadCleanlyEmitAndFinishUnlessEndless) {
   EXPECT_TRUE(logs().empty()) << logs().front();
   ASSERT_TRUE(system->texture());
   EXPECT_FALSE(system->texture()->isPlaceholder());
-  // The slowest (snow) emits its first flake within half a second.
-  frames(30);
-  EXPECT_GT(system->particleCount(), 0u);
+  // The slowest (snow) emits its first flake within half a second; a pop
+  // may be over again by then, so look at every frame.
+  bool emitted = false;
+  for (int i = 0; i < 30 && !emitted; ++i) {
+    frames(1);
+    emitted = system->particleCount() > 0;
+  }
+  EXPECT_TRUE(emitted);
   frames(600);
   if (GetParam().endless) {
     EXPECT_TRUE(system->isActive());

@@ -117,3 +117,75 @@ TEST(SdlRenderer, APictureSavedOverALinkReplacesTheLinkNotItsTarget) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
   fs::remove_all(dir);
 }
+
+namespace {
+
+// A long ray-like picture, red at its root and blue at its tip, with a white
+// stripe along it, drawn rotated by `degrees` about the middle of the
+// picture. 600 x 600 pixels, design space the same.
+Image rotatedRay(float degrees) {
+  const int w = 64, h = 16;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4u);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &rgba[static_cast<std::size_t>(y * w + x) * 4u];
+      const bool stripe = y >= 6 && y < 10;
+      p[0] = stripe ? 255 : static_cast<std::uint8_t>(255 - x * 4);
+      p[1] = stripe ? 255 : 40;
+      p[2] = stripe ? 255 : static_cast<std::uint8_t>(x * 4);
+      p[3] = 255;
+    }
+  }
+  Texture texture(w, h, std::move(rgba), "ray");
+  auto r = SdlRenderer::createSoftware(600, 600, Size(600, 600));
+  r->beginFrame(kBlack);
+  const float rad = degrees * 3.14159265f / 180.0f;
+  const float cs = std::cos(rad), sn = std::sin(rad);
+  const Size size(520, 130);
+  // Rotate about the picture's centre, which sits at the middle of the frame.
+  AffineTransform world{cs, sn, -sn, cs, 0, 0};
+  const Vec2 centre = world.apply(Vec2(size.width / 2, size.height / 2));
+  world.tx = 300 - centre.x;
+  world.ty = 300 - centre.y;
+  r->drawQuad(&texture, world, size, Rect(0, 0, 1, 1), kWhite, BlendMode::Alpha);
+  return r->readPixels();
+}
+
+// Pixels whose colour differs by more than a quarter of the range.
+int differingPixels(const Image& a, const Image& b) {
+  int count = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (!near(a.pixel(x, y), b.pixel(x, y), 64)) ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+// At exactly a quarter or three quarters of a turn a big textured picture
+// is axis-aligned, and must draw as it does a tenth of a degree either side:
+// the same picture turned, not scattered shards.
+TEST(SdlRenderer, AQuarterTurnDrawsLikeItsNeighbours) {
+  for (float quarter : {90.0f, 270.0f}) {
+    const Image exact = rotatedRay(quarter);
+    const Image before = rotatedRay(quarter - 0.1f);
+    const Image after = rotatedRay(quarter + 0.1f);
+    // The picture covers 520 x 130 = 67600 pixels; a tenth of a degree moves
+    // its far corners by about half a pixel, so only pixels along its edges
+    // and its stripe may differ (shards change a sixth of the picture).
+    EXPECT_LT(differingPixels(before, after), 2500) << quarter;
+    EXPECT_LT(differingPixels(exact, before), 2500) << quarter;
+    EXPECT_LT(differingPixels(exact, after), 2500) << quarter;
+    // Red root below, blue tip above at 90 degrees; the other way at 270.
+    const Color4B low = at(exact, 340, 80), high = at(exact, 340, 520);
+    if (quarter == 90.0f) {
+      EXPECT_GT(low.r, low.b) << quarter;
+      EXPECT_GT(high.b, high.r) << quarter;
+    } else {
+      EXPECT_GT(low.b, low.r) << quarter;
+      EXPECT_GT(high.r, high.b) << quarter;
+    }
+  }
+}

@@ -53,19 +53,25 @@ class FreePlayTest : public FreePlay {
     return p;
   }
 
-  // Pops one colour balloon (waiting for one to come into reach); its number.
-  int popOne() {
+  // Waits for a colour balloon to come into reach; its number, or 0.
+  int waitForReach() {
     for (int guard = 0; guard < 6000; ++guard) {
       for (int n = 1; n <= Normal_View::kBalloons; ++n) {
-        if (auto p = clearSpotOn(n)) {
-          tap(p->x, p->y);
-          return n;
-        }
+        if (clearSpotOn(n)) return n;
       }
       advanceFrames(1);
     }
     ADD_FAILURE() << "no balloon came into reach";
     return 0;
+  }
+
+  // Pops one colour balloon (waiting for one to come into reach); its number.
+  int popOne() {
+    const int n = waitForReach();
+    if (n == 0) return 0;
+    const engine::Vec2 p = *clearSpotOn(n);
+    tap(p.x, p.y);
+    return n;
   }
 
   // A design point on the settings button or on one of the panel's buttons.
@@ -187,7 +193,9 @@ TEST_F(FreePlayTest, FivePopsGiveFourPopSoundsWithPiecesThenABird) {
   EXPECT_EQ(view->birdCounter(), 0);
   EXPECT_EQ(view->appreciationCounter(), 4);
 
-  // The next plain pop earns praise, and cuts off a vocal still playing.
+  // The next plain pop earns praise, and cuts off a vocal still playing
+  // (started once a balloon is in reach, so it cannot end while we wait).
+  waitForReach();
   view->randomAppretiation();
   const unsigned previous = view->appreciationSound();
   ASSERT_TRUE(audio().isEffectPlaying(previous));
