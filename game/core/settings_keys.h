@@ -31,8 +31,6 @@ inline constexpr StoreKey<bool> GrownUpGate{"GrownUpGate"};
 inline constexpr StoreKey<bool> GrownUpGateOnSettings{"GrownUpGateOnSettings"};
 // Gentler effects and sound for children overwhelmed by them.
 inline constexpr StoreKey<bool> CalmMode{"CalmMode"};
-// Each balloon colour also carries its own pattern.
-inline constexpr StoreKey<bool> ColourSafeBalloons{"ColourSafeBalloons"};
 // Read by the Java side only.
 inline constexpr StoreKey<float> AdScaleRatio{"AdScaleRatio"};
 inline constexpr StoreKey<bool> Ad_Gravity_Bottom{"Ad_Gravity_Bottom"};
