@@ -32,6 +32,13 @@ unsigned playVoice(const std::string& file) {
   return gLastVoice;
 }
 
+engine::ParticleSystemPtr makeBurst(const std::string& file) {
+  auto burst = engine::ParticleSystem::create(file);
+  if (!calmMode() || !burst) return burst;
+  auto calm = engine::ParticleSystem::createWithConfig(calmBurst(burst->config()), file);
+  return calm ? calm : burst;
+}
+
 engine::ParticleConfig calmBurst(engine::ParticleConfig config) {
   config.maxParticles = std::max(1, config.maxParticles / 2);
   // Slower: half the speed and spin, and the pieces live a little longer so

@@ -22,6 +22,9 @@ float musicOnVolume();
 // not come through here: every number of it must be heard.) The effect id.
 unsigned playVoice(const std::string& file);
 
+// A burst from its file, in calm form when calm mode is on.
+engine::ParticleSystemPtr makeBurst(const std::string& file);
+
 // The calm form of a burst's definition.
 engine::ParticleConfig calmBurst(engine::ParticleConfig config);
 

@@ -29,13 +29,6 @@ void ParticleSetup::ResetParticle(bool final, engine::Vec2 position, float delay
   scheduleOnce([this](float) { ResetTimer(); }, "ResetTimer", delay);
 }
 
-engine::ParticleSystemPtr ParticleSetup::makeBurst(const char* file) {
-  auto burst = engine::ParticleSystem::create(file);
-  if (!calmMode() || !burst) return burst;
-  auto calm = engine::ParticleSystem::createWithConfig(calmBurst(burst->config()), file);
-  return calm ? calm : burst;
-}
-
 void ParticleSetup::ResetTimer() {
   const DesignFactors f = designFactors();
   // Each burst is a new system that removes itself when its last piece has

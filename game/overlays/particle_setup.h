@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/particles/particle_system.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "game/overlays/touch_point_layer.h"
@@ -33,8 +32,6 @@ class ParticleSetup : public TouchPointLayer {
   static constexpr const char* kBurstSound = "particle.mp3";
 
  private:
-  // A burst from its file, in calm form when calm mode is on.
-  static engine::ParticleSystemPtr makeBurst(const char* file);
   bool finalBurst_ = false;
   engine::Vec2 burstPosition_;
 };

@@ -415,7 +415,7 @@ void PlayScene::randomAppretiation() {
 // ---------------------------------------------------------------- particles
 
 std::shared_ptr<engine::ParticleSystem> PlayScene::Ballon_Particle_Show() {
-  auto particles = engine::ParticleSystem::create("Bubble_pop_particle.plist");
+  auto particles = makeBurst("Bubble_pop_particle.plist");
   const DesignFactors f = designFactors();
   particles->setScale(f.fx, f.fy);
   addChild(particles, 50);
@@ -424,7 +424,7 @@ std::shared_ptr<engine::ParticleSystem> PlayScene::Ballon_Particle_Show() {
 }
 
 std::shared_ptr<engine::ParticleSystem> PlayScene::Object_Particle_Show() {
-  auto particles = engine::ParticleSystem::create("Bubble_pop_particle_object.plist");
+  auto particles = makeBurst("Bubble_pop_particle_object.plist");
   const DesignFactors f = designFactors();
   particles->setScale(f.fx, f.fy);
   addChild(particles, 50);

@@ -105,7 +105,7 @@ TEST_P(CalmMode, SpeaksOneVoiceAtATime) {
 
 class CalmSun : public testing::FreePlay, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(CalmSun, IdlesAtHalfSpeedButAnswersATapAtFullSpeed) {
+TEST_P(CalmSun, IdlesAtHalfSpeedAnswersATapAtFullSpeedAndPopsSofter) {
   const bool calm = GetParam();
   auto view = enter(false);
   ASSERT_NE(view, nullptr);
@@ -115,6 +115,13 @@ TEST_P(CalmSun, IdlesAtHalfSpeedButAnswersATapAtFullSpeed) {
   const engine::Vec2 sun = designPointOn(*view->sun());
   tap(sun.x, sun.y);
   EXPECT_FLOAT_EQ(view->sun()->timeScale(), 1.0f);
+
+  // A balloon's pop burst: half the pieces when calm.
+  auto pop = view->Ballon_Particle_Show();
+  ASSERT_NE(pop, nullptr);
+  const int plain =
+      engine::ParticleSystem::create("Bubble_pop_particle.plist")->config().maxParticles;
+  EXPECT_EQ(pop->config().maxParticles, calm ? plain / 2 : plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CalmSun, ::testing::Values(false, true),
