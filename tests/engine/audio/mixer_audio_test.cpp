@@ -263,24 +263,32 @@ TEST_P(DiskOutputTest, DecodedSoundReachesTheOutput) {
     device->setEffectsVolume(c.volume);
     ASSERT_NE(device->playEffect(c.file), 0u);
   }
-  // 1.5 s of 16-bit stereo at 44.1 kHz: the half-second tone and what came
-  // before it. The device may have chosen another layout; that only makes
-  // the wait longer or shorter, the scan below reads the bytes as they are.
+  // The loudest sample written so far. The device may have chosen another
+  // layout than 16-bit stereo; the scan reads the bytes as they are.
+  auto peakSoFar = [&] {
+    std::ifstream in(output, std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int peak = 0;
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+      std::int16_t sample = 0;
+      std::memcpy(&sample, raw.data() + i, 2);
+      peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+  };
+  // At least 1.5 s of 16-bit stereo at 44.1 kHz: the half-second tone and
+  // what came before it. On a busy machine the sound can start later in the
+  // stream, so an audible case waits for the tone itself rather than for a
+  // fixed amount of output.
   constexpr std::uintmax_t kEnough = 44100 * 2 * 2 * 3 / 2;
   ASSERT_TRUE(eventually([&] {
     std::error_code ec;
-    return std::filesystem::file_size(output, ec) >= kEnough && !ec;
-  }));
+    const bool enough = std::filesystem::file_size(output, ec) >= kEnough && !ec;
+    return enough && (c.volume <= 0.0f || peakSoFar() > 2000);
+  })) << c.label;
   device.reset();  // closes the file
 
-  std::ifstream in(output, std::ios::binary);
-  std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  int peak = 0;
-  for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-    std::int16_t sample = 0;
-    std::memcpy(&sample, raw.data() + i, 2);
-    peak = std::max(peak, std::abs(static_cast<int>(sample)));
-  }
+  const int peak = peakSoFar();
   // The fixtures are tones at an eighth of full scale (ffmpeg's sine source).
   if (c.volume > 0.0f) {
     EXPECT_GT(peak, 2000) << c.label;
