@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -78,13 +79,16 @@ void BM_SoftwareRenderer(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftwareRenderer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_AcceleratedRenderer(benchmark::State& state) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
-    state.SkipWithError("no display (run under xvfb-run for Mesa's OpenGL)");
-    return;
+bool hasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
   }
+  return false;
+}
+
+// Registered in main only when there is a display to open a window on.
+void BM_AcceleratedRenderer(benchmark::State& state) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
@@ -117,8 +121,22 @@ void BM_AcceleratedRenderer(benchmark::State& state) {
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_AcceleratedRenderer)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (hasDisplay()) {
+    benchmark::RegisterBenchmark("BM_AcceleratedRenderer", BM_AcceleratedRenderer)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  } else {
+    std::printf(
+        "Note: BM_AcceleratedRenderer is left out, as there is no display here to open a "
+        "window on.\n"
+        "      Run under xvfb-run (or on a desktop) to measure the window's renderer too.\n");
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

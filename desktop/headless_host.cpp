@@ -127,7 +127,7 @@ int runHeadlessHost(const Options& options) {
         // Frame by frame, each one drawn, as a display would.
         FrameBench report;
         const auto frames = static_cast<std::uint64_t>(std::llround(seconds / kFrame));
-        for (std::uint64_t f = 0; f < frames; ++f) {
+        for (std::uint64_t f = 0; f < frames && !director.isEndRequested(); ++f) {
           const std::string before = runningScreenName();
           const auto t0 = FrameBench::Clock::now();
           loop.advanceFrames(1);
@@ -144,11 +144,13 @@ int runHeadlessHost(const Options& options) {
       } else {
         loop.advance(seconds);
       }
-      // A shot at the very end of the run has no frame after it.
-      for (std::size_t i = 0; i < script.steps.size(); ++i) {
-        const ScriptStep& s = script.steps[i];
-        if (s.kind == ScriptStep::Kind::Shot && !shot[i] && s.at <= seconds + 1e-9) shoot(s.file);
-      }
+      // A shot at the very end of the run has no frame after it. After the
+      // player chose to leave there is nothing more to shoot.
+      if (!director.isEndRequested())
+        for (std::size_t i = 0; i < script.steps.size(); ++i) {
+          const ScriptStep& s = script.steps[i];
+          if (s.kind == ScriptStep::Kind::Shot && !shot[i] && s.at <= seconds + 1e-9) shoot(s.file);
+        }
     }
     return shotStatus;
   });

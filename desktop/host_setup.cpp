@@ -25,19 +25,6 @@ namespace zeffolo::desktop {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-void usage() {
-  std::fprintf(stderr,
-               "usage: zeffolo [--assets DIR] [--data DIR] [--bench SECONDS]\n"
-               "       zeffolo --headless [--seed N] [--script FILE] [--seconds S] [--shots DIR]\n"
-               "               [--events FILE] [--assets DIR] [--data DIR] [--bench SECONDS]\n"
-               "       both: [--grown-up-gate on|off] [--gate-settings on|off] [--calm on|off]\n"
-               "       ZEFFOLO_REDUCE_MOTION=1 in the environment: calm for this run\n");
-}
-
-}  // namespace
-
 std::optional<Options> parseOptions(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -51,9 +38,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     };
     if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
     } else if (arg == "--help" || arg == "-h") {
-      usage();
-      return std::nullopt;
+      o.help = true;
     } else if (arg == "--grown-up-gate" || arg == "--gate-settings" || arg == "--calm") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
@@ -97,12 +87,56 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         return std::nullopt;
       }
     } else {
-      std::fprintf(stderr, "zeffolo: unknown argument \"%s\"\n", arg.c_str());
-      usage();
+      std::fprintf(stderr, "zeffolo: unknown argument \"%s\" (zeffolo --help lists them)\n",
+                   arg.c_str());
       return std::nullopt;
     }
   }
   return o;
+}
+
+void printUsage(std::FILE* to) {
+  std::fprintf(
+      to,
+      "usage: zeffolo [OPTIONS]           the game in a window\n"
+      "       zeffolo --headless [OPTIONS] the game without a display, driven by a script\n"
+      "\n"
+      "  --help, -h      print this and stop\n"
+      "  --assets DIR    the assets folder (the one holding game/); default: the first\n"
+      "                  assets/ found beside the program or above it\n"
+      "  --data DIR      folder for settings and saved pictures; default:\n"
+      "                  %s\n"
+      "  --seed N        seed of the random source, 0-4294967295; default 5489, the same\n"
+      "                  every run\n"
+      "  --verbose       also log each call meant for the Java side, and each skeleton\n"
+      "                  read or reused; default off\n"
+      "  --bench S       stop after S seconds and report the frame times; default off\n"
+      "  --grown-up-gate on|off  store whether leaving and sharing wait for a 3 s hold\n"
+      "                  (default on, off under the Java side)\n"
+      "  --gate-settings on|off  store whether the settings screen waits for it too\n"
+      "                  (default off)\n"
+      "  --calm on|off   store calm mode: softer bursts, one voice at a time, quieter\n"
+      "                  music (default off); ZEFFOLO_REDUCE_MOTION=1 in the\n"
+      "                  environment makes one run calm\n"
+      "\n"
+      "Window only:\n"
+      "  --fullscreen    start on the whole screen (F11 switches); default: a 1024 x 768\n"
+      "                  window\n"
+      "\n"
+      "Headless only (fixed 1/60 s frames):\n"
+      "  --headless      run without a window or a sound card; default off\n"
+      "  --script FILE   taps, drags, Back, keys, wheel turns and screenshots by time;\n"
+      "                  default: none\n"
+      "  --seconds S     length of the run in seconds of game time; default: the script's\n"
+      "                  last step + 1, or 10 without a script\n"
+      "  --shots DIR     folder for the script's screenshots; default: shots\n"
+      "  --events FILE   write every event as one JSON line; default: none\n"
+      "\n"
+      "Keys in the window: Escape, Backspace or the Back key is Back (on the title\n"
+      "screen it asks \"Leave Zeffolo?\", behind the grown-up gate: Shift + Back held\n"
+      "3 s opens it); F11 switches full screen; L on the title\n"
+      "screen opens the language list.\n",
+      engine::Files::defaultDataFolder().c_str());
 }
 
 std::string findAssetRoot(const std::string& assetsOption, const char* argv0) {

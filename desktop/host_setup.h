@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -23,7 +24,10 @@ namespace zeffolo::desktop {
 inline constexpr engine::Size kDesignSize{1024.0f, 768.0f};
 
 struct Options {
+  bool help = false;  // --help: print the flags and stop
   bool headless = false;
+  bool fullscreen = false;  // window: start on the desktop's full screen
+  bool verbose = false;     // log every bridge call and cache hit too
   std::optional<std::uint32_t> seed;
   std::string script;     // headless input script
   double seconds = -1.0;  // headless run length; < 0: until the script's end + 1 s
@@ -41,6 +45,9 @@ struct Options {
 
 // Nothing (after printing why to stderr) when the command line is wrong.
 std::optional<Options> parseOptions(int argc, char** argv);
+
+// Every flag, what it does and its default; `--help` prints it on stdout.
+void printUsage(std::FILE* to);
 
 // The folder whose subfolders images, skeletons, ... hold the shipped files:
 // `assetsOption` when given (either the assets folder or its game/

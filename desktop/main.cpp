@@ -3,10 +3,16 @@
 
 #include "desktop/host_setup.h"
 #include "desktop/hosts.h"
+#include "engine/base/log.h"
+#include "game/platform/host.h"
 
 int main(int argc, char** argv) {
   auto options = zeffolo::desktop::parseOptions(argc, argv);
   if (!options) return 2;
+  if (options->help) {
+    zeffolo::desktop::printUsage(stdout);
+    return 0;
+  }
   const std::string assets =
       zeffolo::desktop::findAssetRoot(options->assets, argc > 0 ? argv[0] : nullptr);
   if (assets.empty()) {
@@ -15,6 +21,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   zeffolo::desktop::configureFiles(assets, options->data);
+
+  // This program is the game's whole host: there is no Java side to call.
+  zeffolo::setHost(zeffolo::Host::Desktop);
+  engine::setLogLevel(options->verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
+  engine::log("No Java side here: calls meant for it are recorded, not sent%s",
+              options->verbose ? "" : " (--verbose logs each one)");
+
   return options->headless ? zeffolo::desktop::runHeadlessHost(*options)
                            : zeffolo::desktop::runWindowHost(*options);
 }

@@ -1,6 +1,8 @@
-// The player's window: 1024 x 768 to start with, resizable, the design area
-// stretched over it; mouse and touch screen become touches; Escape,
-// Backspace and the Android back key are the Back key.
+// The player's window: 1024 x 768 to start with (or the whole screen),
+// resizable; the design area keeps its 4:3 shape in it, with sky-blue bars
+// where the window is wider or taller, so balloons stay round. Mouse and
+// touch screen become touches; Escape, Backspace and the Android back key
+// are the Back key; F11 switches the full screen on and off.
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "desktop/hosts.h"
 #include "desktop/window_input.h"
 #include "engine/audio/audio_device.h"
+#include "engine/base/fit.h"
 #include "engine/base/log.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/scene/application.h"
@@ -20,6 +23,10 @@
 namespace zeffolo::desktop {
 
 namespace {
+
+// The bars beside (or above and below) the picture: the sky's own blue, so
+// a wide screen looks like more sky rather than a frame.
+constexpr engine::Color4B kBarColour{92, 184, 240, 255};
 
 class SdlMessageBox final : public engine::MessageBoxPresenter {
  public:
@@ -42,6 +49,18 @@ engine::Size windowPoints(SDL_Window* window) {
   return engine::Size(static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1)));
 }
 
+// The director's window is the picture, not the whole window: the design
+// area is stretched over exactly that, and the bars are the host's.
+engine::Size pictureSize(SDL_Window* window) {
+  return engine::fitKeepingShape(windowPoints(window), kDesignSize).size;
+}
+
+void toggleFullscreen(SDL_Window* window) {
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    engine::log("zeffolo: cannot switch the full screen: %s", SDL_GetError());
+}
+
 }  // namespace
 
 int runWindowHost(const Options& options) {
@@ -54,10 +73,11 @@ int runWindowHost(const Options& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
-  SDL_Window* window =
-      SDL_CreateWindow("Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height),
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = SDL_CreateWindow(
+      "Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height),
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+          (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u));
   if (window == nullptr) {
     std::fprintf(stderr, "zeffolo: cannot open a window (%s); try --headless\n", SDL_GetError());
     SDL_Quit();
@@ -69,6 +89,7 @@ int runWindowHost(const Options& options) {
     SDL_Quit();
     return 1;
   }
+  renderer->setKeepsDesignShape(true);
   engine::setMessageBoxPresenter(std::make_shared<SdlMessageBox>(window));
   // The real sound card; without one the engine says so once and goes on
   // with the recording device, silent.
@@ -76,7 +97,7 @@ int runWindowHost(const Options& options) {
       engine::openAudioDevice({}, [] { return engine::Director::shared().totalTime(); }));
 
   engine::Director& director = engine::Director::shared();
-  const int status = runGame(options, windowPoints(window), [&](engine::Application& app) {
+  const int status = runGame(options, pictureSize(window), [&](engine::Application& app) {
     bool running = true;
     bool background = false;
     WindowInput input;
@@ -92,7 +113,10 @@ int runWindowHost(const Options& options) {
             running = false;
             break;
           case WindowAction::Resized:
-            director.setWindowSize(windowPoints(window));
+            director.setWindowSize(pictureSize(window));
+            break;
+          case WindowAction::ToggleFullscreen:
+            toggleFullscreen(window);
             break;
           case WindowAction::Background:
             if (!background) {
@@ -121,8 +145,11 @@ int runWindowHost(const Options& options) {
       const std::string before = bench ? runningScreenName() : std::string();
       const auto t0 = FrameBench::Clock::now();
       director.tick(dt);
+      // The player said Yes to "Leave Zeffolo?": the store's writer is
+      // stopped, and so waited for, on the way out.
+      if (director.isEndRequested()) running = false;
       const auto t1 = FrameBench::Clock::now();
-      renderer->beginFrame(engine::Color4B{0, 0, 0, 255});
+      renderer->beginFrame(kBarColour);
       director.drawScene(*renderer);
       const auto t2 = FrameBench::Clock::now();
       renderer->endFrame();

@@ -1,5 +1,8 @@
 #include "desktop/window_input.h"
 
+#include <algorithm>
+
+#include "engine/base/fit.h"
 #include "engine/scene/director.h"
 #include "game/overlays/grown_up_gate.h"
 
@@ -16,6 +19,19 @@ engine::Vec2 fingerPoint(const SDL_TouchFingerEvent& f, engine::Size window) {
 
 bool isBackKey(SDL_Keycode key) {
   return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+// The picture keeps the design's shape in the window, as the window host
+// draws it.
+engine::Rect pictureIn(engine::Size window) {
+  return engine::fitKeepingShape(window, engine::Director::shared().designSize());
+}
+
+// A finger already down that slides onto a bar stays at the picture's edge,
+// so the layer that follows it still sees it lift.
+engine::Vec2 clampTo(engine::Rect picture, engine::Vec2 p) {
+  return engine::Vec2(std::clamp(p.x, picture.minX(), picture.maxX()),
+                      std::clamp(p.y, picture.minY(), picture.maxY()));
 }
 
 }  // namespace
@@ -39,42 +55,51 @@ WindowAction WindowInput::handle(const SDL_Event& e, engine::Size window) {
           return WindowAction::None;
       }
     // Mouse events that SDL makes up from touches are left out: the fingers
-    // arrive on their own.
+    // arrive on their own. A press on a bar is no touch at all.
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
           !mouseDown_) {
-        mouseDown_ = true;
-        director.queueTouch(engine::TouchPhase::Began, kMouseFinger,
-                            mousePoint(e.button.x, e.button.y));
+        if (auto p = toDesign(mousePoint(e.button.x, e.button.y), window, false)) {
+          mouseDown_ = true;
+          director.queueTouchDesign(engine::TouchPhase::Began, kMouseFinger, *p);
+        }
       }
       return WindowAction::None;
     case SDL_MOUSEMOTION:
       if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
-        director.queueTouch(engine::TouchPhase::Moved, kMouseFinger,
-                            mousePoint(e.motion.x, e.motion.y));
+        director.queueTouchDesign(
+            engine::TouchPhase::Moved, kMouseFinger,
+            toDesign(mousePoint(e.motion.x, e.motion.y), window, true).value_or(engine::Vec2()));
       }
       return WindowAction::None;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID) {
         mouseDown_ = false;
-        director.queueTouch(engine::TouchPhase::Ended, kMouseFinger,
-                            mousePoint(e.button.x, e.button.y));
+        director.queueTouchDesign(
+            engine::TouchPhase::Ended, kMouseFinger,
+            toDesign(mousePoint(e.button.x, e.button.y), window, true).value_or(engine::Vec2()));
       }
       return WindowAction::None;
     case SDL_FINGERDOWN: {
+      auto p = toDesign(fingerPoint(e.tfinger, window), window, false);
+      if (!p) return WindowAction::None;
       const int id = nextFinger_++;
       fingers_[e.tfinger.fingerId] = id;
-      director.queueTouch(engine::TouchPhase::Began, id, fingerPoint(e.tfinger, window));
+      director.queueTouchDesign(engine::TouchPhase::Began, id, *p);
       return WindowAction::None;
     }
     case SDL_FINGERMOTION:
       if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-        director.queueTouch(engine::TouchPhase::Moved, it->second, fingerPoint(e.tfinger, window));
+        director.queueTouchDesign(
+            engine::TouchPhase::Moved, it->second,
+            toDesign(fingerPoint(e.tfinger, window), window, true).value_or(engine::Vec2()));
       }
       return WindowAction::None;
     case SDL_FINGERUP:
       if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-        director.queueTouch(engine::TouchPhase::Ended, it->second, fingerPoint(e.tfinger, window));
+        director.queueTouchDesign(
+            engine::TouchPhase::Ended, it->second,
+            toDesign(fingerPoint(e.tfinger, window), window, true).value_or(engine::Vec2()));
         fingers_.erase(it);
       }
       return WindowAction::None;
@@ -83,7 +108,10 @@ WindowAction WindowInput::handle(const SDL_Event& e, engine::Size window) {
       // Notches as the user turned them, whatever the system's "natural"
       // setting: y > 0 is away from the user.
       const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-      director.queueMouseScroll(mousePoint(e.wheel.mouseX, e.wheel.mouseY),
+      // Through the same fit as a press; over a bar it scrolls nothing.
+      const auto at = toDesign(mousePoint(e.wheel.mouseX, e.wheel.mouseY), window, false);
+      if (!at) return WindowAction::None;
+      director.queueMouseScroll(director.designToWindow(*at),
                                 engine::Vec2(flip * e.wheel.preciseX, flip * e.wheel.preciseY));
       return WindowAction::None;
     }
@@ -96,6 +124,7 @@ WindowAction WindowInput::handle(const SDL_Event& e, engine::Size window) {
         if (shift) GrownUpGate::setKeyHeld(true);
         if (!shift || !GrownUpGate::current()) director.queueBackKey();
       }
+      if (e.key.keysym.sym == SDLK_F11) return WindowAction::ToggleFullscreen;
       if (e.key.keysym.sym == SDLK_l) return WindowAction::LanguagePopup;
       return WindowAction::None;
     case SDL_KEYUP:
@@ -106,6 +135,13 @@ WindowAction WindowInput::handle(const SDL_Event& e, engine::Size window) {
     default:
       return WindowAction::None;
   }
+}
+
+std::optional<engine::Vec2> WindowInput::toDesign(engine::Vec2 point, engine::Size window,
+                                                  bool clampToPicture) {
+  const engine::Rect picture = pictureIn(window);
+  if (clampToPicture) point = clampTo(picture, point);
+  return engine::pointInDesign(picture, engine::Director::shared().designSize(), point);
 }
 
 }  // namespace zeffolo::desktop

@@ -1,15 +1,18 @@
 // What the player does to the window, as the game sees it: the mouse and
-// touch-screen fingers become touches queued on the director (in window
-// points, which the director stretches onto the design area), Escape,
-// Backspace and the Android back key become the Back key, the mouse wheel
-// scrolls what lies under the pointer, L asks for the language popup (a
-// parent's key), and the window's own events say when the app goes to the
-// background and comes back.
+// touch-screen fingers become touches queued on the director, mapped
+// through the same fit the window is drawn with (the design area keeps its
+// 4:3 shape, with bars beside or above it; a press on a bar is dropped),
+// Escape, Backspace and the Android back key become the Back key, the mouse
+// wheel scrolls what lies under the pointer, F11 asks for the full screen
+// and back, L asks for the language popup (a parent's key), and the
+// window's own events say when the app goes to the background and comes
+// back.
 #pragma once
 
 #include <SDL.h>
 
 #include <map>
+#include <optional>
 
 #include "engine/base/geometry.h"
 
@@ -17,11 +20,12 @@ namespace zeffolo::desktop {
 
 enum class WindowAction {
   None,
-  Quit,           // the close button
-  Background,     // minimised or lost focus
-  Foreground,     // restored or got focus back
-  Resized,        // the window has a new size (the caller tells the director)
-  LanguagePopup,  // the L key: open the language popup on the main screen
+  Quit,              // the close button
+  Background,        // minimised or lost focus
+  Foreground,        // restored or got focus back
+  Resized,           // the window has a new size (the caller tells the director)
+  ToggleFullscreen,  // F11
+  LanguagePopup,     // the L key: open the language popup on the main screen
 };
 
 class WindowInput {
@@ -32,6 +36,11 @@ class WindowInput {
   // `windowPoints` is the window's size in the points SDL gives mouse
   // positions in; finger positions come normalised to it.
   WindowAction handle(const SDL_Event& event, engine::Size windowPoints);
+
+  // A window point in design space through the fit; nothing on a bar, or,
+  // with `clampToPicture`, the nearest point of the picture's edge.
+  static std::optional<engine::Vec2> toDesign(engine::Vec2 point, engine::Size windowPoints,
+                                              bool clampToPicture);
 
   bool isMouseDown() const { return mouseDown_; }
   std::size_t fingersDown() const { return fingers_.size(); }

@@ -26,7 +26,7 @@ run() {
     --data "$out/$name/data" 2>"$out/$name/log.txt"
 }
 
-run assets/demo.script 32 demo
+run assets/demo.script 33 demo
 run assets/sequences.script 410 sequences
 run tests/game/settings/settings.script 60 settings
 run tests/desktop/language.script 15 language
@@ -53,4 +53,5 @@ pick alphabet sequences/shots/alphabet_strip.png
 pick settings settings/shots/st_popup_open.png
 pick panel settings/shots/st_panel_open.png
 pick language language/shots/middle.png
+pick leave demo/shots/leave.png
 echo "Pictures written to docs/."

@@ -1,5 +1,6 @@
 #include "engine/base/log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -11,6 +12,11 @@ namespace {
 std::mutex& sinkMutex() {
   static std::mutex m;
   return m;
+}
+
+std::atomic<LogLevel>& minimumLevel() {
+  static std::atomic<LogLevel> level{LogLevel::Debug};
+  return level;
 }
 
 LogSink& currentSink() {
@@ -39,7 +45,8 @@ std::string format(const char* fmt, ...) {
   return s;
 }
 
-void logLine(std::string_view line) {
+void logLine(std::string_view line, LogLevel level) {
+  if (level < minimumLevel().load()) return;
   // Worker threads (HTTP, the Java side) log too, so the sink is guarded.
   std::lock_guard<std::mutex> lock(sinkMutex());
   if (currentSink()) {
@@ -55,6 +62,23 @@ void log(const char* fmt, ...) {
   std::string s = vformat(fmt, args);
   va_end(args);
   logLine(s);
+}
+
+void logDebug(const char* fmt, ...) {
+  if (LogLevel::Debug < minimumLevel().load()) return;
+  va_list args;
+  va_start(args, fmt);
+  std::string s = vformat(fmt, args);
+  va_end(args);
+  logLine(s, LogLevel::Debug);
+}
+
+void setLogLevel(LogLevel minimum) {
+  minimumLevel().store(minimum);
+}
+
+LogLevel logLevel() {
+  return minimumLevel().load();
 }
 
 LogSink setLogSink(LogSink sink) {

@@ -82,7 +82,7 @@ bool JniNative::getStaticMethodInfo(JniMethodInfo& info, const char* classPath,
   info = {};
   JNIEnv* e = env();
   if (!e) {
-    log("JNI: no Java VM; %s.%s %s not called", classPath, methodName, signature);
+    logDebug("JNI: no Java VM; %s.%s %s not called", classPath, methodName, signature);
     return false;
   }
   jclass cls = e->FindClass(classPath);
@@ -199,7 +199,7 @@ std::optional<std::string> JniHelper::callStaticStringMethod(const char* classPa
 
 namespace {
 bool noJava(const char* classPath, const char* methodName, const char* signature) {
-  log("JNI: no Java VM; %s.%s %s not called", classPath, methodName, signature);
+  logDebug("JNI: no Java VM; %s.%s %s not called", classPath, methodName, signature);
   return false;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/fit.h"
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
 
@@ -188,15 +189,27 @@ void SdlRenderer::updateOutputSize() {
     outW_ = surface_ ? surface_->w : 0;
     outH_ = surface_ ? surface_->h : 0;
   }
+  area_ = Rect(0.0f, 0.0f, static_cast<float>(outW_), static_cast<float>(outH_));
 }
 
 void SdlRenderer::beginFrame(Color4B clear) {
   updateOutputSize();
   clips_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(renderer_);
+  if (!keepShape_) return;
+  // Whole pixels, so that the bars on either side differ by one at most.
+  const Rect fit = fitKeepingShape(area_.size, designSize_);
+  const SDL_Rect pixels{static_cast<int>(std::lround(fit.minX())),
+                        static_cast<int>(std::lround(fit.minY())),
+                        static_cast<int>(std::lround(fit.size.width)),
+                        static_cast<int>(std::lround(fit.size.height))};
+  area_ = Rect(static_cast<float>(pixels.x), static_cast<float>(pixels.y),
+               static_cast<float>(pixels.w), static_cast<float>(pixels.h));
+  SDL_RenderSetViewport(renderer_, &pixels);
 }
 
 void SdlRenderer::endFrame() {
@@ -269,9 +282,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     SDL_SetRenderDrawBlendMode(renderer_, detail::toSdl(blend));
   }
 
-  const float sx = designSize_.width > 0.0f ? static_cast<float>(outW_) / designSize_.width : 1.0f;
-  const float sy =
-      designSize_.height > 0.0f ? static_cast<float>(outH_) / designSize_.height : 1.0f;
+  const float sx = designSize_.width > 0.0f ? area_.size.width / designSize_.width : 1.0f;
+  const float sy = designSize_.height > 0.0f ? area_.size.height / designSize_.height : 1.0f;
   const float top = designSize_.height;
   scratch_.resize(sizeof(SDL_Vertex) * static_cast<std::size_t>(vertexCount));
   auto* out = reinterpret_cast<SDL_Vertex*>(scratch_.data());
@@ -328,9 +340,8 @@ void SdlRenderer::applyClip() {
   }
   const Rect& r = clips_.back();
   if (r.isEmpty()) return;  // drawTriangles draws nothing while the clip is empty
-  const float sx = designSize_.width > 0.0f ? static_cast<float>(outW_) / designSize_.width : 1.0f;
-  const float sy =
-      designSize_.height > 0.0f ? static_cast<float>(outH_) / designSize_.height : 1.0f;
+  const float sx = designSize_.width > 0.0f ? area_.size.width / designSize_.width : 1.0f;
+  const float sy = designSize_.height > 0.0f ? area_.size.height / designSize_.height : 1.0f;
   const int x0 = static_cast<int>(std::lround(r.minX() * sx));
   const int x1 = static_cast<int>(std::lround(r.maxX() * sx));
   const int y0 = static_cast<int>(std::lround((designSize_.height - r.maxY()) * sy));

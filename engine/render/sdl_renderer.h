@@ -1,7 +1,8 @@
 // The SDL2 drawing back end: an accelerated renderer for a window, or SDL's
 // software rasteriser drawing into a picture in memory (headless host,
 // tests, render targets). Design space (origin bottom left) is stretched
-// over the pixels with exact fit and y flipped.
+// over the pixels with exact fit and y flipped, or, when asked, keeps its
+// shape with bars around it.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,12 @@ class SdlRenderer final : public Renderer {
 
   void setDesignSize(Size designSize) { designSize_ = designSize; }
   Size designSize() const { return designSize_; }
+  // Off (the default): the design area is stretched over the whole output.
+  // On: it keeps its shape, as large as fits and centred; the bars around it
+  // keep beginFrame's clear colour. Takes effect at the next beginFrame.
+  void setKeepsDesignShape(bool keep) { keepShape_ = keep; }
+  // Where the design area is drawn, in output pixels (origin top left).
+  Rect designArea() const { return area_; }
   // Output size in pixels (a window's can change between frames).
   int pixelWidth() const;
   int pixelHeight() const;
@@ -65,6 +72,8 @@ class SdlRenderer final : public Renderer {
   Size designSize_;
   int outW_ = 0;
   int outH_ = 0;
+  bool keepShape_ = false;
+  Rect area_;                // the design area in the output, whole pixels
   std::vector<Rect> clips_;  // intersected, design space
   // Uploaded textures check this before destroying their SDL_Texture, which
   // SDL frees by itself together with the renderer.

@@ -115,6 +115,7 @@ void Director::reset() {
   hook_ = nullptr;
   nextChange_ = SceneChange::Run;
   paused_ = false;
+  endRequested_ = false;
   windowSize_ = Size(1024.0f, 768.0f);
   designSize_ = Size(1024.0f, 768.0f);
   animationInterval_ = 1.0 / 60.0;

@@ -72,6 +72,13 @@ class Director {
   void resume() { paused_ = false; }
   bool isPaused() const { return paused_; }
 
+  // --- Leaving ---
+  // The game asks its host to stop (the player chose to leave): the host
+  // finishes the frame, tears down and exits normally. A headless loop runs
+  // no frame after it. reset() forgets it.
+  void requestEnd() { endRequested_ = true; }
+  bool isEndRequested() const { return endRequested_; }
+
   // --- Sizes ---
   // The window in pixels; the design area is stretched over it (exact fit).
   void setWindowSize(Size pixels);
@@ -158,6 +165,7 @@ class Director {
   SceneChangeHook hook_;
 
   bool paused_ = false;
+  bool endRequested_ = false;
   bool sceneLeft_ = false;  // a scene was let go in this frame
   Size windowSize_{1024.0f, 768.0f};
   Size designSize_{1024.0f, 768.0f};

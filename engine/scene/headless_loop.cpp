@@ -115,7 +115,7 @@ void HeadlessLoop::advance(double seconds) {
 }
 
 void HeadlessLoop::advanceFrames(std::uint64_t n) {
-  for (std::uint64_t i = 0; i < n; ++i) runFrame();
+  for (std::uint64_t i = 0; i < n && !Director::shared().isEndRequested(); ++i) runFrame();
 }
 
 }  // namespace engine

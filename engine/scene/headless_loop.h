@@ -48,7 +48,7 @@ class HeadlessLoop {
   void callAt(double at, std::function<void()> fn);
 
   // Runs whole frames until `seconds` more of loop time have passed
-  // (rounded to the nearest frame).
+  // (rounded to the nearest frame), or until the game asked to end.
   void advance(double seconds);
   void advanceFrames(std::uint64_t n);
 

@@ -38,7 +38,7 @@ void resetSkeletonCacheRecords() {
   }
   for (int record = kFirstSkeletonRecord; record < end; ++record) {
     const std::string atlas = settings::readString(keys::SkeletonRecord(record));
-    engine::log("%s", atlas.c_str());
+    engine::logDebug("%s", atlas.c_str());
     engine::SettingsStore::shared().setBoolForKey(keys::SkeletonDataFlag(atlas), false);
     engine::SettingsStore::shared().flush();
   }

@@ -32,7 +32,7 @@ engine::SkeletonAsset SkeletonDataCache::readAndRecord(const std::string& jsonFi
   ++fileReads_;
   engine::SkeletonAsset asset = engine::loadSkeletonAsset(jsonFile, atlasFile, scale);
   if (!asset) return asset;  // the reader has said what is wrong; nothing to remember
-  engine::log("%s Created From File ", atlasFile.c_str());
+  engine::logDebug("%s Created From File ", atlasFile.c_str());
 
   const int slot = settings::read(keys::SkeletonIndex);
   if (slot < 1 || slot >= kSlots) {
@@ -59,7 +59,7 @@ std::shared_ptr<engine::SkeletonNode> SkeletonDataCache::create(const std::strin
   if (settings::readBool(keys::SkeletonDataFlag(atlasFile))) {
     const int slot = settings::readInt(keys::SkeletonDataIndexNumber(atlasFile));
     if (slot >= 1 && slot < kSlots && mydata_[static_cast<std::size_t>(slot)]) {
-      engine::log("%s Created From Cache Animations ", atlasFile.c_str());
+      engine::logDebug("%s Created From Cache Animations ", atlasFile.c_str());
       return engine::SkeletonNode::create(mydata_[static_cast<std::size_t>(slot)]);
     }
     // The store says cached but this process's table has nothing there (its

@@ -238,8 +238,8 @@ void Level_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 
 void Level_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty() || isMultiLanguagePopupOpen) return;
-  engine::log("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
-              static_cast<double>(touchPoint_.y));
+  engine::logDebug("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+                   static_cast<double>(touchPoint_.y));
 }
 
 void Level_Screen::onBackKey() {

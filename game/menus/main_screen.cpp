@@ -20,6 +20,7 @@
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
 #include "game/platform/google_analytics.h"
+#include "game/platform/host.h"
 
 namespace zeffolo {
 namespace {
@@ -358,9 +359,10 @@ void Main_Screen::MultiLanguage_Action() {
 }
 
 bool Main_Screen::openLanguagePopup() {
-  // Not during the intro, not once a scene change has begun, and one popup
-  // at a time.
-  if (!isTouchEnabled() || isMultiLanguagePopupOpen || !language.expired()) return false;
+  // Not during the intro, not once a scene change has begun, one popup at a
+  // time, and not under the leave card, which answers first.
+  if (!isTouchEnabled() || isMultiLanguagePopupOpen || !language.expired() || leaveBox())
+    return false;
   engine::audio().playEffect(kButtonSound);
   demoClass::QELPromotion_HideMoreButton();
   MultiLanguage_Action();
@@ -372,6 +374,8 @@ void Main_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   const Vec2 world = touches.front().location;
   touchPoint_ = convertToNodeSpace(world);
   if (isMultiLanguagePopupOpen) return;
+  // The leave card is modal: what it covers does not answer.
+  if (leaveBox()) return;
 
   auto& audio = engine::audio();
   if (effectsButton_->boundingBox().containsPoint(touchPoint_)) {
@@ -429,8 +433,8 @@ void Main_Screen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 void Main_Screen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
-  engine::log("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
-              static_cast<double>(touchPoint_.y));
+  engine::logDebug("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+                   static_cast<double>(touchPoint_.y));
 }
 
 void Main_Screen::onBackKey() {
@@ -443,8 +447,34 @@ void Main_Screen::onBackKey() {
     demoClass::QELPromotion_ShowMoreButton();
     return;
   }
-  // Leaving is a grown-up's choice: the offer waits behind the gate.
-  GrownUpGate::guard([] { demoClass::ShowExitOffer(); });
+  // Leaving is a grown-up's choice: the offer waits behind the gate. An
+  // open box closes on Back without it.
+  if (hasJavaSide()) {
+    GrownUpGate::guard([] { demoClass::ShowExitOffer(); });
+    return;
+  }
+  if (leaveBox()) {
+    toggleLeaveBox();
+    return;
+  }
+  std::weak_ptr<engine::Node> weak = weak_from_this();
+  GrownUpGate::guard([weak] {
+    if (auto node = weak.lock()) static_cast<Main_Screen*>(node.get())->toggleLeaveBox();
+  });
+}
+
+void Main_Screen::toggleLeaveBox() {
+  if (auto open = leaveBox()) {
+    open->close();
+    return;
+  }
+  auto box = LeaveBox::create();
+  if (!box) return;
+  // Inside the scene, over the screen layer: it keeps its place and size
+  // whatever the screen's own vertical scale does.
+  engine::Node* holder = parent() != nullptr ? parent() : this;
+  holder->addChild(box, LeaveBox::kZOrder);
+  leaveBox_ = box;
 }
 
 }  // namespace zeffolo

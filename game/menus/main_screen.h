@@ -12,6 +12,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_node.h"
+#include "game/overlays/leave_box.h"
 
 namespace zeffolo {
 
@@ -60,6 +61,11 @@ class Main_Screen : public engine::Layer {
     return titleLetters_.at(static_cast<std::size_t>(index)).get();
   }
   bool titleLocked() const { return titleTapLock_; }
+  // The desktop's "Leave Zeffolo?" card while it is open, else null.
+  std::shared_ptr<LeaveBox> leaveBox() const {
+    auto box = leaveBox_.lock();
+    return box && box->parent() != nullptr ? box : nullptr;
+  }
   engine::Vec2 touchPoint() const { return touchPoint_; }
 
   static constexpr float kTouchesAfter = 4.5f;  // seconds after creation
@@ -79,6 +85,8 @@ class Main_Screen : public engine::Layer {
   void addChildren();
   void MultiLanguage_Action();
   bool touchTitle(engine::Vec2 worldPoint);
+  // Without a Java side Back opens the leave card, and Back again closes it.
+  void toggleLeaveBox();
 
   // Owned by the layer's node tree. None of these leaves the tree before the
   // screen does, so plain members are safe; a node that could (a bird, a
@@ -100,6 +108,7 @@ class Main_Screen : public engine::Layer {
   std::shared_ptr<engine::SkeletonNode> girl_;
   std::shared_ptr<engine::SkeletonNode> shadowBoy_;
   std::shared_ptr<engine::SkeletonNode> shadowGirl_;
+  std::weak_ptr<LeaveBox> leaveBox_;  // owned by the scene while open
   engine::Vec2 touchPoint_;
   bool titleTapLock_ = false;
 };

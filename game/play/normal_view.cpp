@@ -403,8 +403,8 @@ void Normal_View::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 
 void Normal_View::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   rememberTouch(touches);
-  engine::log("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
-              static_cast<double>(touchPoint_.y));
+  engine::logDebug("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+                   static_cast<double>(touchPoint_.y));
 }
 
 void Normal_View::onBackKey() {

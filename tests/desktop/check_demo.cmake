@@ -2,6 +2,7 @@
 # Runs the demo script as the README's play command does and checks, from the
 # events file, that a new player's path went through the screens in order:
 # splash, title, mode choice, free play, mode choice (Back), title (home).
+# Its shots end with "Leave Zeffolo?", opened and closed again with Back.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(
@@ -14,7 +15,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "zeffolo --headless exited with ${rc}:\n${err}")
 endif()
 
-foreach(shot splash.png main.png level.png freeplay.png level_again.png main_again.png)
+foreach(shot splash.png main.png level.png freeplay.png level_again.png main_again.png leave.png
+             main_stays.png)
   set(path ${OUT}/shots/${shot})
   if(NOT EXISTS ${path})
     message(FATAL_ERROR "no screenshot ${path}")

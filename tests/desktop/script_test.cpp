@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include "support/case_name.h"
 
 namespace zeffolo::desktop {
 namespace {
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"at 8 wheel 512 384", false}, Case{"at 8 wheel 512 384 1e9", false},
         Case{"at 8 wheel 512 384 nan", false}, Case{"at 1 shot main_2-b.png", true},
         Case{"at 1 shot bell\a.png", false}, Case{"at 1 shot esc\x1b[2J.png", false},
-        Case{"at 1 shot del\x7f.png", false}, Case{"at 1 shot caf\xc3\xa9.png", false}));
+        Case{"at 1 shot del\x7f.png", false}, Case{"at 1 shot caf\xc3\xa9.png", false}),
+    testing_support::PrintedName());
 
 // A script of a million steps would hold the run for hours: refused at the
 // first line past the cap, with its number.

@@ -76,7 +76,7 @@ target_link_libraries(test_desktop_window_input PRIVATE test_support PkgConfig::
 set_target_warnings(test_desktop_window_input)
 gtest_discover_tests(test_desktop_window_input WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
-                     DISCOVERY_TIMEOUT 60)
+                     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 # The headless host's script reader.
 add_executable(test_desktop_script ${CMAKE_CURRENT_LIST_DIR}/script_test.cpp
@@ -84,7 +84,36 @@ add_executable(test_desktop_script ${CMAKE_CURRENT_LIST_DIR}/script_test.cpp
 target_link_libraries(test_desktop_script PRIVATE test_support)
 set_target_warnings(test_desktop_script)
 gtest_discover_tests(test_desktop_script WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                     DISCOVERY_TIMEOUT 60)
+                     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+
+# The way out of the desktop game, driven by a script like any screen.
+add_test(NAME desktop_leave
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/leave.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_leave
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_leave.cmake)
+set_tests_properties(desktop_leave PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 120)
+
+# The command line: --help and an unknown flag.
+add_test(NAME desktop_command_line
+         COMMAND ${CMAKE_COMMAND} -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_cli.cmake)
+set_tests_properties(desktop_command_line PROPERTIES TIMEOUT 60)
+
+# The README's play command without a display, on the game built here.
+add_test(NAME desktop_play_command
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DPLAY=${PROJECT_SOURCE_DIR}/scripts/play.sh
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_play
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_play.cmake)
+set_tests_properties(desktop_play_command PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+                     TIMEOUT 300)
 
 # The whole path through every mode: both sequence games won, counted and
 # replayed, free play, and home again.

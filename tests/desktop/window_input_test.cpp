@@ -135,6 +135,75 @@ TEST_F(WindowInputTest, AMouseClickIsOneTouchInDesignSpace) {
   EXPECT_NEAR(layer_->seen[2].at.x, 550.0f, 0.01f);
 }
 
+// A 16:9 window (a full HD screen) shows the 4:3 design as a 1440 x 1080
+// picture between two 240-point bars.
+TEST_F(WindowInputTest, AWideWindowMapsTouchesThroughTheSameFitAndDropsTheBars) {
+  constexpr engine::Size kWide{1920.0f, 1080.0f};
+  director().setWindowSize(engine::Size(1440.0f, 1080.0f));  // what the host says
+  struct Case {
+    const char* where;
+    int x, y;
+    bool lands;
+    engine::Vec2 design;
+  };
+  const Case cases[] = {
+      {"centre", 960, 540, true, {512, 384}},
+      {"picture's top left", 240, 0, true, {0, 768}},
+      {"picture's bottom right", 1680, 1080, true, {1024, 0}},
+      {"play button", 240 + 724, 1080 - 186, true, {515, 132}},
+      {"left bar", 100, 540, false, {}},
+      {"right bar", 1800, 300, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    layer_->seen.clear();
+    input_.handle(mouseButton(SDL_MOUSEBUTTONDOWN, c.x, c.y), kWide);
+    input_.handle(mouseButton(SDL_MOUSEBUTTONUP, c.x, c.y), kWide);
+    advanceFrames(1);
+    if (!c.lands) {
+      EXPECT_TRUE(layer_->seen.empty());
+      EXPECT_FALSE(input_.isMouseDown());
+      continue;
+    }
+    ASSERT_EQ(layer_->seen.size(), 2u);
+    EXPECT_NEAR(layer_->seen[0].at.x, c.design.x, 0.75f);
+    EXPECT_NEAR(layer_->seen[0].at.y, c.design.y, 0.75f);
+  }
+
+  // A finger on a bar is dropped; one that starts in the picture and slides
+  // onto a bar lifts at the picture's edge.
+  layer_->seen.clear();
+  input_.handle(finger(SDL_FINGERDOWN, 5, 0.02f, 0.5f), kWide);
+  input_.handle(finger(SDL_FINGERUP, 5, 0.02f, 0.5f), kWide);
+  input_.handle(finger(SDL_FINGERDOWN, 6, 0.5f, 0.5f), kWide);
+  input_.handle(finger(SDL_FINGERUP, 6, 0.99f, 0.5f), kWide);
+  advanceFrames(1);
+  ASSERT_EQ(layer_->seen.size(), 2u);
+  EXPECT_NEAR(layer_->seen[1].at.x, 1024.0f, 0.75f);
+  EXPECT_EQ(input_.fingersDown(), 0u);
+}
+
+// A tall window: the bars are above and below.
+TEST_F(WindowInputTest, ATallWindowHasItsBarsAboveAndBelow) {
+  constexpr engine::Size kTall{800.0f, 1000.0f};  // picture 800 x 600 from y 200
+  director().setWindowSize(engine::Size(800.0f, 600.0f));
+  input_.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 400, 100), kTall);  // top bar
+  input_.handle(mouseButton(SDL_MOUSEBUTTONUP, 400, 100), kTall);
+  input_.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 400, 500), kTall);
+  input_.handle(mouseButton(SDL_MOUSEBUTTONUP, 400, 500), kTall);
+  advanceFrames(1);
+  ASSERT_EQ(layer_->seen.size(), 2u);
+  EXPECT_NEAR(layer_->seen[0].at.x, 512.0f, 0.75f);
+  EXPECT_NEAR(layer_->seen[0].at.y, 384.0f, 0.75f);
+}
+
+TEST_F(WindowInputTest, F11AsksForTheFullScreen) {
+  EXPECT_EQ(send(key(SDLK_F11)), WindowAction::ToggleFullscreen);
+  EXPECT_EQ(send(key(SDLK_F11, 1)), WindowAction::None);  // held: once
+  advanceFrames(1);
+  EXPECT_EQ(layer_->backs, 0);
+}
+
 TEST_F(WindowInputTest, OnlyTheLeftButtonOfARealMouseMakesTouches) {
   send(mouseMotion(100, 100));                                         // hovering
   send(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_RIGHT));  // not the left button

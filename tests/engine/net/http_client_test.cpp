@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/case_name.h"
 #include "support/harness.h"
 #include "support/local_http_server.h"
 
@@ -99,7 +100,12 @@ TEST_P(HttpClientAnswers, AnyStatusIsAnAnswerDeliveredOnceAtAFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Statuses, HttpClientAnswers,
                          ::testing::Values(AnswerCase{200, "GIF89a"}, AnswerCase{404, "missing"},
-                                           AnswerCase{500, ""}));
+                                           AnswerCase{500, ""}),
+                         [](const auto& each) {
+                           return testing_support::paramName(each, [](const AnswerCase& c) {
+                             return "status " + std::to_string(c.status);
+                           });
+                         });
 
 TEST_F(HttpClientTest, RefusedConnectionIsAFailureWithItsReason) {
   HttpClient client;

@@ -13,6 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene.h"
+#include "support/case_name.h"
 #include "support/harness.h"
 
 namespace engine {
@@ -341,11 +342,15 @@ TEST_P(ParticleBlend, MapsGLFactors) {
   EXPECT_EQ(blendModeFromGL(GetParam().source, GetParam().destination), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(GL, ParticleBlend,
-                         ::testing::Values(BlendCase{770, 771, BlendMode::Alpha},
-                                           BlendCase{1, 771, BlendMode::Alpha},
-                                           BlendCase{770, 1, BlendMode::Additive},
-                                           BlendCase{1, 1, BlendMode::Additive}));
+INSTANTIATE_TEST_SUITE_P(
+    GL, ParticleBlend,
+    ::testing::Values(BlendCase{770, 771, BlendMode::Alpha}, BlendCase{1, 771, BlendMode::Alpha},
+                      BlendCase{770, 1, BlendMode::Additive}, BlendCase{1, 1, BlendMode::Additive}),
+    [](const auto& each) {
+      return testing_support::paramName(each, [](const BlendCase& c) {
+        return std::to_string(c.source) + " to " + std::to_string(c.destination);
+      });
+    });
 
 struct EmbeddedCase {
   const char* file;
@@ -373,7 +378,11 @@ TEST_P(ParticleEmbedded, DecodesTheEmbeddedPicture) {
 INSTANTIATE_TEST_SUITE_P(Data, ParticleEmbedded,
                          ::testing::Values(EmbeddedCase{"embedded_gzip.plist"},
                                            EmbeddedCase{"embedded_zlib.plist"},
-                                           EmbeddedCase{"embedded_plain.plist"}));
+                                           EmbeddedCase{"embedded_plain.plist"}),
+                         [](const auto& each) {
+                           return testing_support::paramName(
+                               each, [](const EmbeddedCase& c) { return c.file; });
+                         });
 
 struct BadCase {
   const char* file;
@@ -423,7 +432,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "missing_texture.plist: texture \"no such picture.png\" not found", true},
         BadCase{"bad_base64.plist", "bad_base64.plist: textureImageData is not valid base64", true},
         BadCase{"embedded_broken.plist", "embedded_broken.plist: textureImageData is not a picture",
-                true}));
+                true}),
+    [](const auto& each) {
+      return testing_support::paramName(each, [](const BadCase& c) { return c.file; });
+    });
 
 TEST_F(Particles, OutOfRangeValuesAreClamped) {
   PlistResult r = readPlist(
@@ -502,7 +514,11 @@ INSTANTIATE_TEST_SUITE_P(Assets, ShippedParticles,
                                            ShippedCase{"PhaseCompleteParticle.plist", false},
                                            ShippedCase{"Bubble_pop_particle.plist", false},
                                            ShippedCase{"Bubble_pop_particle_object.plist", false},
-                                           ShippedCase{"New_Snow_Falling.plist", true}));
+                                           ShippedCase{"New_Snow_Falling.plist", true}),
+                         [](const auto& each) {
+                           return testing_support::paramName(
+                               each, [](const ShippedCase& c) { return c.file; });
+                         });
 
 }  // namespace
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/files.h"
+#include "support/case_name.h"
 
 namespace engine {
 namespace {
@@ -71,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScalarCase{"<false/>", PlistValue::Type::Boolean, "none", -99, -99.0, false},
         ScalarCase{"<date>2024-01-31T12:00:00Z</date>", PlistValue::Type::Date,
                    "2024-01-31T12:00:00Z", -99, -99.0, false},
-        ScalarCase{"<data>aGVsbG8=</data>", PlistValue::Type::Data, "none", -99, -99.0, false}));
+        ScalarCase{"<data>aGVsbG8=</data>", PlistValue::Type::Data, "none", -99, -99.0, false}),
+    [](const auto& each) {
+      return testing_support::paramName(each, [](const ScalarCase& c) { return c.body; });
+    });
 
 TEST(Plist, BooleanDefaultsWhenAskedOfAnotherType) {
   EXPECT_TRUE(parseOk("<string>yes</string>").asBool(true));
@@ -102,7 +106,12 @@ INSTANTIATE_TEST_SUITE_P(Base64, PlistData,
                                            DataCase{"Zm8=", "fo"}, DataCase{"Zm9v", "foo"},
                                            DataCase{"Zm9vYg", "foob"},
                                            DataCase{"\n\tZm9v\n\tYmFy\n", "foobar"},
-                                           DataCase{"AP8=", std::string("\0\xff", 2)}));
+                                           DataCase{"AP8=", std::string("\0\xff", 2)}),
+                         [](const auto& each) {
+                           return testing_support::paramName(each, [](const DataCase& c) {
+                             return *c.base64 ? c.base64 : "empty";
+                           });
+                         });
 
 TEST(Plist, ReadsAFileWithEveryContainerThroughTheSearchPath) {
   Files::shared().setSearchPaths(
@@ -206,7 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"<plist><string>a<b/></string></plist>",
                 "bad.plist:1: <string> holds an element <b>, expected text"},
         BadCase{"<plist><dict><key>k</key><colour>red</colour></dict></plist>",
-                "bad.plist:1: dict/k: unknown element <colour>"}));
+                "bad.plist:1: dict/k: unknown element <colour>"}),
+    [](const auto& each) {
+      // What the message says, without the file and line every case shares.
+      return testing_support::paramName(each, [](const BadCase& c) {
+        const std::string_view error = c.error;
+        const std::size_t line = error.find(": ");
+        return line == std::string_view::npos ? error : error.substr(line + 2);
+      });
+    });
 
 TEST(Plist, DeepNestingFailsInsteadOfOverflowing) {
   std::string text = "<plist>";

@@ -41,6 +41,33 @@ TEST(SdlRenderer, DesignSpaceIsStretchedOverThePixelsWithYUp) {
   EXPECT_COLOR(image.pixel(2, 2), kBlack);
 }
 
+TEST(SdlRenderer, KeepingTheDesignShapeLeavesBarsInTheClearColour) {
+  // 1024 x 768 design in 192 x 108 (16:9): a 144 x 108 picture, 24-pixel bars
+  // left and right; a clip is placed inside the picture too.
+  auto r = SdlRenderer::createSoftware(192, 108, Size(1024, 768));
+  ASSERT_NE(r, nullptr);
+  r->setKeepsDesignShape(true);
+  r->beginFrame(kBlue);
+  EXPECT_EQ(r->designArea().origin, Vec2(24, 0));
+  EXPECT_EQ(r->designArea().size, Size(144, 108));
+  fill(*r, Rect(0, 0, 1024, 768), kRed);
+  r->pushClip(Rect(512, 0, 512, 384));  // the lower right quarter
+  fill(*r, Rect(0, 0, 1024, 768), kGreen);
+  r->popClip();
+  Image image = r->readPixels();
+  EXPECT_COLOR(image.pixel(10, 50), kBlue);   // left bar
+  EXPECT_COLOR(image.pixel(181, 50), kBlue);  // right bar
+  EXPECT_COLOR(image.pixel(25, 2), kRed);     // the picture's top left corner
+  EXPECT_COLOR(image.pixel(94, 50), kRed);
+  EXPECT_COLOR(image.pixel(100, 60), kGreen);
+  EXPECT_COLOR(image.pixel(166, 105), kGreen);
+  EXPECT_COLOR(image.pixel(94, 60), kRed);
+  // Off again: stretched over the whole output, as under the JVM.
+  r->setKeepsDesignShape(false);
+  r->beginFrame(kBlack);
+  EXPECT_EQ(r->designArea().size, Size(192, 108));
+}
+
 TEST(SdlRenderer, NestedClipsIntersectAndPopBack) {
   auto r = SdlRenderer::createSoftware(200, 100, Size(200, 100));
   ASSERT_NE(r, nullptr);

@@ -7,6 +7,7 @@
 #include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton.h"
 #include "skeleton_test_support.h"
+#include "support/case_name.h"
 
 using namespace engine;
 using skeleton_test::chainData;
@@ -80,7 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 0.0f + 90.0f * (3 * 0.7937005f * 0.7937005f - 2 * 0.5f)},
                       ChainCase{"bezier_number", 0.125f, 45.0f},
                       ChainCase{"wrap_angle", 0.5f, 180.0f},  // "angle" keys take the short way
-                      ChainCase{"wrap_value", 0.5f, 0.0f}));  // "value" keys as written
+                      ChainCase{"wrap_value", 0.5f, 0.0f}),   // "value" keys as written
+    [](const auto& each) {
+      return testing_support::paramName(each, [](const ChainCase& c) {
+        char at[32];
+        std::snprintf(at, sizeof at, " at %g s", static_cast<double>(c.time));
+        return std::string(c.animation) + at;
+      });
+    });
 
 TEST(Pose, TranslateAndScaleAreRelativeToTheSetupPose) {
   Skeleton skeleton = posed("walk", 0.5f);

@@ -15,6 +15,7 @@
 #include "game/app/splash_screen.h"
 #include "game/core/globals.h"
 #include "game/core/settings.h"
+#include "support/case_name.h"
 #include "support/game_harness.h"
 
 namespace zeffolo {
@@ -172,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, LaunchFrames,
                                            FrameCase{1280, 720, false, false, 0},
                                            FrameCase{800, 480, false, false, 0},
                                            FrameCase{1136, 640, false, true, 44},
-                                           FrameCase{480, 800, true, false, 0}));
+                                           FrameCase{480, 800, true, false, 0}),
+                         testing_support::PrintedName());
 
 struct LanguageCase {
   const char* lang;   // the device's locale
@@ -203,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, LaunchLanguage,
                                            LanguageCase{"de_DE.UTF-8", false, 0, 10},
                                            LanguageCase{"hr_HR.UTF-8", false, 0, 13},
                                            LanguageCase{"C", false, 0, 13},
-                                           LanguageCase{"fr_FR.UTF-8", true, 5, 5}));
+                                           LanguageCase{"fr_FR.UTF-8", true, 5, 5}),
+                         testing_support::PrintedName());
 
 TEST_F(Launch, TellsTheJavaSideLanguageTen) {
   launch();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/core/globals.h"
+#include "support/case_name.h"
 
 namespace zeffolo {
 namespace {
@@ -41,10 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{2208, 1242, false, true, 44, 0},
                       FrameCase{640, 1136, false, true, 0, 44},  // tall portrait
                       FrameCase{320, 480, true, false, 0, 0},
-                      FrameCase{480, 800, true, false, 0, 0},    // portrait catch-all
-                      FrameCase{1000, 1000, true, false, 0, 0},  // square counts as portrait
-                      FrameCase{768, 1024, false, false, 0, 0},  // portrait tablet: over 1000 high
-                      FrameCase{800, 1280, false, false, 0, 0}));  // large portrait: nothing
+                      FrameCase{480, 800, true, false, 0, 0},     // portrait catch-all
+                      FrameCase{1000, 1000, true, false, 0, 0},   // square counts as portrait
+                      FrameCase{768, 1024, false, false, 0, 0},   // portrait tablet: over 1000 high
+                      FrameCase{800, 1280, false, false, 0, 0}),  // large portrait: nothing
+    testing_support::PrintedName());
 
 TEST(DeviceFlags, AreOnlyEverSetNeverCleared) {
   resetGlobals();
@@ -79,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, LanguageTable,
                                            LanguageCase{"FR", 13},  // case-sensitive
                                            // The blank-prefixed entries match no device code.
                                            LanguageCase{"hr", 13}, LanguageCase{"lv", 13},
-                                           LanguageCase{"th", 13}, LanguageCase{" hr", 22}));
+                                           LanguageCase{"th", 13}, LanguageCase{" hr", 22}),
+                         testing_support::PrintedName());
 
 }  // namespace
 }  // namespace zeffolo

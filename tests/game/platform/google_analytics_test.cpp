@@ -23,6 +23,7 @@
 #include "game/language/language_selection.h"
 #include "game/menus/level_screen.h"
 #include "game/menus/main_screen.h"
+#include "support/case_name.h"
 #include "support/game_harness.h"
 #include "support/local_http_server.h"
 
@@ -131,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(Names, AnalyticsQuery,
                          ::testing::Values(QueryCase{"", "Your%20App%20Name"},
                                            QueryCase{"Zeffolo", "Zeffolo"},
                                            QueryCase{"Kids & Co/\xc3\xa9 ~1.0_a-b",
-                                                     "Kids%20%26%20Co%2F%C3%A9%20~1.0_a-b"}));
+                                                     "Kids%20%26%20Co%2F%C3%A9%20~1.0_a-b"}),
+                         [](const auto& each) {
+                           return testing_support::paramName(each, [](const QueryCase& c) {
+                             return *c.appName ? c.appName : "default";
+                           });
+                         });
 
 struct OutcomeCase {
   int status;
@@ -152,7 +158,12 @@ TEST_P(AnalyticsOutcome, AnAnswerIsLoggedWithItsStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, AnalyticsOutcome,
-                         ::testing::Values(OutcomeCase{200, true}, OutcomeCase{404, false}));
+                         ::testing::Values(OutcomeCase{200, true}, OutcomeCase{404, false}),
+                         [](const auto& each) {
+                           return testing_support::paramName(each, [](const OutcomeCase& c) {
+                             return "status " + std::to_string(c.status);
+                           });
+                         });
 
 TEST_F(AnalyticsTest, RefusedConnectionIsLoggedAsAFailureAndTheGameGoesOn) {
   deployTo("http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()));

@@ -15,6 +15,7 @@
 #include "game/menus/level_screen.h"
 #include "game/settings/setting_panel.h"
 #include "game/settings/setting_screen.h"
+#include "support/case_name.h"
 
 namespace zeffolo::testing {
 namespace {
@@ -352,8 +353,14 @@ TEST_P(HitOrder, FirstInTheFixedOrderPops) {
 INSTANTIATE_TEST_SUITE_P(FreePlay, HitOrder,
                          ::testing::Values(HitCase{{1, 0}, 1}, HitCase{{0, 3}, 0},
                                            HitCase{{3, 0, 8}, 0}, HitCase{{2, 0}, 0},
-                                           HitCase{{3, 5}, 3}, HitCase{{8, 1}, 1},
-                                           HitCase{{7}, 7}));
+                                           HitCase{{3, 5}, 3}, HitCase{{8, 1}, 1}, HitCase{{7}, 7}),
+                         [](const auto& each) {
+                           return testing_support::paramName(each, [](const HitCase& c) {
+                             std::string words = "balloons";
+                             for (int n : c.covering) words += " " + std::to_string(n);
+                             return words + " pops " + std::to_string(c.popped);
+                           });
+                         });
 
 // ---------------------------------------------------------------- sun
 
@@ -446,7 +453,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // A step outside the tables (a damaged store, or none
                       // stored) plays as the first run's steps.
                       TableCase{1, 7, 12.0f, 0.8f}, TableCase{6, 1, 12.0f, 0.8f},
-                      TableCase{0, 0, 12.0f, 0.8f}));
+                      TableCase{0, 0, 12.0f, 0.8f}),
+    [](const auto& each) {
+      return testing_support::paramName(each, [](const TableCase& c) {
+        return "speed " + std::to_string(c.speed) + " size " + std::to_string(c.size);
+      });
+    });
 
 struct FlightCase {
   int speed;
@@ -477,7 +489,12 @@ TEST_P(FlightTimes, EveryFlightOfBalloonOneTakesHalfToAllOfTheSpeedValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FreePlay, FlightTimes,
-                         ::testing::Values(FlightCase{2, 2.0, 4.0}, FlightCase{5, 7.5, 15.0}));
+                         ::testing::Values(FlightCase{2, 2.0, 4.0}, FlightCase{5, 7.5, 15.0}),
+                         [](const auto& each) {
+                           return testing_support::paramName(each, [](const FlightCase& c) {
+                             return "speed " + std::to_string(c.speed);
+                           });
+                         });
 
 TEST_F(FreePlayTest, HighContrastBlacksOutTheSkyAndTurnsTheCountdownRed) {
   launch();
