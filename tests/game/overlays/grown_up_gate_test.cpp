@@ -12,6 +12,7 @@
 #include "../settings/settings_fixture.h"
 #include "engine/base/random.h"
 #include "game/core/settings.h"
+#include "game/platform/host.h"
 
 namespace zeffolo {
 namespace {
@@ -140,6 +141,19 @@ TEST_F(GateOnMainScreen, BackOrTenQuietSecondsCloseItAndTheScreenPlaysOn) {
   EXPECT_EQ(gate(), nullptr);
   EXPECT_FALSE(main->isPaused());
   EXPECT_FALSE(exitOffered());
+}
+
+TEST_F(GateOnMainScreen, OnTheDesktopTheLeaveBoxWaitsBehindIt) {
+  setHost(Host::Desktop);
+  auto main = mainAfterIntro();
+  back();
+  advanceFrames(1);
+  ASSERT_NE(gate(), nullptr);
+  EXPECT_EQ(main->leaveBox(), nullptr);
+  holdButton(180);
+  EXPECT_EQ(gate(), nullptr);
+  EXPECT_NE(main->leaveBox(), nullptr);
+  setHost(Host::JavaActivity);
 }
 
 TEST_F(GateOnMainScreen, OffWhenTheSettingSaysSo) {
