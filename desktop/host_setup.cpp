@@ -18,6 +18,8 @@
 #include "engine/scene/director.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/create_application.h"
+#include "game/core/settings.h"
+#include "game/overlays/calm_mode.h"
 
 namespace zeffolo::desktop {
 
@@ -42,6 +44,16 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.verbose = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--grown-up-gate" || arg == "--gate-settings" || arg == "--calm") {
+      auto v = value(arg.c_str());
+      if (!v) return std::nullopt;
+      if (*v != "on" && *v != "off") {
+        std::fprintf(stderr, "zeffolo: %s takes on or off, not \"%s\"\n", arg.c_str(), v->c_str());
+        return std::nullopt;
+      }
+      (arg == "--grown-up-gate" ? o.grownUpGate
+       : arg == "--calm"        ? o.calm
+                                : o.gateOnSettings) = (*v == "on");
     } else if (arg == "--seed" || arg == "--seconds" || arg == "--script" || arg == "--shots" ||
                arg == "--events" || arg == "--assets" || arg == "--data" || arg == "--bench" ||
                arg == "--voices") {
@@ -105,6 +117,13 @@ void printUsage(std::FILE* to) {
       "  --bench S       stop after S seconds and report the frame times; default off\n"
       "  --voices english|language  numbers and letters in English or in the game's\n"
       "                  language (stored; the V key switches); default: the game's own\n"
+      "  --grown-up-gate on|off  store whether leaving and sharing wait for a 3 s hold\n"
+      "                  (default on, off under the Java side)\n"
+      "  --gate-settings on|off  store whether the settings screen waits for it too\n"
+      "                  (default off)\n"
+      "  --calm on|off   store calm mode: softer bursts, one voice at a time, quieter\n"
+      "                  music (default off); ZEFFOLO_REDUCE_MOTION=1 in the\n"
+      "                  environment makes one run calm\n"
       "\n"
       "Window only:\n"
       "  --fullscreen    start on the whole screen (F11 switches); default: a 1024 x 768\n"
@@ -120,7 +139,8 @@ void printUsage(std::FILE* to) {
       "  --events FILE   write every event as one JSON line; default: none\n"
       "\n"
       "Keys in the window: Escape, Backspace or the Back key is Back (on the title\n"
-      "screen it asks \"Leave Zeffolo?\"); F11 switches full screen; L on the title\n"
+      "screen it asks \"Leave Zeffolo?\", behind the grown-up gate: Shift + Back held\n"
+      "3 s opens it); F11 switches full screen; L on the title\n"
       "screen opens the language list.\n",
       engine::Files::defaultDataFolder().c_str());
 }
@@ -193,6 +213,13 @@ EventRecorder::~EventRecorder() {
 int runGame(const Options& options, engine::Size windowSize,
             const std::function<int(engine::Application& app)>& frames) {
   if (options.seed) engine::Random::shared().seed(*options.seed);
+  if (options.grownUpGate) settings::store(keys::GrownUpGate, *options.grownUpGate);
+  if (options.gateOnSettings) settings::store(keys::GrownUpGateOnSettings, *options.gateOnSettings);
+  if (options.calm) settings::store(keys::CalmMode, *options.calm);
+  // The desktop's reduce-motion wish, as an environment variable: calm for
+  // this run, whatever is stored.
+  if (const char* reduce = std::getenv("ZEFFOLO_REDUCE_MOTION"))
+    setCalmForThisRun(*reduce != '\0' && std::string(reduce) != "0");
   engine::Director& director = engine::Director::shared();
   director.setDesignSize(kDesignSize);
   director.setWindowSize(windowSize);

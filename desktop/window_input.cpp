@@ -4,6 +4,7 @@
 
 #include "engine/base/fit.h"
 #include "engine/scene/director.h"
+#include "game/overlays/grown_up_gate.h"
 
 namespace zeffolo::desktop {
 namespace {
@@ -116,10 +117,21 @@ WindowAction WindowInput::handle(const SDL_Event& e, engine::Size window) {
     }
     case SDL_KEYDOWN:
       if (e.key.repeat != 0) return WindowAction::None;
-      if (isBackKey(e.key.keysym.sym)) director.queueBackKey();
+      if (isBackKey(e.key.keysym.sym)) {
+        // Shift + Back held is a grown-up's hold on the gate's button: the
+        // press opens the gate if none is up, the hold fills its ring.
+        const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        if (shift) GrownUpGate::setKeyHeld(true);
+        if (!shift || !GrownUpGate::current()) director.queueBackKey();
+      }
       if (e.key.keysym.sym == SDLK_F11) return WindowAction::ToggleFullscreen;
       if (e.key.keysym.sym == SDLK_l) return WindowAction::LanguagePopup;
       if (e.key.keysym.sym == SDLK_v) return WindowAction::ToggleVoices;
+      return WindowAction::None;
+    case SDL_KEYUP:
+      if (isBackKey(e.key.keysym.sym) || e.key.keysym.sym == SDLK_LSHIFT ||
+          e.key.keysym.sym == SDLK_RSHIFT)
+        GrownUpGate::setKeyHeld(false);
       return WindowAction::None;
     default:
       return WindowAction::None;

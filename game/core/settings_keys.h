@@ -28,6 +28,12 @@ inline constexpr StoreKey<int> MyMultiLanguageID{"MyMultiLanguageID"};
 // The parent chose English voices for the numbers and letters, over those of
 // the game's language (a key never written: the game's language).
 inline constexpr StoreKey<bool> VoicesInEnglish{"VoicesInEnglish"};
+// The grown-up gate: in front of leaving and sharing (never written: the
+// host's default), and, when a parent asks for it, the settings screen.
+inline constexpr StoreKey<bool> GrownUpGate{"GrownUpGate"};
+inline constexpr StoreKey<bool> GrownUpGateOnSettings{"GrownUpGateOnSettings"};
+// Gentler effects and sound for children overwhelmed by them.
+inline constexpr StoreKey<bool> CalmMode{"CalmMode"};
 // Read by the Java side only.
 inline constexpr StoreKey<float> AdScaleRatio{"AdScaleRatio"};
 inline constexpr StoreKey<bool> Ad_Gravity_Bottom{"Ad_Gravity_Bottom"};

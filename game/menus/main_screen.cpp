@@ -15,6 +15,8 @@
 #include "game/core/skeleton_cache.h"
 #include "game/core/vertical_scale.h"
 #include "game/menus/detail/menu_parts.h"
+#include "game/overlays/calm_mode.h"
+#include "game/overlays/grown_up_gate.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
 #include "game/platform/google_analytics.h"
@@ -386,7 +388,7 @@ void Main_Screen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     audio.playEffect(kButtonSound);
     musicButton_->runAction(detail::pressBounce(1.0f));
     isBackground_SoundOn = !isBackground_SoundOn;
-    audio.setBackgroundMusicVolume(isBackground_SoundOn ? 1.0f : 0.0f);
+    audio.setBackgroundMusicVolume(isBackground_SoundOn ? musicOnVolume() : 0.0f);
     musicButton_->setTexture(isBackground_SoundOn ? "main_soundon.png" : "main_soundof.png");
   } else if (playButton_->boundingBox().containsPoint(touchPoint_)) {
     if (auto particles = parOBJ.lock())
@@ -445,11 +447,20 @@ void Main_Screen::onBackKey() {
     demoClass::QELPromotion_ShowMoreButton();
     return;
   }
+  // Leaving is a grown-up's choice: the offer waits behind the gate. An
+  // open box closes on Back without it.
   if (hasJavaSide()) {
-    demoClass::ShowExitOffer();
-  } else {
-    toggleLeaveBox();
+    GrownUpGate::guard([] { demoClass::ShowExitOffer(); });
+    return;
   }
+  if (leaveBox()) {
+    toggleLeaveBox();
+    return;
+  }
+  std::weak_ptr<engine::Node> weak = weak_from_this();
+  GrownUpGate::guard([weak] {
+    if (auto node = weak.lock()) static_cast<Main_Screen*>(node.get())->toggleLeaveBox();
+  });
 }
 
 void Main_Screen::toggleLeaveBox() {

@@ -4,6 +4,7 @@
 #include "engine/particles/particle_system.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
+#include "game/overlays/calm_mode.h"
 
 namespace zeffolo {
 
@@ -34,7 +35,7 @@ void ParticleSetup::ResetTimer() {
   // faded, so the layer keeps nothing.
   if (!finalBurst_) {
     engine::audio().playEffect(kBurstSound);
-    auto burst = engine::ParticleSystem::create(kSmallBurst);
+    auto burst = makeBurst(kSmallBurst);
     burst->setScale(f.fx, f.fy);
     burst->setPosition(burstPosition_);
     addChild(burst, 10000);
@@ -43,7 +44,7 @@ void ParticleSetup::ResetTimer() {
   }
   engine::audio().stopAllEffects();
   engine::audio().playEffect(kBurstSound);
-  auto burst = engine::ParticleSystem::create(kFinalBurst);
+  auto burst = makeBurst(kFinalBurst);
   burst->setScale(f.fx, f.fy);
   burst->setPosition(512.0f, 384.0f);
   addChild(burst, 100000);

@@ -16,6 +16,7 @@
 #include "game/core/settings.h"
 #include "game/core/skeleton_cache.h"
 #include "game/core/vertical_scale.h"
+#include "game/overlays/calm_mode.h"
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
 #include "game/settings/setting_panel.h"
@@ -182,6 +183,12 @@ void PlayScene::BackgroundEffect() {
 // ---------------------------------------------------------------- sun
 
 void PlayScene::sunStep(const std::string& animation, float pause, void (PlayScene::*next)()) {
+  // Calm mode slows the endless idle looks to half speed; a tap's answer
+  // keeps its own.
+  const bool tapAnswer = animation == "Tap" || animation == "Tap2";
+  const float pace = (calmMode() && !tapAnswer) ? 0.5f : 1.0f;
+  sun_->setTimeScale(pace);
+  secondSun_->setTimeScale(pace);
   sun_->addAnimation(1, animation, true, 0.0f);
   // The chain goes on from here only: an earlier pause-and-call still
   // waiting (a tap cuts into the chain) is dropped, or every tap would start
@@ -224,7 +231,7 @@ void PlayScene::sunTapAnimations() {
   secondSun_->setToSetupPose();
   const std::uint32_t r = engine::Random::shared().next();
   const bool first = (r & 1u) == 0;
-  if (style_.sunTapSpeaks) engine::audio().playEffect(first ? "Sun tap 1.mp3" : "Sun tap 2.mp3");
+  if (style_.sunTapSpeaks) playVoice(first ? "Sun tap 1.mp3" : "Sun tap 2.mp3");
   sunStep(first ? "Tap" : "Tap2", 2.0f, &PlayScene::sunIdealEB);
 }
 
@@ -376,10 +383,10 @@ void PlayScene::StartTimer() {
   // pop; read one kind at each of the countdown's first three ticks instead.
   if (countdownCounter_ >= 1 && countdownCounter_ <= 3) warmBird(4 - countdownCounter_);
   if (countdownCounter_ == 0) {
-    engine::audio().playEffect("GO.mp3");
+    playVoice("GO.mp3");
     setCountdownText("GO");
   } else {
-    engine::audio().playEffect(withNumber("%d.mp3", countdownCounter_));
+    playVoice(withNumber("%d.mp3", countdownCounter_));
     setCountdownText(withNumber("%d", countdownCounter_));
   }
   countdownLabel_->setScale(0.0f);
@@ -411,13 +418,13 @@ void PlayScene::randomAppretiation() {
   engine::audio().stopEffect(appreciationSound_);
   const std::uint32_t k =
       engine::Random::shared().modulo(static_cast<std::uint32_t>(kAppreciationVocals.size()));
-  appreciationSound_ = engine::audio().playEffect(kAppreciationVocals[k]);
+  appreciationSound_ = playVoice(kAppreciationVocals[k]);
 }
 
 // ---------------------------------------------------------------- particles
 
 std::shared_ptr<engine::ParticleSystem> PlayScene::Ballon_Particle_Show() {
-  auto particles = engine::ParticleSystem::create("Bubble_pop_particle.plist");
+  auto particles = makeBurst("Bubble_pop_particle.plist");
   const DesignFactors f = designFactors();
   particles->setScale(f.fx, f.fy);
   addChild(particles, 50);
@@ -426,7 +433,7 @@ std::shared_ptr<engine::ParticleSystem> PlayScene::Ballon_Particle_Show() {
 }
 
 std::shared_ptr<engine::ParticleSystem> PlayScene::Object_Particle_Show() {
-  auto particles = engine::ParticleSystem::create("Bubble_pop_particle_object.plist");
+  auto particles = makeBurst("Bubble_pop_particle_object.plist");
   const DesignFactors f = designFactors();
   particles->setScale(f.fx, f.fy);
   addChild(particles, 50);

@@ -14,6 +14,8 @@
 #include "game/core/globals.h"
 #include "game/core/navigation.h"
 #include "game/core/round_fade_transition.h"
+#include "game/overlays/calm_mode.h"
+#include "game/overlays/grown_up_gate.h"
 #include "game/platform/demo_class.h"
 #include "game/settings/detail/screens.h"
 #include "game/settings/setting_screen.h"
@@ -148,6 +150,21 @@ void SettingPanel::HideSettingPanel() {
 }
 
 void SettingPanel::openSettingScreen() {
+  if (!GrownUpGate::guardsSettings()) {
+    pushSettingScreen();
+    return;
+  }
+  guarded(&SettingPanel::pushSettingScreen);
+}
+
+void SettingPanel::guarded(void (SettingPanel::*step)()) {
+  std::weak_ptr<engine::Node> weak = weak_from_this();
+  GrownUpGate::guard([weak, step] {
+    if (auto node = weak.lock()) (static_cast<SettingPanel*>(node.get())->*step)();
+  });
+}
+
+void SettingPanel::pushSettingScreen() {
   if (auto* t = toggleButton()) t->setEnabled(false);
   if (previous_) previous_->setEnabled(false);
   if (next_) next_->setEnabled(false);
@@ -181,7 +198,7 @@ void SettingPanel::ActionOnSettingPanel(engine::MenuItemImage& tapped) {
       effects();
       break;
     case kShare:
-      share();
+      guarded(&SettingPanel::share);
       break;
     case kPrevious:
       changeMode(-1, tapped);
@@ -280,7 +297,7 @@ void SettingPanel::music() {
   bounce(*button);
   if (!isBackground_SoundOn) {
     isBackground_SoundOn = true;
-    engine::audio().setBackgroundMusicVolume(1.0f);
+    engine::audio().setBackgroundMusicVolume(musicOnVolume());
     engine::audio().playEffect(kClick);
     button->setNormalImage(kMusicOn);
     button->setSelectedImage(kMusicOn);

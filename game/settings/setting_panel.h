@@ -75,6 +75,10 @@ class SettingPanel : public engine::Layer {
   void music();
   void effects();
   void share();
+  void pushSettingScreen();
+  // Runs `step` on this panel once the grown-up gate lets it through (at
+  // once when the gate is off); nothing if the panel is gone by then.
+  void guarded(void (SettingPanel::*step)());
   // -1 previous, +1 next.
   void changeMode(int step, engine::MenuItemImage& button);
   // Leaves for `scene` through the round fade, once.

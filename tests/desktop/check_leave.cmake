@@ -4,7 +4,7 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 30
+  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 30 --grown-up-gate off
           --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
   RESULT_VARIABLE rc
   ERROR_VARIABLE err

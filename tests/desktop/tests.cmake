@@ -152,3 +152,16 @@ add_test(NAME desktop_language_list
 set_tests_properties(desktop_language_list PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                      TIMEOUT 120)
+
+# The grown-up gate on the title screen: a child's taps and Back presses,
+# with the ring half-filled in a screenshot.
+add_test(NAME desktop_gate_run
+         COMMAND ${CMAKE_COMMAND}
+                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/game/overlays/gate.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_gate
+                 -P ${PROJECT_SOURCE_DIR}/tests/game/overlays/check_gate_run.cmake)
+set_tests_properties(desktop_gate_run PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 240)

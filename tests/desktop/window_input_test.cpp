@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/layer.h"
+#include "game/overlays/grown_up_gate.h"
 #include "support/harness.h"
 
 namespace zeffolo::desktop {
@@ -245,6 +246,23 @@ TEST_F(WindowInputTest, EscapeBackspaceAndTheAndroidBackKeyAreBack) {
     send(key(c.sym, c.repeat));
     advanceFrames(1);
     EXPECT_EQ(layer_->backs, c.backs);
+  }
+}
+
+TEST_F(WindowInputTest, ShiftWithBackIsBackAndHoldsTheGateUntilEitherIsLifted) {
+  for (SDL_Keycode lifted : {SDLK_ESCAPE, SDLK_LSHIFT}) {
+    SCOPED_TRACE(SDL_GetKeyName(lifted));
+    layer_->backs = 0;
+    SDL_Event down = key(SDLK_ESCAPE);
+    down.key.keysym.mod = KMOD_LSHIFT;
+    send(down);
+    advanceFrames(1);
+    EXPECT_EQ(layer_->backs, 1);  // the press that shows the gate
+    EXPECT_TRUE(zeffolo::GrownUpGate::keyHeld());
+    SDL_Event up = key(lifted);
+    up.type = SDL_KEYUP;
+    send(up);
+    EXPECT_FALSE(zeffolo::GrownUpGate::keyHeld());
   }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/sprite.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
+#include "game/overlays/calm_mode.h"
 
 namespace zeffolo::detail {
 namespace {
@@ -47,7 +48,7 @@ void startMenuMusic(const char* music) {
   auto& audio = engine::audio();
   audio.stopBackgroundMusic();
   audio.playBackgroundMusic(music, true);
-  audio.setBackgroundMusicVolume(isBackground_SoundOn ? 1.0f : 0.0f);
+  audio.setBackgroundMusicVolume(isBackground_SoundOn ? musicOnVolume() : 0.0f);
 }
 
 void addMenuClouds(engine::Node& layer) {

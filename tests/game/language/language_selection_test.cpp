@@ -222,6 +222,7 @@ TEST_F(LanguagePopupTest, ClosingStoresNothingAndTakesNoTapsWhileItShrinks) {
 }
 
 TEST_F(LanguagePopupTest, BackOnTheTitleTakesThePopupAwayInsteadOfTheExitOffer) {
+  settings::store(keys::GrownUpGate, false);  // the offer itself, not its gate
   auto popup = openPopup();
   ASSERT_NE(popup, nullptr);
   const std::size_t fromEvent = events().size();

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/storage/settings_store.h"
+#include "game/core/settings.h"
 #include "game/overlays/leave_box.h"
 #include "game/platform/host.h"
 #include "menus_fixture.h"
@@ -24,6 +25,8 @@ class LeaveBoxTest : public MenusTest {
   void SetUp() override {
     MenusTest::SetUp();
     setHost(Host::Desktop);
+    // The box itself, as a grown-up past the gate finds it.
+    settings::store(keys::GrownUpGate, false);
   }
   void TearDown() override {
     setHost(Host::JavaActivity);

@@ -6,6 +6,7 @@
 #include "game/app/splash_screen.h"
 #include "game/core/globals.h"
 #include "game/core/round_fade_transition.h"
+#include "game/core/settings.h"
 #include "game/core/vertical_scale.h"
 #include "menus_fixture.h"
 
@@ -191,8 +192,9 @@ TEST_F(MainScreenTest, BackFromTheLanguagePopupClearsTheFlagInsteadOfOfferingThe
   EXPECT_FALSE(logged("Open Web View......"));
 }
 
-TEST_F(MainScreenTest, BackOffersTheExitThroughTheJavaSide) {
+TEST_F(MainScreenTest, BackOffersTheExitThroughTheJavaSideOnceTheGateIsOff) {
   auto main = openMainScreen();
+  settings::store(keys::GrownUpGate, false);
   ASSERT_NE(main, nullptr);
   advanceToScreenTime(1.0);
   // Log lines in the order they come, each with the number of events before it.

@@ -6,6 +6,7 @@
 
 #include "engine/base/random.h"
 #include "engine/scene/transition_scene.h"
+#include "game/core/settings.h"
 #include "sequence_fixture.h"
 
 namespace zeffolo::testing {
@@ -30,6 +31,9 @@ class Monkey : public SequenceGame {
 
 TEST_F(Monkey, TwentyMinutesOfAnythingNeverLeaveADeadScreen) {
   launch();
+  // The gate keeps a child on the title screen (its own tests hold it
+  // there); this child is meant to get into the games and win some.
+  settings::store(keys::GrownUpGate, false);
   engine::Random hand;  // the monkey's own draws, apart from the game's
   hand.seed(2024);
   double lastAnswered = now();

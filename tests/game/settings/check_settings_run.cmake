@@ -8,7 +8,7 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 60
+  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 60 --grown-up-gate off
           --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
   RESULT_VARIABLE rc
   ERROR_VARIABLE err

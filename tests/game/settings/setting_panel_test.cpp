@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/render_texture.h"
 #include "engine/scene/transition_scene.h"
+#include "game/core/settings.h"
 #include "game/menus/level_screen.h"
 #include "settings_fixture.h"
 
@@ -186,6 +187,7 @@ TEST_F(SettingPanelTest, TheSavedPictureIsTheSceneWithoutThePanelAndTheSettingsB
 
 TEST_F(SettingPanelTest, ShareOpensTheSheetOnlyForAWrittenPicture) {
   enterWithOpenPanel();
+  settings::store(keys::GrownUpGate, false);  // what share does once past the gate
   tapItem(*panel()->item(SettingPanel::kShare));
   EXPECT_TRUE(fs::exists(dataFolder() / SettingPanel::kSharedPicture));
   EXPECT_EQ(javaCalls("SaveImageAndroidJNI"), 1u);
@@ -210,6 +212,7 @@ TEST_F(SettingPanelTest, ShareOpensTheSheetOnlyForAWrittenPicture) {
 }
 
 TEST_F(SettingPanelTest, ShareComesBackOnlyWhileOpenAndTheClosedCornerIsTheToggles) {
+  settings::store(keys::GrownUpGate, false);
   enterWithOpenPanel();
   auto p = panel();
   tapItem(*p->item(SettingPanel::kShare));

@@ -1,0 +1,270 @@
+#include "game/overlays/grown_up_gate.h"
+
+#include <cmath>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
+#include "engine/jni/jni_helper.h"
+#include "engine/render/texture.h"
+#include "engine/scene/director.h"
+#include "engine/scene/label.h"
+#include "engine/storage/settings_store.h"
+#include "game/core/settings.h"
+
+namespace zeffolo {
+namespace {
+
+using engine::Vec2;
+
+constexpr const char* kFont = "Arial Rounded MT Bold";
+constexpr const char* kName = "GrownUpGate";
+constexpr float kRingRadius = 120.0f;
+constexpr float kButtonSide = 150.0f;
+// The fixed frame clock adds 1/60 s a frame in floats; 180 of them must
+// make three seconds.
+constexpr float kClockSlack = 1e-4f;
+const Vec2 kCentre(512.0f, 384.0f);
+
+bool gKeyHeld = false;
+
+std::shared_ptr<engine::Sprite> solid(int w, int h, engine::Color4B colour, const char* name) {
+  return engine::Sprite::createWithTexture(engine::Texture::solid(w, h, colour, name));
+}
+
+void collectLayers(const engine::NodePtr& node, const engine::Node* skip,
+                   std::vector<std::shared_ptr<engine::Node>>& out) {
+  if (node.get() == skip) return;
+  if (dynamic_cast<engine::Layer*>(node.get()) != nullptr) out.push_back(node);
+  for (const auto& child : node->children()) collectLayers(child, skip, out);
+}
+
+}  // namespace
+
+bool GrownUpGate::isOn() {
+  auto& store = engine::SettingsStore::shared();
+  if (store.hasKey(keys::GrownUpGate.name)) return settings::read(keys::GrownUpGate);
+  return !engine::JniHelper::hasJavaVM();
+}
+
+bool GrownUpGate::guardsSettings() {
+  return isOn() && settings::read(keys::GrownUpGateOnSettings);
+}
+
+void GrownUpGate::setKeyHeld(bool down) {
+  gKeyHeld = down;
+}
+bool GrownUpGate::keyHeld() {
+  return gKeyHeld;
+}
+
+std::shared_ptr<GrownUpGate> GrownUpGate::current() {
+  engine::Scene* scene = engine::Director::shared().runningScene();
+  if (scene == nullptr) return nullptr;
+  for (const auto& child : scene->children()) {
+    if (auto gate = std::dynamic_pointer_cast<GrownUpGate>(child)) return gate;
+  }
+  return nullptr;
+}
+
+bool GrownUpGate::guard(std::function<void()> action) {
+  if (!isOn()) {
+    if (action) action();
+    return true;
+  }
+  // Not over a scene change: the gate would pause the screen coming in and
+  // leave with the one going out.
+  auto& director = engine::Director::shared();
+  engine::Scene* scene = director.runningScene();
+  if (scene == nullptr || director.isInTransition() || director.isSceneSwitchPending() || current())
+    return false;
+  auto gate = engine::makeNode<GrownUpGate>();
+  if (!gate) return false;
+  gate->setAction(std::move(action));
+  scene->addChild(gate, kZOrder);
+  gate->holdOthers();
+  engine::log("Grown-up gate: shown");
+  return false;
+}
+
+bool GrownUpGate::init() {
+  if (!engine::Layer::init()) return false;
+  setName(kName);
+
+  auto shade = solid(1024, 768, {0, 0, 0, 170}, "gate_shade");
+  shade->setPosition(kCentre);
+  addChild(shade);
+
+  for (int i = 0; i < kRingDots; ++i) {
+    // Clockwise from the top, as a clock's hand fills it.
+    const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / kRingDots;
+    auto dot = solid(18, 18, {255, 255, 255, 255}, "gate_ring_dot");
+    dot->setPosition(kCentre.x + kRingRadius * std::sin(angle),
+                     kCentre.y + kRingRadius * std::cos(angle));
+    addChild(dot, 1);
+    dots_[static_cast<std::size_t>(i)] = dot;
+  }
+  button_ = solid(static_cast<int>(kButtonSide), static_cast<int>(kButtonSide), {255, 190, 40, 255},
+                  "gate_button");
+  button_->setPosition(kCentre);
+  addChild(button_, 2);
+  if (auto hold = engine::Label::create("Hold", kFont, 40.0f)) {
+    hold->setPosition(kCentre);
+    hold->setColor({90, 40, 0});
+    addChild(hold, 3);
+  }
+  if (auto title =
+          engine::Label::create("For grown-ups: hold the button for 3 seconds", kFont, 30.0f)) {
+    title->setPosition(kCentre.x, kCentre.y + kRingRadius + 80.0f);
+    addChild(title, 3);
+  }
+  showRing();
+
+  setMultiTouchEnabled(false);
+  setTouchEnabled(true);
+  setBackKeyEnabled(true);
+  scheduleUpdate();
+  return true;
+}
+
+void GrownUpGate::onExit() {
+  // However the gate goes (its scene replaced under it too), the game it
+  // held wakes again.
+  releaseOthers();
+  engine::Layer::onExit();
+}
+
+void GrownUpGate::holdOthers() {
+  engine::Scene* scene = engine::Director::shared().runningScene();
+  if (scene == nullptr) return;
+  std::vector<std::shared_ptr<engine::Node>> layers;
+  for (const auto& child : scene->children()) collectLayers(child, this, layers);
+  for (auto& layer : layers) {
+    if (layer->isPaused()) continue;
+    layer->pause();
+    paused_.push_back(layer);
+  }
+}
+
+void GrownUpGate::releaseOthers() {
+  for (auto& weak : paused_) {
+    if (auto layer = weak.lock()) layer->resume();
+  }
+  paused_.clear();
+}
+
+int GrownUpGate::litDots() const {
+  const float p = progress();
+  int lit = 0;
+  for (int i = 0; i < kRingDots; ++i) {
+    if (p + kClockSlack >= static_cast<float>(i + 1) / kRingDots) ++lit;
+  }
+  return lit;
+}
+
+void GrownUpGate::showRing() {
+  const int lit = litDots();
+  for (int i = 0; i < kRingDots; ++i) {
+    auto& dot = dots_[static_cast<std::size_t>(i)];
+    if (i < lit) {
+      dot->setColor({255, 210, 60});
+      dot->setOpacity(255);
+    } else {
+      dot->setColor({200, 200, 200});
+      dot->setOpacity(90);
+    }
+  }
+}
+
+void GrownUpGate::update(float dt) {
+  if (done_) return;
+  if (fingerDown_) fingerSeconds_ += dt;
+  if (isHolding()) {
+    idle_ = 0.0f;
+    held_ += dt;
+    if (held_ + kClockSlack >= kHoldSeconds) {
+      held_ = kHoldSeconds;
+      showRing();
+      pass();
+      return;
+    }
+  } else {
+    held_ = 0.0f;
+    idle_ += dt;
+    if (idle_ >= kIdleCloseSeconds) {
+      close();
+      return;
+    }
+  }
+  showRing();
+}
+
+bool GrownUpGate::onButton(Vec2 worldPoint) {
+  return button_->boundingBox().containsPoint(convertToNodeSpace(worldPoint));
+}
+
+void GrownUpGate::onTouchesBegan(const std::vector<engine::Touch>& touches) {
+  if (done_ || touches.empty()) return;
+  // A tap beside the button is a child wanting the game back.
+  if (!onButton(touches.front().location)) {
+    close();
+    return;
+  }
+  fingerDown_ = true;
+  fingerSeconds_ = 0.0f;
+}
+
+void GrownUpGate::onTouchesEnded(const std::vector<engine::Touch>& touches) {
+  (void)touches;
+  if (!fingerDown_) return;
+  fingerDown_ = false;
+  // A lift before the ring is full empties it, and says who can open it.
+  if (!done_) {
+    held_ = 0.0f;
+    showRing();
+    engine::audio().stopAllEffects();
+    engine::audio().playEffect(kAskVoice);
+  }
+}
+
+void GrownUpGate::onTouchesCancelled(const std::vector<engine::Touch>& touches) {
+  (void)touches;
+  fingerDown_ = false;
+  held_ = 0.0f;
+}
+
+void GrownUpGate::onBackKey() {
+  // Shift + Back on the desktop holds the ring; a plain Back leaves the gate.
+  if (keyHeld()) return;
+  close();
+}
+
+void GrownUpGate::close() {
+  if (done_) return;
+  done_ = true;
+  engine::log("Grown-up gate: closed");
+  // The game behind wakes a frame later: the Back press or tap that closed
+  // the gate is still being handed out, and must not reach it too.
+  setVisible(false);
+  setTouchEnabled(false);
+  setBackKeyEnabled(false);
+  scheduleOnce(
+      [this](float) {
+        auto self = shared_from_this();
+        releaseOthers();
+        removeFromParent();
+      },
+      "closeGate", 0.0f);
+}
+
+void GrownUpGate::pass() {
+  if (done_) return;
+  done_ = true;
+  auto self = shared_from_this();
+  auto action = std::move(action_);
+  releaseOthers();
+  engine::log("Grown-up gate: opened");
+  removeFromParent();
+  if (action) action();
+}
+
+}  // namespace zeffolo

@@ -1,0 +1,85 @@
+// A gate in front of what a small child must not do by accident: leave the
+// game, share a picture, and (when a parent asks for it) change settings.
+// It opens only to one finger held on its button for three seconds while a
+// ring fills; lifting early empties the ring, and a tap too short to count
+// says "Ask a grown-up". On a desktop keyboard, Shift held with the Back key
+// does the same. While the gate is up the game behind it takes no input,
+// and Back (or ten seconds without a hold) closes it, so no child is stuck.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
+
+namespace engine {
+class Label;
+}
+
+namespace zeffolo {
+
+class GrownUpGate : public engine::Layer {
+ public:
+  static constexpr float kHoldSeconds = 3.0f;
+  static constexpr float kIdleCloseSeconds = 10.0f;
+  static constexpr int kRingDots = 24;
+  static constexpr int kZOrder = 900000;
+  static constexpr const char* kAskVoice = "ASK A GROWN UP.mp3";
+
+  // Whether the gate stands in front of leaving and sharing: the stored
+  // choice, or, never chosen, the host's default (on, except under the
+  // Java side, which shows its own exit dialog).
+  static bool isOn();
+  // Whether it also stands in front of the settings screen.
+  static bool guardsSettings();
+
+  // Runs `action` at once when the gate is off, and returns true. Otherwise
+  // puts the gate over the running scene (once: a second call while one is
+  // up does nothing) and returns false; `action` runs when a grown-up opens it.
+  static bool guard(std::function<void()> action);
+  // The gate over the running scene, or null.
+  static std::shared_ptr<GrownUpGate> current();
+
+  // The desktop's Shift + Back: held down fills the ring like a finger.
+  static void setKeyHeld(bool down);
+  static bool keyHeld();
+
+  bool init() override;
+  void update(float dt) override;
+  void onTouchesBegan(const std::vector<engine::Touch>& touches) override;
+  void onTouchesEnded(const std::vector<engine::Touch>& touches) override;
+  void onTouchesCancelled(const std::vector<engine::Touch>& touches) override;
+  void onBackKey() override;
+  void onExit() override;
+
+  // 0 (empty) to 1 (open).
+  float progress() const { return held_ / kHoldSeconds; }
+  bool isHolding() const { return fingerDown_ || keyHeld(); }
+  engine::Sprite* button() const { return button_.get(); }
+  int litDots() const;
+  // Closes the gate without running its action.
+  void close();
+
+ private:
+  void setAction(std::function<void()> action) { action_ = std::move(action); }
+  void holdOthers();
+  void releaseOthers();
+  void pass();
+  void showRing();
+  bool onButton(engine::Vec2 worldPoint);
+
+  std::function<void()> action_;
+  std::vector<std::weak_ptr<engine::Node>> paused_;
+  std::shared_ptr<engine::Sprite> button_;
+  std::array<std::shared_ptr<engine::Sprite>, kRingDots> dots_{};
+  float held_ = 0.0f;
+  float fingerSeconds_ = 0.0f;
+  float idle_ = 0.0f;
+  bool fingerDown_ = false;
+  bool done_ = false;
+};
+
+}  // namespace zeffolo
