@@ -48,8 +48,6 @@ class Normal_View : public PlayScene {
   void Ballon8_Move() { BallonMove(8); }
   // Chooses the next object balloon and its picture and sends it up.
   void Items_Ballon_RunAction();
-  // The picture of the object balloon in flight leaves it.
-  void Ballon_Object_Remove();
 
   // Lane x of colour balloon n and its normal scale.
   static float laneX(int n);
@@ -60,16 +58,9 @@ class Normal_View : public PlayScene {
   engine::SkeletonNode* balloonFace(int n) const { return faces_.at(idx(n)).get(); }
   engine::SkeletonNode* balloonString(int n) const { return strings_.at(idx(n)).get(); }
   engine::SkeletonNode* objectBalloon(int n) const { return objectBalloons_.at(idx(n)).get(); }
-  // The picture on object balloon n now, or null once it has left it.
-  std::shared_ptr<engine::Sprite> objectPicture(int n) const {
-    return objectPictures_.at(idx(n)).lock();
-  }
-  int objectBalloonNumber() const { return objectBalloonNumber_; }
   int objectNumber() const { return objectNumber_; }
   int birdCounter() const { return birdCounter_; }
   int appreciationCounter() const { return appreciationCounter_; }
-  engine::Sprite* contrastLayer() const { return contrastLayer_.get(); }
-  engine::Sprite* cloud(int i) const { return clouds_.at(static_cast<std::size_t>(i - 1)).get(); }
 
  private:
   static std::size_t idx(int n) { return static_cast<std::size_t>(n - 1); }
@@ -83,14 +74,8 @@ class Normal_View : public PlayScene {
   std::array<std::shared_ptr<engine::SkeletonNode>, kBalloons> faces_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kBalloons> objectBalloons_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kBalloons> objectStrings_;
-  // The picture each object balloon carries; it leaves the balloon at the
-  // end of the flight, and then this is empty.
-  std::array<std::weak_ptr<engine::Sprite>, kBalloons> objectPictures_;
-  std::shared_ptr<engine::Sprite> contrastLayer_;
-  std::array<std::shared_ptr<engine::Sprite>, 3> clouds_;
   int birdCounter_ = 0;
   int appreciationCounter_ = 0;
-  int objectBalloonNumber_ = 0;  // the object balloon in flight, 1-7
 };
 
 }  // namespace zeffolo

@@ -469,6 +469,77 @@ void PlayScene::leaveToLevelScreen() {
 
 namespace zeffolo {
 
+// ---------------------------------------------------------------- the sky's parts
+
+void PlayScene::addSkyPictures() {
+  const DesignFactors f = designFactors();
+  for (int i = 0; i < 3; ++i) {
+    auto picture = engine::Sprite::create(
+        withNumber(isIphone5 ? "IPHONE_QZRD_BG%d.png" : "QZRD_BG%d.png", i + 1));
+    picture->setPosition(512.0f, 384.0f);
+    if (!isIphone5) picture->setScale(f.fx, f.fy);
+    if (i > 0) picture->setOpacity(0);
+    addChild(picture, 0);
+    backgrounds_[static_cast<std::size_t>(i)] = picture;
+    if (i == 0 && isIphone5) setPosition(position().x + static_cast<float>(I5_Width), position().y);
+  }
+}
+
+void PlayScene::addClouds(float returnX) {
+  const DesignFactors f = designFactors();
+  struct CloudPath {
+    engine::Vec2 start;
+    float seconds;  // to cross from the start to x -200
+  };
+  constexpr CloudPath kClouds[3] = {{{1022, 520}, 20}, {{500, 700}, 25}, {{1100, 392}, 30}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto cloud = engine::Sprite::create("cloud.png");
+    cloud->setScale(f.fx, f.fy);
+    cloud->setPosition(kClouds[i].start);
+    const float height = kClouds[i].start.y;
+    cloud->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::MoveTo::create(kClouds[i].seconds, {-200.0f, height}),
+                                  engine::Place::create({returnX, height})})));
+    addChild(cloud, 0);
+    clouds_[i] = cloud;
+  }
+}
+
+void PlayScene::addSnow() {
+  auto snow = engine::ParticleSystem::create("New_Snow_Falling.plist");
+  snow->setPosition(257.0f, static_cast<float>(I5_Height) + 768.0f);
+  snow->setScale(designFactors().fm);
+  addChild(snow, 0);
+}
+
+void PlayScene::addSuns() {
+  const DesignFactors f = designFactors();
+  secondSun_ = makeSkeleton("sun_2.json", "sun_2.atlas", "default", "idle_EB");
+  secondSun_->setPosition(static_cast<float>(I5_Width) + 953.0f, 590.0f);
+  secondSun_->setScale(f.fx, f.fy);
+  addChild(secondSun_, 0);
+  sun_ = makeSkeleton("sun.json", "sun.atlas", "default", "idle_EB");
+  sun_->setPosition(static_cast<float>(I5_Width) + 953.0f, 596.0f);
+  sun_->setScale(f.fx, f.fy);
+  addChild(sun_, 0);
+}
+
+void PlayScene::addContrastLayer() {
+  const DesignFactors f = designFactors();
+  contrastLayer_ = engine::Sprite::create(isIphone5 ? "blackBG_iphone.png" : "blackBG_ipad.png");
+  contrastLayer_->setPosition(512.0f, 384.0f);
+  if (!isIphone5) contrastLayer_->setScale(f.fx, f.fy);
+  contrastLayer_->setOpacity(Contrast == 2 ? 255 : 0);
+  addChild(contrastLayer_, 2);
+}
+
+void PlayScene::Ballon_Object_Remove() {
+  if (objectBalloonNumber_ < 1) return;
+  auto& slot = objectPictures_[static_cast<std::size_t>(objectBalloonNumber_ - 1)];
+  if (auto picture = slot.lock()) picture->removeFromParent();
+  slot.reset();
+}
+
 // ---------------------------------------------------------------- panel, settings
 
 std::shared_ptr<SettingPanel> PlayScene::addSettingPanel() {

@@ -129,6 +129,9 @@ class PlayScene : public engine::Layer, public PanelHost {
   // Starts the game; each scene has its own.
   virtual void StartGame() = 0;
 
+  // The picture of the object balloon in flight leaves it.
+  void Ballon_Object_Remove();
+
   // --- praise: the previous vocal is stopped first, so two never overlap ---
   void randomAppretiation();
 
@@ -160,6 +163,13 @@ class PlayScene : public engine::Layer, public PanelHost {
   int countdownCounter() const { return countdownCounter_; }
   unsigned appreciationSound() const { return appreciationSound_; }
   engine::Vec2 touchPoint() const { return touchPoint_; }
+  engine::Sprite* contrastLayer() const { return contrastLayer_.get(); }
+  engine::Sprite* cloud(int i) const { return clouds_.at(static_cast<std::size_t>(i - 1)).get(); }
+  int objectBalloonNumber() const { return objectBalloonNumber_; }
+  // The picture on object balloon i (1-8) now, or null once it has left it.
+  std::shared_ptr<engine::Sprite> objectPicture(int i) const {
+    return objectPictures_.at(static_cast<std::size_t>(i - 1)).lock();
+  }
   std::shared_ptr<engine::ParticleSystem> balloonParticles() const {
     return balloonParticles_.lock();
   }
@@ -190,6 +200,19 @@ class PlayScene : public engine::Layer, public PanelHost {
   // top of everything at (-I5_Width, 0), with previous and next buttons.
   std::shared_ptr<SettingPanel> addSettingPanel();
 
+  // The sky every play scene builds, each part added in the order the
+  // scene calls them (the draw order among equal z follows it).
+  // The three sky pictures, the first opaque, the other two waiting
+  // transparent; on wide phones the whole scene shifts right by the inset.
+  void addSkyPictures();
+  // Three clouds crossing to x -200 for ever, each jumping back to returnX.
+  void addClouds(float returnX);
+  void addSnow();
+  // The two suns at the top right, idling.
+  void addSuns();
+  // The black picture over the sky that "Contrast" 2 shows.
+  void addContrastLayer();
+
   PlaySceneStyle style_;
 
   engine::Vec2 touchPoint_;
@@ -210,7 +233,13 @@ class PlayScene : public engine::Layer, public PanelHost {
   std::weak_ptr<engine::ParticleSystem> objectParticles_;
   engine::TexturePtr balloonTexture_;
   engine::TexturePtr objectTexture_;
-  int objectNumber_ = 0;  // the object picture in flight, 1-6
+  int objectNumber_ = 0;         // the object picture in flight, 1-6
+  int objectBalloonNumber_ = 0;  // the object balloon in flight, 1-7
+  // The picture each object balloon carries; it leaves the balloon at the
+  // end of the flight, and then this is empty.
+  std::array<std::weak_ptr<engine::Sprite>, 8> objectPictures_;
+  std::shared_ptr<engine::Sprite> contrastLayer_;
+  std::array<std::shared_ptr<engine::Sprite>, 3> clouds_;
   std::shared_ptr<engine::SkeletonNode> hintBalloon_;
   std::shared_ptr<engine::SkeletonNode> hintFace_;
   std::shared_ptr<engine::Sprite> hintPicture_;  // the dimming picture behind the hint

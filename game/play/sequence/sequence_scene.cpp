@@ -9,7 +9,6 @@
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/texture.h"
-#include "game/core/design_factors.h"
 #include "game/core/globals.h"
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
@@ -104,15 +103,7 @@ bool SequenceScene::init() {
   buildBalloons();
   buildStrip();
 
-  const DesignFactors f = designFactors();
-  secondSun_ = makeSkeleton("sun_2.json", "sun_2.atlas", "default", "idle_EB");
-  secondSun_->setPosition(static_cast<float>(I5_Width) + 953.0f, 590.0f);
-  secondSun_->setScale(f.fx, f.fy);
-  addChild(secondSun_, 0);
-  sun_ = makeSkeleton("sun.json", "sun.atlas", "default", "idle_EB");
-  sun_->setPosition(static_cast<float>(I5_Width) + 953.0f, 596.0f);
-  sun_->setScale(f.fx, f.fy);
-  addChild(sun_, 0);
+  addSuns();
   if (Contrast == 2) {
     sun_->setScale(0.0f);
     secondSun_->setScale(0.0f);
@@ -131,49 +122,10 @@ bool SequenceScene::init() {
 }
 
 void SequenceScene::buildSky() {
-  const DesignFactors f = designFactors();
-  const engine::Vec2 centre(512.0f, 384.0f);
-  for (int i = 0; i < 3; ++i) {
-    auto picture = engine::Sprite::create(
-        withNumber(isIphone5 ? "IPHONE_QZRD_BG%d.png" : "QZRD_BG%d.png", i + 1));
-    picture->setPosition(centre);
-    if (!isIphone5) picture->setScale(f.fx, f.fy);
-    if (i > 0) picture->setOpacity(0);
-    addChild(picture, 0);
-    backgrounds_[static_cast<std::size_t>(i)] = picture;
-    // Wide phones: the whole scene shifts right by the inset.
-    if (i == 0 && isIphone5) setPosition(position().x + static_cast<float>(I5_Width), position().y);
-  }
-
-  struct CloudPath {
-    engine::Vec2 start;
-    float seconds;  // to cross from the start to x -200
-  };
-  constexpr CloudPath kClouds[3] = {{{1022, 520}, 20}, {{500, 700}, 25}, {{1100, 392}, 30}};
-  const float returnX =
-      rules_.cloudsReturnPastInset ? 1200.0f + static_cast<float>(I5_Width) : 1100.0f;
-  for (std::size_t i = 0; i < 3; ++i) {
-    auto cloud = engine::Sprite::create("cloud.png");
-    cloud->setScale(f.fx, f.fy);
-    cloud->setPosition(kClouds[i].start);
-    const float height = kClouds[i].start.y;
-    cloud->runAction(engine::RepeatForever::create(
-        engine::Sequence::create({engine::MoveTo::create(kClouds[i].seconds, {-200.0f, height}),
-                                  engine::Place::create({returnX, height})})));
-    addChild(cloud, 0);
-    clouds_[i] = cloud;
-  }
-
-  auto snow = engine::ParticleSystem::create("New_Snow_Falling.plist");
-  snow->setPosition(257.0f, static_cast<float>(I5_Height) + 768.0f);
-  snow->setScale(f.fm);
-  addChild(snow, 0);
-
-  contrastLayer_ = engine::Sprite::create(isIphone5 ? "blackBG_iphone.png" : "blackBG_ipad.png");
-  contrastLayer_->setPosition(centre);
-  if (!isIphone5) contrastLayer_->setScale(f.fx, f.fy);
-  contrastLayer_->setOpacity(Contrast == 2 ? 255 : 0);
-  addChild(contrastLayer_, 2);
+  addSkyPictures();
+  addClouds(rules_.cloudsReturnPastInset ? 1200.0f + static_cast<float>(I5_Width) : 1100.0f);
+  addSnow();
+  addContrastLayer();
 }
 
 void SequenceScene::buildBalloons() {
@@ -353,13 +305,6 @@ void SequenceScene::Items_Ballon_RunAction() {
       engine::CallFunc::create([this] { Ballon_Object_Remove(); }),
       engine::CallFunc::create([this] { Items_Ballon_RunAction(); }),
   }));
-}
-
-void SequenceScene::Ballon_Object_Remove() {
-  if (objectBalloonNumber_ < 1) return;
-  auto& slot = objectPictures_[idx(objectBalloonNumber_)];
-  if (auto picture = slot.lock()) picture->removeFromParent();
-  slot.reset();
 }
 
 // ---------------------------------------------------------------- every frame

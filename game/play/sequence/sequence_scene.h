@@ -96,7 +96,6 @@ class SequenceScene : public PlayScene {
   void Join_Ballon_RunAction();
   // One object-balloon flight; the next follows when it leaves the top.
   void Items_Ballon_RunAction();
-  void Ballon_Object_Remove();
   void startingVocal();
   void wrongVocal();
 
@@ -121,9 +120,6 @@ class SequenceScene : public PlayScene {
   engine::SkeletonNode* slotString(int k) const { return strings_.at(idx(k)).get(); }
   engine::LabelBitmapFont* slotLabel(int k) const { return labels_.at(idx(k)).get(); }
   engine::SkeletonNode* objectBalloon(int i) const { return objectBalloons_.at(idx(i)).get(); }
-  std::shared_ptr<engine::Sprite> objectPicture(int i) const {
-    return objectPictures_.at(idx(i)).lock();
-  }
   engine::LabelBitmapFont* stripLabel(int j) const { return strip_.at(symbolIndex(j)).get(); }
   int lastDrawn() const { return lastDrawn_; }
   bool isPopped(int j) const { return popped_.at(symbolIndex(j)); }
@@ -132,13 +128,10 @@ class SequenceScene : public PlayScene {
   int popCount() const { return popCount_; }
   unsigned numberVoice() const { return numberVoice_; }
   unsigned correctionVoice() const { return correctionVoice_; }
-  int objectBalloonNumber() const { return objectBalloonNumber_; }
   bool completionShown() const { return completionShown_; }
   engine::Sprite* overlay() const { return overlay_.get(); }
   engine::Sprite* replayButton() const { return replayButton_.get(); }
   engine::Sprite* homeButton() const { return homeButton_.get(); }
-  engine::Sprite* contrastLayer() const { return contrastLayer_.get(); }
-  engine::Sprite* cloud(int i) const { return clouds_.at(static_cast<std::size_t>(i - 1)).get(); }
 
  protected:
   explicit SequenceScene(const SequenceRules& rules);
@@ -178,8 +171,6 @@ class SequenceScene : public PlayScene {
   std::array<std::shared_ptr<engine::LabelBitmapFont>, kSlots> labels_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kSlots> objectBalloons_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kSlots> objectStrings_;
-  // The picture each object balloon carries until the end of its flight.
-  std::array<std::weak_ptr<engine::Sprite>, kSlots> objectPictures_;
 
   // Indexed by the symbol itself, 1..symbols; element 0 is unused, so the
   // last letter has its own place.
@@ -198,16 +189,12 @@ class SequenceScene : public PlayScene {
   int popCount_ = 0;
   unsigned numberVoice_ = 0;
   unsigned correctionVoice_ = 0;
-  int objectBalloonNumber_ = 0;  // the object balloon in flight, 1-7
 
   bool completionShown_ = false;
   bool leaving_ = false;
   std::shared_ptr<engine::Sprite> overlay_;
   std::shared_ptr<engine::Sprite> replayButton_;
   std::shared_ptr<engine::Sprite> homeButton_;
-
-  std::shared_ptr<engine::Sprite> contrastLayer_;
-  std::array<std::shared_ptr<engine::Sprite>, 3> clouds_;
 };
 
 }  // namespace zeffolo
