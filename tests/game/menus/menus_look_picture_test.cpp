@@ -4,44 +4,19 @@
 // shows steps.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 #include <vector>
 
-#include "engine/render/sdl_renderer.h"
 #include "game/core/round_fade_transition.h"
 #include "menus_fixture.h"
+#include "support/picture_harness.h"
 
 namespace zeffolo::menus_test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class MenusLook : public MenusTest {
+class MenusLook : public zeffolo::testing::SoftwarePictures<MenusTest> {
  protected:
-  void SetUp() override {
-    MenusTest::SetUp();
-    renderer_ = engine::SdlRenderer::createSoftware(1024, 768, engine::Size(1024, 768));
-    ASSERT_TRUE(renderer_);
-    folder_ = fs::path(ZEFFOLO_BINARY_DIR) / "shots" / "look";
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    renderer_.reset();
-    MenusTest::TearDown();
-  }
-
-  engine::Image shot(const std::string& name) {
-    renderer_->beginFrame(engine::Color4B{0, 0, 0, 255});
-    director().drawScene(*renderer_);
-    renderer_->endFrame();
-    engine::Image image = renderer_->readPixels();
-    image.savePng((folder_ / name).string());
-    return image;
-  }
-
-  std::unique_ptr<engine::SdlRenderer> renderer_;
-  fs::path folder_;
+  const char* shotFolder() const override { return "look"; }
 };
 
 TEST_F(MenusLook, TheTitleScreenAtTwoAndAQuarterSeconds) {

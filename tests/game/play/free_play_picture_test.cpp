@@ -2,44 +2,16 @@
 // <build>/shots/freeplay/ for a person to look at, and a few pixels are
 // checked so that a scene that draws nothing, or draws the wrong layer on
 // top, fails here.
-#include <filesystem>
-
-#include "engine/render/sdl_renderer.h"
 #include "free_play_fixture.h"
 #include "game/core/settings.h"
+#include "support/picture_harness.h"
 
 namespace zeffolo::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-class FreePlayPicture : public FreePlay {
+class FreePlayPicture : public SoftwarePictures<FreePlay> {
  protected:
-  void SetUp() override {
-    FreePlay::SetUp();
-    renderer_ = engine::SdlRenderer::createSoftware(1024, 768, engine::Size(1024, 768));
-    ASSERT_TRUE(renderer_);
-    folder_ = fs::path(ZEFFOLO_BINARY_DIR) / "shots" / "freeplay";
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    renderer_.reset();
-    FreePlay::TearDown();
-  }
-
-  engine::Image shot(const std::string& name) {
-    renderer_->beginFrame(engine::Color4B{0, 0, 0, 255});
-    director().drawScene(*renderer_);
-    renderer_->endFrame();
-    engine::Image image = renderer_->readPixels();
-    image.savePng((folder_ / name).string());
-    return image;
-  }
-
-  // Design point to the picture's pixel (origin top left).
-  static engine::Color4B at(const engine::Image& image, float x, float y) {
-    return image.pixel(static_cast<int>(x), static_cast<int>(767 - y));
-  }
+  const char* shotFolder() const override { return "freeplay"; }
 
   // A colour balloon well inside the screen, or 0.
   int balloonOnScreen() {
@@ -50,9 +22,6 @@ class FreePlayPicture : public FreePlay {
     }
     return 0;
   }
-
-  std::unique_ptr<engine::SdlRenderer> renderer_;
-  fs::path folder_;
 };
 
 TEST_F(FreePlayPicture, FromHintThroughCountdownToPopsAndABird) {

@@ -4,38 +4,16 @@
 // the checks catch a sky change that dims to grey and a pop that shows
 // almost nothing.
 #include <algorithm>
-#include <filesystem>
 
-#include "engine/render/sdl_renderer.h"
 #include "free_play_fixture.h"
+#include "support/picture_harness.h"
 
 namespace zeffolo::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-class PlayLook : public FreePlay {
+class PlayLook : public SoftwarePictures<FreePlay> {
  protected:
-  void SetUp() override {
-    FreePlay::SetUp();
-    renderer_ = engine::SdlRenderer::createSoftware(1024, 768, engine::Size(1024, 768));
-    ASSERT_TRUE(renderer_);
-    folder_ = fs::path(ZEFFOLO_BINARY_DIR) / "shots" / "look";
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    renderer_.reset();
-    FreePlay::TearDown();
-  }
-
-  engine::Image shot(const std::string& name) {
-    renderer_->beginFrame(engine::Color4B{0, 0, 0, 255});
-    director().drawScene(*renderer_);
-    renderer_->endFrame();
-    engine::Image image = renderer_->readPixels();
-    if (!name.empty()) image.savePng((folder_ / name).string());
-    return image;
-  }
+  const char* shotFolder() const override { return "look"; }
 
   static double meanBrightness(const engine::Image& image) {
     double sum = 0.0;
@@ -71,9 +49,6 @@ class PlayLook : public FreePlay {
     }
     return 0;
   }
-
-  std::unique_ptr<engine::SdlRenderer> renderer_;
-  fs::path folder_;
 };
 
 TEST_F(PlayLook, APopThrowsACoupleOfDozenPiecesOfTheBalloon) {

@@ -2,48 +2,20 @@
 // in <build>/shots/settings/ for a person to look at, and a few pixels are
 // checked so that a popup that draws nothing, or a row that never slides
 // out, fails here.
-#include <filesystem>
 
-#include "engine/render/sdl_renderer.h"
 #include "settings_fixture.h"
+#include "support/picture_harness.h"
 
 namespace zeffolo::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-class SettingsPicture : public SettingsFixture {
+class SettingsPicture : public SoftwarePictures<SettingsFixture> {
  protected:
-  void SetUp() override {
-    SettingsFixture::SetUp();
-    renderer_ = engine::SdlRenderer::createSoftware(1024, 768, engine::Size(1024, 768));
-    ASSERT_TRUE(renderer_);
-    folder_ = fs::path(ZEFFOLO_BINARY_DIR) / "shots" / "settings";
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    renderer_.reset();
-    SettingsFixture::TearDown();
-  }
+  const char* shotFolder() const override { return "settings"; }
 
-  engine::Image shot(const std::string& name) {
-    renderer_->beginFrame(engine::Color4B{0, 0, 0, 255});
-    director().drawScene(*renderer_);
-    renderer_->endFrame();
-    engine::Image image = renderer_->readPixels();
-    image.savePng((folder_ / name).string());
-    return image;
-  }
-
-  static engine::Color4B at(const engine::Image& image, float x, float y) {
-    return image.pixel(static_cast<int>(x), static_cast<int>(767 - y));
-  }
   static bool same(engine::Color4B a, engine::Color4B b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
   }
-
-  std::unique_ptr<engine::SdlRenderer> renderer_;
-  fs::path folder_;
 };
 
 TEST_F(SettingsPicture, ThePopupStandsOverTheSkyWithItsControls) {
