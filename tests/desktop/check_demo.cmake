@@ -3,29 +3,11 @@
 # events file, that a new player's path went through the screens in order:
 # splash, title, mode choice, free play, mode choice (Back), title (home).
 # Its shots end with "Leave Zeffolo?", opened and closed again with Back.
-file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 60
-          --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
-  RESULT_VARIABLE rc
-  ERROR_VARIABLE err
-  TIMEOUT 100)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "zeffolo --headless exited with ${rc}:\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/headless_run.cmake)
+run_headless(SECONDS 60 TIMEOUT 100)
 
-foreach(shot splash.png main.png level.png freeplay.png level_again.png main_again.png leave.png
-             main_stays.png)
-  set(path ${OUT}/shots/${shot})
-  if(NOT EXISTS ${path})
-    message(FATAL_ERROR "no screenshot ${path}")
-  endif()
-  file(SIZE ${path} size)
-  if(size LESS 10000)
-    message(FATAL_ERROR "${path} is only ${size} bytes: an empty picture?")
-  endif()
-endforeach()
+expect_shots(MIN_BYTES 10000 NAMES splash.png main.png level.png freeplay.png level_again.png
+                                   main_again.png leave.png main_stays.png)
 
 # One "name/change/transition" entry per scene event, in order.
 file(STRINGS ${OUT}/events.jsonl lines)

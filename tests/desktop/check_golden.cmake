@@ -5,17 +5,8 @@
 # After a change that means to alter what the game does, run the test with
 # ZEFFOLO_UPDATE_GOLDEN=1 in the environment to store the new record, and
 # read its diff before committing it.
-file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 50
-          --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
-  RESULT_VARIABLE rc
-  ERROR_VARIABLE err
-  TIMEOUT 200)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "zeffolo --headless exited with ${rc}:\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/headless_run.cmake)
+run_headless(SECONDS 50 NO_SHOTS TIMEOUT 200)
 
 # The data folder is the run's own; everything else must match exactly.
 file(READ ${OUT}/events.jsonl got)

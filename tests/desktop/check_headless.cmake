@@ -1,30 +1,8 @@
 # cmake -DZEFFOLO=... -DSCRIPT=... -DASSETS=... -DOUT=... -P check_headless.cmake
-file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 4
-          --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
-  RESULT_VARIABLE rc
-  ERROR_VARIABLE err
-  TIMEOUT 100)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "zeffolo --headless exited with ${rc}:\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/headless_run.cmake)
+run_headless(SECONDS 4 TIMEOUT 100)
 
-foreach(shot start.png end.png)
-  set(path ${OUT}/shots/${shot})
-  if(NOT EXISTS ${path})
-    message(FATAL_ERROR "no screenshot ${path}")
-  endif()
-  file(READ ${path} head LIMIT 8 HEX)
-  if(NOT head STREQUAL "89504e470d0a1a0a")
-    message(FATAL_ERROR "${path} is not a PNG (starts with ${head})")
-  endif()
-  file(SIZE ${path} size)
-  if(size LESS 1000)
-    message(FATAL_ERROR "${path} is only ${size} bytes: an empty picture?")
-  endif()
-endforeach()
+expect_shots(PNG MIN_BYTES 1000 NAMES start.png end.png)
 
 set(events ${OUT}/events.jsonl)
 if(NOT EXISTS ${events})

@@ -2,28 +2,10 @@
 # Runs the language script through the headless host (the same input path as
 # the window) and checks that the list was drawn and that the click stored
 # the fifth row for the next launch.
-file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 15
-          --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
-  RESULT_VARIABLE rc
-  ERROR_VARIABLE err
-  TIMEOUT 100)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "zeffolo --headless exited with ${rc}:\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/headless_run.cmake)
+run_headless(SECONDS 15 TIMEOUT 100)
 
-foreach(shot top.png middle.png end.png chosen.png)
-  set(path ${OUT}/shots/${shot})
-  if(NOT EXISTS ${path})
-    message(FATAL_ERROR "no screenshot ${path}")
-  endif()
-  file(SIZE ${path} size)
-  if(size LESS 10000)
-    message(FATAL_ERROR "${path} is only ${size} bytes: an empty picture?")
-  endif()
-endforeach()
+expect_shots(MIN_BYTES 10000 NAMES top.png middle.png end.png chosen.png)
 
 file(READ ${OUT}/data/settings.json stored)
 string(JSON chosen ERROR_VARIABLE bad GET "${stored}" values MyMultiLanguageID value)

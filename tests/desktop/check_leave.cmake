@@ -1,17 +1,8 @@
 # cmake -DZEFFOLO=... -DSCRIPT=... -DASSETS=... -DOUT=... -P check_leave.cmake
 # Yes on "Leave Zeffolo?" ends the headless run at once with exit code 0 and
 # the settings on disk; nothing is shot after it.
-file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 30 --grown-up-gate off
-          --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
-  RESULT_VARIABLE rc
-  ERROR_VARIABLE err
-  TIMEOUT 100)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "zeffolo --headless exited with ${rc}:\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/headless_run.cmake)
+run_headless(SECONDS 30 ARGS --grown-up-gate off TIMEOUT 100)
 foreach(shot leave.png closed.png)
   if(NOT EXISTS ${OUT}/shots/${shot})
     message(FATAL_ERROR "no screenshot ${OUT}/shots/${shot}")

@@ -3,30 +3,16 @@
 # file, that it went through every screen in order: both sequence games won
 # and replayed (a replay button exists only once a game is complete), free
 # play, and back to the title; and that the screenshots were drawn.
-file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT}
-          --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
-  RESULT_VARIABLE rc
-  ERROR_VARIABLE err
-  TIMEOUT 200)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "zeffolo --headless exited with ${rc}:\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/headless_run.cmake)
+run_headless(TIMEOUT 200)
 
+set(shots "")
 foreach(game numbers alphabet)
   foreach(what hint start strip complete burst count buttons again)
-    set(path ${OUT}/shots/${game}_${what}.png)
-    if(NOT EXISTS ${path})
-      message(FATAL_ERROR "no screenshot ${path}")
-    endif()
-    file(SIZE ${path} size)
-    if(size LESS 10000)
-      message(FATAL_ERROR "${path} is only ${size} bytes: an empty picture?")
-    endif()
+    list(APPEND shots ${game}_${what}.png)
   endforeach()
 endforeach()
+expect_shots(MIN_BYTES 10000 NAMES ${shots})
 
 file(STRINGS ${OUT}/events.jsonl lines REGEX "\"kind\":\"scene\"")
 set(scenes "")

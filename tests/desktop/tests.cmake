@@ -1,15 +1,28 @@
+# A check script run as a test: it gets the game, a script, the assets and a
+# fresh folder of its own below the build tree (OUT), and runs the game
+# headless without sound or display. DEFINES are further -D settings.
+function(add_headless_check name)
+  cmake_parse_arguments(CHECK "" "SCRIPT;OUT;CHECK;TIMEOUT" "DEFINES" ${ARGN})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND}
+                   -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                   -DSCRIPT=${CHECK_SCRIPT}
+                   -DASSETS=${PROJECT_SOURCE_DIR}/assets
+                   -DOUT=${CMAKE_CURRENT_BINARY_DIR}/${CHECK_OUT}
+                   ${CHECK_DEFINES}
+                   -P ${CHECK_CHECK})
+  set_tests_properties(${name} PROPERTIES
+                       ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                       TIMEOUT ${CHECK_TIMEOUT})
+endfunction()
+
 # Runs `zeffolo --headless` on a short script and checks that it wrote its
 # screenshots and one JSON line per event.
-add_test(NAME desktop_headless_run
-         COMMAND ${CMAKE_COMMAND}
-                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
-                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/headless.script
-                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
-                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_headless
-                 -P ${CMAKE_CURRENT_LIST_DIR}/check_headless.cmake)
-set_tests_properties(desktop_headless_run PROPERTIES
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                     TIMEOUT 120)
+add_headless_check(desktop_headless_run
+                   SCRIPT ${CMAKE_CURRENT_LIST_DIR}/headless.script
+                   OUT desktop_headless
+                   CHECK ${CMAKE_CURRENT_LIST_DIR}/check_headless.cmake
+                   TIMEOUT 120)
 
 # A script whose shot would be written outside the shots folder is refused
 # before anything runs.
@@ -44,30 +57,20 @@ set_tests_properties(desktop_headless_bench_report PROPERTIES
 
 # The demo of the README's play command: a new player's whole path, splash to
 # title to mode choice to free play and back, in the order the events say.
-add_test(NAME desktop_demo_path
-         COMMAND ${CMAKE_COMMAND}
-                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
-                 -DSCRIPT=${PROJECT_SOURCE_DIR}/assets/demo.script
-                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
-                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_demo
-                 -P ${CMAKE_CURRENT_LIST_DIR}/check_demo.cmake)
-set_tests_properties(desktop_demo_path PROPERTIES
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                     TIMEOUT 120)
+add_headless_check(desktop_demo_path
+                   SCRIPT ${PROJECT_SOURCE_DIR}/assets/demo.script
+                   OUT desktop_demo
+                   CHECK ${CMAKE_CURRENT_LIST_DIR}/check_demo.cmake
+                   TIMEOUT 120)
 
 # Determinism: a whole scripted path through free play, popping for twenty
 # seconds, must give exactly the stored event record.
-add_test(NAME desktop_golden_free_play
-         COMMAND ${CMAKE_COMMAND}
-                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
-                 -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/game/play/freeplay.script
-                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
-                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_golden
-                 -DGOLDEN=${CMAKE_CURRENT_LIST_DIR}/golden/free_play_events.jsonl
-                 -P ${CMAKE_CURRENT_LIST_DIR}/check_golden.cmake)
-set_tests_properties(desktop_golden_free_play PROPERTIES
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                     TIMEOUT 240)
+add_headless_check(desktop_golden_free_play
+                   SCRIPT ${PROJECT_SOURCE_DIR}/tests/game/play/freeplay.script
+                   OUT desktop_golden
+                   DEFINES -DGOLDEN=${CMAKE_CURRENT_LIST_DIR}/golden/free_play_events.jsonl
+                   CHECK ${CMAKE_CURRENT_LIST_DIR}/check_golden.cmake
+                   TIMEOUT 240)
 
 # The window host's event translation, tested without a window.
 add_executable(test_desktop_window_input ${CMAKE_CURRENT_LIST_DIR}/window_input_test.cpp
@@ -87,16 +90,11 @@ gtest_discover_tests(test_desktop_script WORKING_DIRECTORY ${CMAKE_CURRENT_BINAR
                      DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 # The way out of the desktop game, driven by a script like any screen.
-add_test(NAME desktop_leave
-         COMMAND ${CMAKE_COMMAND}
-                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
-                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/leave.script
-                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
-                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_leave
-                 -P ${CMAKE_CURRENT_LIST_DIR}/check_leave.cmake)
-set_tests_properties(desktop_leave PROPERTIES
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                     TIMEOUT 120)
+add_headless_check(desktop_leave
+                   SCRIPT ${CMAKE_CURRENT_LIST_DIR}/leave.script
+                   OUT desktop_leave
+                   CHECK ${CMAKE_CURRENT_LIST_DIR}/check_leave.cmake
+                   TIMEOUT 120)
 
 # The command line: --help and an unknown flag.
 add_test(NAME desktop_command_line
@@ -117,51 +115,31 @@ set_tests_properties(desktop_play_command PROPERTIES
 
 # The whole path through every mode: both sequence games won, counted and
 # replayed, free play, and home again.
-add_test(NAME desktop_sequences_path
-         COMMAND ${CMAKE_COMMAND}
-                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
-                 -DSCRIPT=${PROJECT_SOURCE_DIR}/assets/sequences.script
-                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
-                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_sequences
-                 -P ${CMAKE_CURRENT_LIST_DIR}/check_sequences.cmake)
-set_tests_properties(desktop_sequences_path PROPERTIES
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                     TIMEOUT 240)
+add_headless_check(desktop_sequences_path
+                   SCRIPT ${PROJECT_SOURCE_DIR}/assets/sequences.script
+                   OUT desktop_sequences
+                   CHECK ${CMAKE_CURRENT_LIST_DIR}/check_sequences.cmake
+                   TIMEOUT 240)
 
 # The settings popup and the in-game panel, played headless with screenshots.
-add_test(NAME desktop_settings_run
-         COMMAND ${CMAKE_COMMAND}
-                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
-                 -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/game/settings/settings.script
-                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
-                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_settings
-                 -P ${PROJECT_SOURCE_DIR}/tests/game/settings/check_settings_run.cmake)
-set_tests_properties(desktop_settings_run PROPERTIES
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                     TIMEOUT 240)
+add_headless_check(desktop_settings_run
+                   SCRIPT ${PROJECT_SOURCE_DIR}/tests/game/settings/settings.script
+                   OUT desktop_settings
+                   CHECK ${PROJECT_SOURCE_DIR}/tests/game/settings/check_settings_run.cmake
+                   TIMEOUT 240)
 
 # A parent's way to the language list on the desktop: L, the wheel, a drag
 # and a click, through the host's own input path; the choice is stored.
-add_test(NAME desktop_language_list
-         COMMAND ${CMAKE_COMMAND}
-                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
-                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/language.script
-                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
-                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_language
-                 -P ${CMAKE_CURRENT_LIST_DIR}/check_language.cmake)
-set_tests_properties(desktop_language_list PROPERTIES
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                     TIMEOUT 120)
+add_headless_check(desktop_language_list
+                   SCRIPT ${CMAKE_CURRENT_LIST_DIR}/language.script
+                   OUT desktop_language
+                   CHECK ${CMAKE_CURRENT_LIST_DIR}/check_language.cmake
+                   TIMEOUT 120)
 
 # The grown-up gate on the title screen: a child's taps and Back presses,
 # with the ring half-filled in a screenshot.
-add_test(NAME desktop_gate_run
-         COMMAND ${CMAKE_COMMAND}
-                 -DZEFFOLO=$<TARGET_FILE:zeffolo>
-                 -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/game/overlays/gate.script
-                 -DASSETS=${PROJECT_SOURCE_DIR}/assets
-                 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_gate
-                 -P ${PROJECT_SOURCE_DIR}/tests/game/overlays/check_gate_run.cmake)
-set_tests_properties(desktop_gate_run PROPERTIES
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                     TIMEOUT 240)
+add_headless_check(desktop_gate_run
+                   SCRIPT ${PROJECT_SOURCE_DIR}/tests/game/overlays/gate.script
+                   OUT desktop_gate
+                   CHECK ${PROJECT_SOURCE_DIR}/tests/game/overlays/check_gate_run.cmake
+                   TIMEOUT 240)
