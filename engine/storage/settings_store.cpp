@@ -420,7 +420,7 @@ std::optional<T> SettingsStore::find(const std::string& key) {
   if (const T* value = std::get_if<T>(&it->second)) return *value;
   // Stored as another type: a hand-edited file, another version, or a
   // caller that changed its mind. Say so once per key and type.
-  constexpr std::size_t wanted = Value(T{}).index();
+  const std::size_t wanted = Value(T{}).index();
   const bool first = reported_.insert(key + '\n' + typeName(wanted)).second;
   auto converted = convert<T>(it->second);
   if (first) {

@@ -23,6 +23,7 @@
 #include "game/play/normal_view.h"
 #include "game/play/sequence/ato_z_view.h"
 #include "game/play/sequence/number_view.h"
+#include "game/settings/setting_screen.h"
 
 namespace zeffolo {
 
@@ -66,6 +67,9 @@ void registerScreens() {
   registerScreen(Screen::FreePlay, [] { return Normal_View::scene(); });
   registerScreen(Screen::Numbers, [] { return NumberView::scene(); });
   registerScreen(Screen::Alphabet, [] { return AtoZView::scene(); });
+  // Pushed over the play scene, not replacing it (the panel and the settings
+  // button ask for it).
+  registerScreen(Screen::Settings, [] { return SettingScreen::scene(); });
   registerLanguagePopup([] { return LanguageSelection::create(); });
 }
 

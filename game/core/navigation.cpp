@@ -10,7 +10,7 @@
 namespace zeffolo {
 namespace {
 
-constexpr std::size_t kScreens = static_cast<std::size_t>(Screen::Alphabet) + 1;
+constexpr std::size_t kScreens = static_cast<std::size_t>(Screen::Settings) + 1;
 
 // Filled in once at launch on the main thread and read there.
 std::array<ScreenFactory, kScreens>& factories() {
@@ -43,6 +43,19 @@ bool goTo(Screen screen, float fadeSeconds) {
     director.replaceScene(scene);
   }
   return true;
+}
+
+std::shared_ptr<engine::Scene> makePlayModeScreen(int mode) {
+  switch (mode) {
+    case 1:
+      return makeScreen(Screen::FreePlay);
+    case 2:
+      return makeScreen(Screen::Numbers);
+    case 3:
+      return makeScreen(Screen::Alphabet);
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace zeffolo

@@ -11,7 +11,8 @@
 
 namespace zeffolo {
 
-enum class Screen { Splash, Main, Level, FreePlay, Numbers, Alphabet };
+// Settings stays last: the factory table is sized by it.
+enum class Screen { Splash, Main, Level, FreePlay, Numbers, Alphabet, Settings };
 
 using ScreenFactory = std::function<std::shared_ptr<engine::Scene>()>;
 
@@ -26,5 +27,9 @@ std::shared_ptr<engine::Scene> makeScreen(Screen screen);
 // (`fadeSeconds` long; straight away if the fade cannot be made). Returns
 // false, and changes nothing, when the screen cannot be made.
 bool goTo(Screen screen, float fadeSeconds);
+
+// A new scene of play mode 1 (free play), 2 (numbers) or 3 (alphabet), as
+// `Which_Level` counts them; none for another number or a missing mode.
+std::shared_ptr<engine::Scene> makePlayModeScreen(int mode);
 
 }  // namespace zeffolo

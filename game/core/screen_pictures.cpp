@@ -10,6 +10,7 @@ namespace zeffolo {
 std::vector<std::string> picturesOf(Screen screen) {
   switch (screen) {
     case Screen::Splash:
+    case Screen::Settings:  // a small popup over a play scene, read when it opens
       return {};
     case Screen::Main:
       return {
@@ -148,6 +149,8 @@ std::vector<Screen> screensAfter(Screen screen) {
     case Screen::Numbers:
     case Screen::Alphabet:
       return {Screen::Level};
+    case Screen::Settings:  // its OK and Back rebuild the play scene that is cached already
+      return {};
   }
   return {};
 }

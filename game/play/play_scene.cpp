@@ -19,7 +19,7 @@
 #include "game/overlays/calm_mode.h"
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
-#include "game/settings/setting_panel.h"
+#include "game/overlays/setting_panel.h"
 
 namespace zeffolo {
 namespace {

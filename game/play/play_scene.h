@@ -17,7 +17,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_node.h"
-#include "game/settings/panel_host.h"
+#include "game/overlays/panel_host.h"
 
 namespace engine {
 class ParticleSystem;

@@ -9,8 +9,8 @@
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
 #include "game/core/settings.h"
-#include "game/settings/detail/screens.h"
-#include "game/settings/setting_panel.h"
+#include "game/core/navigation.h"
+#include "game/overlays/setting_panel.h"
 
 namespace zeffolo {
 namespace {
@@ -352,7 +352,7 @@ void SettingScreen::Remove_From_Parent() {
   auto& director = engine::Director::shared();
   // A scene rebuilt here starts at once: its opening hint is not shown again.
   Go_123_Manage = false;
-  engine::ScenePtr fresh = detail::playModeScene(Which_Level);
+  engine::ScenePtr fresh = makePlayModeScreen(Which_Level);
   director.popScene();
   if (fresh) {
     director.replaceScene(fresh);

@@ -8,7 +8,7 @@
 #include "game/overlays/particle_setup.h"
 #include "game/overlays/sound_action.h"
 #include "game/play/sequence/sequence_scene.h"
-#include "game/settings/setting_panel.h"
+#include "game/overlays/setting_panel.h"
 
 namespace zeffolo {
 

@@ -13,7 +13,7 @@
 #include "game/overlays/particle_setup.h"
 #include "game/platform/demo_class.h"
 #include "game/platform/google_analytics.h"
-#include "game/settings/setting_panel.h"
+#include "game/overlays/setting_panel.h"
 
 namespace zeffolo {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/core/settings.h"
 #include "game/core/vertical_scale.h"
 #include "game/menus/level_screen.h"
-#include "game/settings/setting_panel.h"
+#include "game/overlays/setting_panel.h"
 #include "game/settings/setting_screen.h"
 #include "support/case_name.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
-#include "game/settings/setting_panel.h"
+#include "game/overlays/setting_panel.h"
 #include "sequence_fixture.h"
 
 namespace zeffolo::testing {

@@ -6,7 +6,7 @@
 #include "../sequence/sequence_fixture.h"
 #include "engine/scene/transition_scene.h"
 #include "game/play/normal_view.h"
-#include "game/settings/setting_panel.h"
+#include "game/overlays/setting_panel.h"
 #include "game/settings/setting_screen.h"
 
 namespace zeffolo::testing {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../play/free_play_fixture.h"
-#include "game/settings/setting_panel.h"
+#include "game/overlays/setting_panel.h"
 #include "game/settings/setting_screen.h"
 
 namespace zeffolo::testing {

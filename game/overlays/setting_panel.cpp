@@ -1,4 +1,4 @@
-#include "game/settings/setting_panel.h"
+#include "game/overlays/setting_panel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +17,6 @@
 #include "game/overlays/calm_mode.h"
 #include "game/overlays/grown_up_gate.h"
 #include "game/platform/demo_class.h"
-#include "game/settings/detail/screens.h"
-#include "game/settings/setting_screen.h"
 
 namespace zeffolo {
 namespace {
@@ -169,7 +167,7 @@ void SettingPanel::pushSettingScreen() {
   if (previous_) previous_->setEnabled(false);
   if (next_) next_->setEnabled(false);
   isSettingScreenOpen = true;
-  if (auto screen = SettingScreen::scene()) engine::Director::shared().pushScene(screen);
+  if (auto screen = makeScreen(Screen::Settings)) engine::Director::shared().pushScene(screen);
 }
 
 void SettingPanel::bounce(engine::Node& node, float stepSeconds) {
@@ -422,7 +420,7 @@ void SettingPanel::changeMode(int step, engine::MenuItemImage& button) {
   const bool hadHint = Go_123_Manage;
   Which_Level = target;
   Go_123_Manage = true;
-  engine::ScenePtr scene = detail::playModeScene(target);
+  engine::ScenePtr scene = makePlayModeScreen(target);
   if (!scene) {
     // A mode this build lacks: stay here, everything as it was.
     Which_Level = fromLevel;

@@ -12,7 +12,7 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/menu_item_image.h"
 #include "engine/scene/scene.h"
-#include "game/settings/panel_host.h"
+#include "game/overlays/panel_host.h"
 
 namespace zeffolo {
 
