@@ -13,9 +13,9 @@
 #include "game/core/skeleton_cache.h"
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
+#include "game/overlays/setting_panel.h"
 #include "game/platform/demo_class.h"
 #include "game/platform/google_analytics.h"
-#include "game/overlays/setting_panel.h"
 
 namespace zeffolo {
 namespace {
@@ -227,23 +227,9 @@ void Normal_View::BallonMove(int n) {
 }
 
 void Normal_View::Items_Ballon_RunAction() {
-  engine::Random& random = engine::Random::shared();
-  const int c = static_cast<int>(1.0f + 7.0f * random.unit());
-  // r / 2^32 as a float can round up to 1, which would give 8: balloon 8 is
-  // never chosen.
-  objectBalloonNumber_ = c > 7 ? 7 : c;
-  objectNumber_ = static_cast<int>(random.modulo(6)) + 1;
-
-  auto& balloon = objectBalloons_[idx(objectBalloonNumber_)];
-  auto picture = engine::Sprite::create(withNumber("QZRD_obj%d.png", objectNumber_));
-  picture->setPosition(30.0f, 340.0f);
-  balloon->addChild(picture);
-  objectPictures_[idx(objectBalloonNumber_)] = picture;
+  engine::SkeletonNode* balloon = &chooseObjectBalloon();
   engine::log("Rand_Texture_Change => %d", objectNumber_);
-
-  for (auto& b : objectBalloons_) b->setVisible(false);
-  balloon->setVisible(true);
-  picture->setVisible(true);
+  engine::Random& random = engine::Random::shared();
 
   // The order of these draws (pause, height, time) is part of what a seed
   // replays.

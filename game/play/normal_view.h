@@ -57,7 +57,6 @@ class Normal_View : public PlayScene {
   engine::SkeletonNode* balloon(int n) const { return balloons_.at(idx(n)).get(); }
   engine::SkeletonNode* balloonFace(int n) const { return faces_.at(idx(n)).get(); }
   engine::SkeletonNode* balloonString(int n) const { return strings_.at(idx(n)).get(); }
-  engine::SkeletonNode* objectBalloon(int n) const { return objectBalloons_.at(idx(n)).get(); }
   int objectNumber() const { return objectNumber_; }
   int birdCounter() const { return birdCounter_; }
   int appreciationCounter() const { return appreciationCounter_; }
@@ -72,7 +71,6 @@ class Normal_View : public PlayScene {
   std::array<std::shared_ptr<engine::SkeletonNode>, kBalloons> balloons_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kBalloons> strings_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kBalloons> faces_;
-  std::array<std::shared_ptr<engine::SkeletonNode>, kBalloons> objectBalloons_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kBalloons> objectStrings_;
   int birdCounter_ = 0;
   int appreciationCounter_ = 0;

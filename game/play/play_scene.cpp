@@ -533,6 +533,26 @@ void PlayScene::addContrastLayer() {
   addChild(contrastLayer_, 2);
 }
 
+engine::SkeletonNode& PlayScene::chooseObjectBalloon() {
+  engine::Random& random = engine::Random::shared();
+  const int c = static_cast<int>(1.0f + 7.0f * random.unit());
+  // r / 2^32 as a float can round up to 1, which would give 8: object
+  // balloon 8 is never flown.
+  objectBalloonNumber_ = c > 7 ? 7 : c;
+  objectNumber_ = static_cast<int>(random.modulo(6)) + 1;
+
+  auto& balloon = objectBalloons_[static_cast<std::size_t>(objectBalloonNumber_ - 1)];
+  auto picture = engine::Sprite::create(withNumber("QZRD_obj%d.png", objectNumber_));
+  picture->setPosition(30.0f, 340.0f);
+  balloon->addChild(picture);
+  objectPictures_[static_cast<std::size_t>(objectBalloonNumber_ - 1)] = picture;
+
+  for (auto& b : objectBalloons_) b->setVisible(false);
+  balloon->setVisible(true);
+  picture->setVisible(true);
+  return *balloon;
+}
+
 void PlayScene::Ballon_Object_Remove() {
   if (objectBalloonNumber_ < 1) return;
   auto& slot = objectPictures_[static_cast<std::size_t>(objectBalloonNumber_ - 1)];

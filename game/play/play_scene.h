@@ -166,6 +166,9 @@ class PlayScene : public engine::Layer, public PanelHost {
   engine::Sprite* contrastLayer() const { return contrastLayer_.get(); }
   engine::Sprite* cloud(int i) const { return clouds_.at(static_cast<std::size_t>(i - 1)).get(); }
   int objectBalloonNumber() const { return objectBalloonNumber_; }
+  engine::SkeletonNode* objectBalloon(int i) const {
+    return objectBalloons_.at(static_cast<std::size_t>(i - 1)).get();
+  }
   // The picture on object balloon i (1-8) now, or null once it has left it.
   std::shared_ptr<engine::Sprite> objectPicture(int i) const {
     return objectPictures_.at(static_cast<std::size_t>(i - 1)).lock();
@@ -199,6 +202,10 @@ class PlayScene : public engine::Layer, public PanelHost {
   // Creates the scene's panel, keeps it in the style's global and adds it on
   // top of everything at (-I5_Width, 0), with previous and next buttons.
   std::shared_ptr<SettingPanel> addSettingPanel();
+
+  // Draws the next object balloon (1-7), then its picture (1-6), hangs the
+  // picture on that balloon and shows it alone of all the object balloons.
+  engine::SkeletonNode& chooseObjectBalloon();
 
   // The sky every play scene builds, each part added in the order the
   // scene calls them (the draw order among equal z follows it).
@@ -235,6 +242,7 @@ class PlayScene : public engine::Layer, public PanelHost {
   engine::TexturePtr objectTexture_;
   int objectNumber_ = 0;         // the object picture in flight, 1-6
   int objectBalloonNumber_ = 0;  // the object balloon in flight, 1-7
+  std::array<std::shared_ptr<engine::SkeletonNode>, 8> objectBalloons_;
   // The picture each object balloon carries; it leaves the balloon at the
   // end of the flight, and then this is empty.
   std::array<std::weak_ptr<engine::Sprite>, 8> objectPictures_;

@@ -11,9 +11,9 @@
 #include "engine/render/texture.h"
 #include "game/core/globals.h"
 #include "game/overlays/particle_setup.h"
+#include "game/overlays/setting_panel.h"
 #include "game/platform/demo_class.h"
 #include "game/platform/google_analytics.h"
-#include "game/overlays/setting_panel.h"
 
 namespace zeffolo {
 namespace {
@@ -275,23 +275,9 @@ void SequenceScene::Join_Ballon_RunAction() {
 }
 
 void SequenceScene::Items_Ballon_RunAction() {
-  engine::Random& random = engine::Random::shared();
-  const int c = static_cast<int>(1.0f + 7.0f * random.unit());
-  // r / 2^32 as a float can round up to 1, which would give 8: object
-  // balloon 8 is never flown.
-  objectBalloonNumber_ = c > 7 ? 7 : c;
-  objectNumber_ = static_cast<int>(random.modulo(6)) + 1;
-
-  auto& balloon = objectBalloons_[idx(objectBalloonNumber_)];
-  auto picture = engine::Sprite::create(withNumber("QZRD_obj%d.png", objectNumber_));
-  balloon->addChild(picture);
-  picture->setPosition(30.0f, 340.0f);
-  objectPictures_[idx(objectBalloonNumber_)] = picture;
+  engine::SkeletonNode* balloon = &chooseObjectBalloon();
   balloon->setColor(kPalette[objectBalloonNumber_ - 1]);
-
-  for (auto& b : objectBalloons_) b->setVisible(false);
-  balloon->setVisible(true);
-  picture->setVisible(true);
+  engine::Random& random = engine::Random::shared();
 
   const float x = balloon->position().x;
   const float top = kTopY + 150.0f * random.unit();

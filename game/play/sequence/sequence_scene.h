@@ -119,7 +119,6 @@ class SequenceScene : public PlayScene {
   engine::SkeletonNode* slotFace(int k) const { return faces_.at(idx(k)).get(); }
   engine::SkeletonNode* slotString(int k) const { return strings_.at(idx(k)).get(); }
   engine::LabelBitmapFont* slotLabel(int k) const { return labels_.at(idx(k)).get(); }
-  engine::SkeletonNode* objectBalloon(int i) const { return objectBalloons_.at(idx(i)).get(); }
   engine::LabelBitmapFont* stripLabel(int j) const { return strip_.at(symbolIndex(j)).get(); }
   int lastDrawn() const { return lastDrawn_; }
   bool isPopped(int j) const { return popped_.at(symbolIndex(j)); }
@@ -169,7 +168,6 @@ class SequenceScene : public PlayScene {
   std::array<std::shared_ptr<engine::SkeletonNode>, kSlots> strings_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kSlots> faces_;
   std::array<std::shared_ptr<engine::LabelBitmapFont>, kSlots> labels_;
-  std::array<std::shared_ptr<engine::SkeletonNode>, kSlots> objectBalloons_;
   std::array<std::shared_ptr<engine::SkeletonNode>, kSlots> objectStrings_;
 
   // Indexed by the symbol itself, 1..symbols; element 0 is unused, so the
