@@ -58,15 +58,20 @@ void bootGame() {
   for (int i = 0; i < 120; ++i) engine::Director::shared().tick(1.0 / 60.0);
 }
 
+// A fresh game with nothing read yet: no pictures, no skeletons.
+void startCold() {
+  bootGame();
+  engine::TextureCache::shared().removeAll();
+  zeffolo::SkeletonDataCache::shared().resetForTests();
+}
+
 // Building a screen the first time in the process: pictures, skeletons and
 // sounds read from the files.
 void BM_FirstBuild(benchmark::State& state) {
   const auto screen = static_cast<Screen>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    bootGame();
-    engine::TextureCache::shared().removeAll();
-    zeffolo::SkeletonDataCache::shared().resetForTests();
+    startCold();
     state.ResumeTiming();
     auto scene = zeffolo::makeScreen(screen);
     benchmark::DoNotOptimize(scene.get());
@@ -80,9 +85,7 @@ void BM_FirstBuildPreloaded(benchmark::State& state) {
   const auto screen = static_cast<Screen>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    bootGame();
-    engine::TextureCache::shared().removeAll();
-    zeffolo::SkeletonDataCache::shared().resetForTests();
+    startCold();
     zeffolo::preloadPicturesOf({screen});
     while (engine::TextureCache::shared().preloadsPending() != 0) {
       engine::Director::shared().tick(1.0 / 60.0);
