@@ -48,6 +48,13 @@ void FrameBench::frame(double updateMs, double drawMs, double presentMs, const s
     builds_.push_back(Build{built, updateMs});
     return;
   }
+  if (busiest_.size() < kBusiestListed || updateMs > busiest_.back().ms) {
+    Busy b{updateMs, engine::Director::shared().totalTime(), runningScreenName()};
+    busiest_.insert(std::upper_bound(busiest_.begin(), busiest_.end(), b,
+                                     [](const Busy& x, const Busy& y) { return x.ms > y.ms; }),
+                    std::move(b));
+    if (busiest_.size() > kBusiestListed) busiest_.pop_back();
+  }
   update_.push_back(updateMs);
   draw_.push_back(drawMs);
   present_.push_back(presentMs);
@@ -71,6 +78,10 @@ void FrameBench::print(std::FILE* out, double budgetMs) const {
   }
   std::fprintf(out, "screen builds:\n");
   for (const auto& b : builds_) std::fprintf(out, "  %-20s %10.3f ms\n", b.screen.c_str(), b.ms);
+  std::fprintf(out, "longest updates of play:\n");
+  for (const auto& b : busiest_)
+    std::fprintf(out, "  %10.3f ms at %8.3f s of game time in %s\n", b.ms, b.atSeconds,
+                 b.screen.c_str());
   for (const auto& p : parts) {
     const Spread s = spreadOf(*p.values);
     std::fprintf(out,
@@ -80,6 +91,10 @@ void FrameBench::print(std::FILE* out, double budgetMs) const {
   }
   std::fprintf(out, "{\"bench\":\"late\",\"frames\":%zu,\"late\":%d,\"budget_ms\":%.3f}\n",
                update_.size(), late, budgetMs);
+  for (const auto& b : busiest_) {
+    std::fprintf(out, "{\"bench\":\"busiest\",\"screen\":\"%s\",\"at_s\":%.4f,\"ms\":%.4f}\n",
+                 b.screen.c_str(), b.atSeconds, b.ms);
+  }
   for (const auto& b : builds_) {
     std::fprintf(out, "{\"bench\":\"build\",\"screen\":\"%s\",\"ms\":%.4f}\n", b.screen.c_str(),
                  b.ms);

@@ -25,6 +25,11 @@ class FrameBench {
   // and not as a frame of play.
   void frame(double updateMs, double drawMs, double presentMs, const std::string& built);
 
+  // How many of the longest updates of play the report lists, each with its
+  // moment of game time and its screen, so that a slow frame can be found
+  // again.
+  static constexpr std::size_t kBusiestListed = 8;
+
   // `budgetMs`: a frame whose parts add up to more is late (dropped).
   void print(std::FILE* out, double budgetMs = 1000.0 / 60.0) const;
 
@@ -33,7 +38,13 @@ class FrameBench {
     std::string screen;
     double ms;
   };
+  struct Busy {
+    double ms;
+    double atSeconds;
+    std::string screen;
+  };
   std::vector<double> update_, draw_, present_;
+  std::vector<Busy> busiest_;  // longest first
   std::vector<Build> builds_;
 };
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/detail/ttf_fonts.h"
@@ -103,9 +105,62 @@ Pixels renderLines(const std::string& text, const TextStyle& style) {
   return out;
 }
 
+// Pictures of texts still shown somewhere, by font, text and box: a text is
+// drawn once however many labels show it at a time (a rim of copies, the
+// same caption on many buttons), and drawing it again while one is held
+// costs a look-up, not a render. The texture is never changed once drawn.
+using DrawnKey = std::tuple<const void*, std::string, float, float, int, int>;
+
+struct Drawn {
+  std::weak_ptr<Texture> texture;
+  int width = 0;
+  int height = 0;
+};
+
+std::map<DrawnKey, Drawn>& drawnTexts() {
+  static std::map<DrawnKey, Drawn> drawn;
+  return drawn;
+}
+
+// Only entries whose picture is gone are dropped, and only once the table
+// has grown, so the sweep costs nothing in an ordinary frame.
+void forgetGoneTexts() {
+  auto& drawn = drawnTexts();
+  static std::size_t sweepAt = 64;
+  if (drawn.size() < sweepAt) return;
+  std::erase_if(drawn, [](const auto& entry) { return entry.second.texture.expired(); });
+  sweepAt = std::max<std::size_t>(64, drawn.size() * 2);
+}
+
+DrawnText drawAnew(const std::string& text, const TextStyle& style);
+
 }  // namespace
 
 DrawnText drawText(const std::string& text, const TextStyle& style) {
+  const void* font = detail::ttfFont(style.fontName, style.pixelSize);
+  if (font == nullptr || text.empty()) return drawAnew(text, style);
+  DrawnKey key{font,
+               text,
+               style.box.width,
+               style.box.height,
+               static_cast<int>(style.hAlign),
+               static_cast<int>(style.vAlign)};
+  auto& drawn = drawnTexts();
+  if (auto found = drawn.find(key); found != drawn.end()) {
+    if (TexturePtr held = found->second.texture.lock())
+      return DrawnText{std::move(held), found->second.width, found->second.height};
+  }
+  DrawnText out = drawAnew(text, style);
+  if (out.texture) {
+    forgetGoneTexts();
+    drawn[std::move(key)] = Drawn{out.texture, out.width, out.height};
+  }
+  return out;
+}
+
+namespace {
+
+DrawnText drawAnew(const std::string& text, const TextStyle& style) {
   const Pixels lines = renderLines(text, style);
   const int textW = lines.width;
   const int textH = lines.height;
@@ -145,5 +200,7 @@ DrawnText drawText(const std::string& text, const TextStyle& style) {
   out.texture = std::make_shared<Texture>(boxW, boxH, std::move(box), "label:" + text);
   return out;
 }
+
+}  // namespace
 
 }  // namespace engine

@@ -19,6 +19,20 @@ std::shared_ptr<Label> Label::create(const std::string& text, const std::string&
   return label;
 }
 
+namespace {
+
+TextStyle styleOf(const std::string& fontName, float fontSize, Size dimensions,
+                  TextHAlignment hAlign, TextVAlignment vAlign) {
+  return TextStyle{fontName, static_cast<int>(std::lround(fontSize)), dimensions, hAlign, vAlign};
+}
+
+}  // namespace
+
+TexturePtr Label::drawAhead(const std::string& text, const std::string& fontName, float fontSize,
+                            Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+  return drawText(text, styleOf(fontName, fontSize, dimensions, hAlign, vAlign)).texture;
+}
+
 void Label::setString(const std::string& text) {
   if (text == text_) return;
   text_ = text;
@@ -52,8 +66,7 @@ void Label::setVerticalAlignment(TextVAlignment a) {
 
 void Label::render() {
   const DrawnText drawn =
-      drawText(text_, TextStyle{fontName_, static_cast<int>(std::lround(fontSize_)), dimensions_,
-                                hAlign_, vAlign_});
+      drawText(text_, styleOf(fontName_, fontSize_, dimensions_, hAlign_, vAlign_));
   if (!drawn.texture) {
     texture_.reset();
     rect_ = Rect();

@@ -20,6 +20,15 @@ class Label : public Sprite {
                                        TextHAlignment hAlign = TextHAlignment::Center,
                                        TextVAlignment vAlign = TextVAlignment::Top);
 
+  // Draws `text` now as a label of that font, size and box would draw it.
+  // While the picture returned is held, such a label takes it as it is
+  // instead of drawing the text again: a screen draws the texts it will
+  // show later while it is built, not in the frame that shows them.
+  static TexturePtr drawAhead(const std::string& text, const std::string& fontName,
+                              float fontSize, Size dimensions = Size(),
+                              TextHAlignment hAlign = TextHAlignment::Center,
+                              TextVAlignment vAlign = TextVAlignment::Top);
+
   void setString(const std::string& text);
   const std::string& string() const { return text_; }
   void setFontName(const std::string& fontName);

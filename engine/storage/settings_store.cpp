@@ -494,9 +494,9 @@ std::size_t SettingsStore::size() {
   return values_.size();
 }
 
-std::string SettingsStore::snapshot() const {
+std::string SettingsStore::fileTextOf(const std::map<std::string, Value>& values) {
   json entries = json::object();
-  for (const auto& [key, value] : values_) {
+  for (const auto& [key, value] : values) {
     entries[key] = {{"type", typeName(value.index())}, {"value", valueToJson(value)}};
   }
   json root = {
@@ -545,17 +545,18 @@ std::optional<std::string> SettingsStore::writeFile(const std::string& path,
 bool SettingsStore::flush() {
   ensureLoaded();
   emitEvent("store", {{"type", "flush"}});
-  std::string data = snapshot();
   if (writer_) {
+    Writer::Snapshot next{0, filePath(), values_};
     {
       std::lock_guard<std::mutex> lock(writer_->mutex);
       // Only the newest snapshot matters: it holds everything older ones did.
-      writer_->pending = Writer::Snapshot{++writer_->handedOver, filePath(), std::move(data)};
+      next.number = ++writer_->handedOver;
+      writer_->pending = std::move(next);
     }
     writer_->wake.notify_all();
     return true;
   }
-  if (auto problem = writeFile(filePath(), data)) {
+  if (auto problem = writeFile(filePath(), fileTextOf(values_))) {
     log("Settings: %s", problem->c_str());
     return false;
   }
@@ -582,7 +583,7 @@ void SettingsStore::startWriter(bool reportEachFrame) {
       w->pending.reset();
       w->writing = true;
       lock.unlock();
-      auto problem = writeFile(next.path, next.data);
+      auto problem = writeFile(next.path, fileTextOf(next.values));
       lock.lock();
       w->writing = false;
       if (problem) {

@@ -105,7 +105,9 @@ class SettingsStore {
     struct Snapshot {
       std::uint64_t number = 0;
       std::string path;
-      std::string data;
+      // A copy of the values, made into the file's text by the writer:
+      // copying is far cheaper than writing the text in the frame.
+      std::map<std::string, Value> values;
     };
     mutable std::mutex mutex;
     std::condition_variable wake;  // a snapshot or the stop
@@ -122,7 +124,7 @@ class SettingsStore {
     std::thread thread;
   };
 
-  std::string snapshot() const;
+  static std::string fileTextOf(const std::map<std::string, Value>& values);
   static std::optional<std::string> writeFile(const std::string& path, const std::string& data);
   void onFrameStart();
   void reportWritten();

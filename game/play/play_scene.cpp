@@ -30,6 +30,9 @@ constexpr int kSunChainTag = 7301;
 // Where the hint hand blinks and the hint burst goes: over the hint balloon.
 constexpr engine::Vec2 kHintSpot{650.0f, 343.0f};
 
+constexpr const char* kCountdownFont = "Arial Rounded MT Bold";
+constexpr float kCountdownSize = 170.0f;
+
 }  // namespace
 
 const std::array<const char*, 15> kAppreciationVocals = {
@@ -258,10 +261,9 @@ const char* PlayScene::birdSound(int kind) {
   return kBirds[kind - 1].sound;
 }
 
-void PlayScene::warmBird(int kind) {
-  const BirdKind& b = kBirds[kind - 1];
-  // Only the cached data is wanted; the node goes at once.
-  (void)createSkeleton(b.json, b.atlas);
+void PlayScene::warmBirds() {
+  // Only the cached data is wanted; the nodes go at once.
+  for (const BirdKind& b : kBirds) (void)createSkeleton(b.json, b.atlas);
 }
 
 std::shared_ptr<engine::SkeletonNode> PlayScene::releaseBird(int kind) {
@@ -328,6 +330,10 @@ void PlayScene::ShowHint() {
   }
 
   schedule([this](float) { updateAnim(); }, "updateAnim", 0.0f);
+
+  countdownTexts_.clear();
+  for (const char* text : {"3", "2", "1", "GO"})
+    countdownTexts_.push_back(engine::Label::drawAhead(text, kCountdownFont, kCountdownSize));
 }
 
 void PlayScene::updateAnim() {
@@ -353,7 +359,7 @@ void PlayScene::Go321() {
   if (hintPicture_) hintPicture_->setScale(0.0f);
 
   const DesignFactors f = designFactors();
-  countdownLabel_ = engine::Label::create("", "Arial Rounded MT Bold", 170.0f);
+  countdownLabel_ = engine::Label::create("", kCountdownFont, kCountdownSize);
   countdownLabel_->setPosition(512.0f, 384.0f);
   countdownLabel_->setScale(f.fx, f.fy);
   if (Contrast == 2) {
@@ -368,7 +374,7 @@ void PlayScene::Go321() {
   // digits stand out from the glossy art and read on every sky.
   constexpr int kRimCopies = 12;
   for (int i = 0; i < kRimCopies; ++i) {
-    auto rim = engine::Label::create("", "Arial Rounded MT Bold", 170.0f);
+    auto rim = engine::Label::create("", kCountdownFont, kCountdownSize);
     rim->setColor(engine::Color3B{255, 255, 255});
     rim->setTag(i);
     countdownLabel_->addChild(rim, -1);
@@ -379,9 +385,6 @@ void PlayScene::Go321() {
 
 void PlayScene::StartTimer() {
   --countdownCounter_;
-  // The first bird of each kind would read its skeleton in the frame of the
-  // pop; read one kind at each of the countdown's first three ticks instead.
-  if (countdownCounter_ >= 1 && countdownCounter_ <= 3) warmBird(4 - countdownCounter_);
   if (countdownCounter_ == 0) {
     playVoice("GO.mp3");
     setCountdownText("GO");

@@ -117,7 +117,13 @@ class PlayScene : public engine::Layer, public PanelHost {
   static void flyBirdAway(const std::shared_ptr<engine::SkeletonNode>& bird, engine::Vec2 target,
                           float seconds);
 
+  // Reads the three birds' skeletons into the skeleton-data cache while the
+  // screen is built, so that the first bird of each kind costs its frame
+  // no more than any later one.
+  void warmBirds();
+
   // --- opening: hint balloon, then the countdown on its tap ---
+  // Also draws the countdown's texts ahead, so its ticks only show them.
   void ShowHint();
   void updateAnim();
   // The hint tap: a burst over the hint, "Tap Button.mp3", the countdown.
@@ -252,6 +258,9 @@ class PlayScene : public engine::Layer, public PanelHost {
   std::shared_ptr<engine::SkeletonNode> hintFace_;
   std::shared_ptr<engine::Sprite> hintPicture_;  // the dimming picture behind the hint
   std::shared_ptr<engine::Label> countdownLabel_;
+  // "3", "2", "1" and "GO", drawn while the screen is built; held so that
+  // the countdown's labels take them as they are.
+  std::vector<engine::TexturePtr> countdownTexts_;
   int countdownCounter_ = 0;
   bool balloonsActive_ = false;
   bool sunTapLock_ = false;
@@ -263,8 +272,6 @@ class PlayScene : public engine::Layer, public PanelHost {
   // Queues `animation` on both suns and lets the chain go on with `next`
   // after `pause` seconds.
   std::shared_ptr<engine::SkeletonNode> releaseBird(int kind);
-  // Reads bird `kind`'s skeleton into the skeleton-data cache ahead of play.
-  void warmBird(int kind);
   void sunStep(const std::string& animation, float pause, void (PlayScene::*next)());
   // One step of the sky cycle between backgrounds `from` and `to` (0-2).
   void crossFadeSky(std::size_t from, std::size_t to);

@@ -109,6 +109,7 @@ bool SequenceScene::init() {
     secondSun_->setScale(0.0f);
   }
 
+  warmBirds();
   if (Go_123_Manage) {
     ShowHint();
   } else {
