@@ -270,7 +270,11 @@ ParticleConfig particleConfigFromPlist(const PlistValue& dict, const std::string
 
 // --- ParticleSystem ---
 
-ParticleSystemPtr ParticleSystem::create(const std::string& plistFile) {
+namespace {
+
+// The cached definition of `plistFile`, read the first time (null: the file
+// gives nothing to emit, which is said once).
+const std::shared_ptr<const Definition>& definitionOf(const std::string& plistFile) {
   auto& cache = definitionCache();
   auto it = cache.find(plistFile);
   if (it == cache.end()) {
@@ -290,8 +294,19 @@ ParticleSystemPtr ParticleSystem::create(const std::string& plistFile) {
     }
     it = cache.emplace(plistFile, std::move(def)).first;
   }
-  if (!it->second) return makeSystem(ParticleConfig{}, nullptr, plistFile);
-  return makeSystem(it->second->config, it->second->texture, plistFile);
+  return it->second;
+}
+
+}  // namespace
+
+void ParticleSystem::prepare(const std::string& plistFile) {
+  (void)definitionOf(plistFile);
+}
+
+ParticleSystemPtr ParticleSystem::create(const std::string& plistFile) {
+  const auto& def = definitionOf(plistFile);
+  if (!def) return makeSystem(ParticleConfig{}, nullptr, plistFile);
+  return makeSystem(def->config, def->texture, plistFile);
 }
 
 ParticleSystemPtr ParticleSystem::createFromPlist(const PlistValue& dict, const std::string& name) {

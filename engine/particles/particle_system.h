@@ -105,6 +105,10 @@ class ParticleSystem : public Node {
   static ParticleSystemPtr createFromPlist(const PlistValue& dict, const std::string& name);
   static ParticleSystemPtr createWithConfig(const ParticleConfig& config, const std::string& name);
 
+  // Reads the file's definition (and its picture) into the cache now, so
+  // that the first create() of it, in the frame of a tap, reads nothing.
+  static void prepare(const std::string& plistFile);
+
   // Forgets the cached definitions (tests, or after assets change on disk).
   static void purgeCache();
 

@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include "engine/render/texture.h"
 
 #include <SDL.h>
@@ -240,6 +242,7 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
   }
 
   TexturePtr texture;
+  if (std::getenv("ZEFFOLO_TRACE_DECODES")) std::fprintf(stderr, "DECODE %s\n", fileName.c_str()), std::fflush(stderr);
   if (auto bytes = Files::shared().readBytes(fileName)) {
     texture = Texture::fromEncoded(bytes->data(), bytes->size(), fileName);
     if (!texture) log("TextureCache: cannot decode picture \"%s\"", fileName.c_str());
@@ -292,7 +295,14 @@ void TextureCache::preload(const std::vector<std::string>& fileNames,
   }();
   (void)decoders;
   for (const auto& name : fileNames) {
-    if (cacheMap().count(name) != 0 || inFlight().count(name) != 0) continue;
+    // Read already, for the screen that is leaving: kept as if preloaded,
+    // or that screen's sweep would drop it and the next screen read it
+    // again in one of its frames.
+    if (cacheMap().count(name) != 0) {
+      if (readFromFile().count(name) != 0) preloaded().insert(name);
+      continue;
+    }
+    if (inFlight().count(name) != 0) continue;
     std::string path = Files::shared().fullPathFor(name);
     if (path.empty()) continue;
     inFlight().insert(name);

@@ -28,8 +28,14 @@ std::shared_ptr<engine::Scene> makeScreen(Screen screen) {
   const ScreenFactory& factory = factories().at(static_cast<std::size_t>(screen));
   if (!factory) return nullptr;
   auto scene = factory();
-  // The next screens' pictures decode while this one fades in and plays.
-  if (scene) preloadPicturesOf(screensAfter(screen));
+  // The next screens' pictures decode while this one fades in and plays;
+  // this screen's own are named too, so that those it shows only later (a
+  // burst's, an object's picture) are kept for it rather than swept.
+  if (scene) {
+    std::vector<Screen> wanted{screen};
+    for (Screen next : screensAfter(screen)) wanted.push_back(next);
+    preloadPicturesOf(wanted);
+  }
   return scene;
 }
 

@@ -20,6 +20,9 @@ bool ParticleSetup::init() {
   if (!engine::Layer::init()) return false;
   setName("ParticleSetup");
   setTouchEnabled(true);
+  // Read now, with the screen, rather than in the frame of the first burst.
+  engine::ParticleSystem::prepare(kSmallBurst);
+  engine::ParticleSystem::prepare(kFinalBurst);
   return true;
 }
 

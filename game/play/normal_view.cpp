@@ -178,7 +178,7 @@ bool Normal_View::init() {
   settingsButton_->setScale(f.fm);
   addChild(settingsButton_, 10000);
 
-  warmBirds();
+  warmUp();
   // With the opening hint the game starts after the countdown; without it
   // (a scene rebuilt after the countdown has run), at once.
   if (Go_123_Manage) {

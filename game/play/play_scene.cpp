@@ -33,6 +33,9 @@ constexpr engine::Vec2 kHintSpot{650.0f, 343.0f};
 constexpr const char* kCountdownFont = "Arial Rounded MT Bold";
 constexpr float kCountdownSize = 170.0f;
 
+constexpr const char* kBalloonBurst = "Bubble_pop_particle.plist";
+constexpr const char* kObjectBurst = "Bubble_pop_particle_object.plist";
+
 }  // namespace
 
 const std::array<const char*, 15> kAppreciationVocals = {
@@ -261,9 +264,11 @@ const char* PlayScene::birdSound(int kind) {
   return kBirds[kind - 1].sound;
 }
 
-void PlayScene::warmBirds() {
+void PlayScene::warmUp() {
   // Only the cached data is wanted; the nodes go at once.
   for (const BirdKind& b : kBirds) (void)createSkeleton(b.json, b.atlas);
+  engine::ParticleSystem::prepare(kBalloonBurst);
+  engine::ParticleSystem::prepare(kObjectBurst);
 }
 
 std::shared_ptr<engine::SkeletonNode> PlayScene::releaseBird(int kind) {
@@ -427,7 +432,7 @@ void PlayScene::randomAppretiation() {
 // ---------------------------------------------------------------- particles
 
 std::shared_ptr<engine::ParticleSystem> PlayScene::Ballon_Particle_Show() {
-  auto particles = makeBurst("Bubble_pop_particle.plist");
+  auto particles = makeBurst(kBalloonBurst);
   const DesignFactors f = designFactors();
   particles->setScale(f.fx, f.fy);
   addChild(particles, 50);
@@ -436,7 +441,7 @@ std::shared_ptr<engine::ParticleSystem> PlayScene::Ballon_Particle_Show() {
 }
 
 std::shared_ptr<engine::ParticleSystem> PlayScene::Object_Particle_Show() {
-  auto particles = makeBurst("Bubble_pop_particle_object.plist");
+  auto particles = makeBurst(kObjectBurst);
   const DesignFactors f = designFactors();
   particles->setScale(f.fx, f.fy);
   addChild(particles, 50);

@@ -117,10 +117,10 @@ class PlayScene : public engine::Layer, public PanelHost {
   static void flyBirdAway(const std::shared_ptr<engine::SkeletonNode>& bird, engine::Vec2 target,
                           float seconds);
 
-  // Reads the three birds' skeletons into the skeleton-data cache while the
-  // screen is built, so that the first bird of each kind costs its frame
-  // no more than any later one.
-  void warmBirds();
+  // Reads the three birds' skeletons and the pop bursts while the screen is
+  // built, so that the first bird of each kind and the first pop cost their
+  // frame no more than any later one.
+  void warmUp();
 
   // --- opening: hint balloon, then the countdown on its tap ---
   // Also draws the countdown's texts ahead, so its ticks only show them.

@@ -109,7 +109,7 @@ bool SequenceScene::init() {
     secondSun_->setScale(0.0f);
   }
 
-  warmBirds();
+  warmUp();
   if (Go_123_Manage) {
     ShowHint();
   } else {
