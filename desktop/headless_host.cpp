@@ -133,7 +133,6 @@ int runHeadlessHost(const Options& options) {
         const auto frames = static_cast<std::uint64_t>(std::llround(seconds / kFrame));
         for (std::uint64_t f = 0; f < frames && !director.isEndRequested(); ++f) {
           const std::string before = runningScreenName();
-          if (std::getenv("ZEFFOLO_TRACE_DECODES")) std::fprintf(stderr, "FRAME %.3f %s\n", director.totalTime(), before.c_str());
           const auto t0 = FrameBench::Clock::now();
           loop.advanceFrames(1);
           const auto t1 = FrameBench::Clock::now();

@@ -84,13 +84,25 @@ std::optional<double> RecordingAudio::lengthOf(const std::string& file) {
   }
   // Most sounds say their length in their header; decoding a whole sound
   // only to count its samples is most of a screen's build.
-  auto bytes = Files::shared().readBytes(file);
+  // The header is at the start: only its first bytes are read for it,
+  // the whole file only when it has no header to go by.
+  constexpr std::size_t kHeaderBytes = 16 * 1024;
+  auto bytes = Files::shared().readPrefix(file, kHeaderBytes);
   if (!bytes) {
     detail::logCannotPlay(file, "no such file");
     return std::nullopt;
   }
+  auto frames = detail::framesFromHeader(*bytes, kMeasureFormat.rate);
+  if (!frames && bytes->size() == kHeaderBytes) {
+    bytes = Files::shared().readBytes(file);
+    if (!bytes) {
+      detail::logCannotPlay(file, "no such file");
+      return std::nullopt;
+    }
+    frames = detail::framesFromHeader(*bytes, kMeasureFormat.rate);
+  }
   double seconds = 0.0;
-  if (auto frames = detail::framesFromHeader(*bytes, kMeasureFormat.rate)) {
+  if (frames) {
     seconds = static_cast<double>(*frames) / kMeasureFormat.rate;
   } else {
     std::string error;

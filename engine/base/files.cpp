@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <algorithm>
 #include <system_error>
 
 namespace engine {
@@ -53,15 +55,46 @@ std::string Files::fullPathFor(const std::string& name) const {
   return {};
 }
 
+namespace {
+
+// Read in large blocks: byte by byte through the stream's iterators, a
+// picture or a sound of a few hundred kilobytes costs a frame or more.
+std::optional<std::vector<std::uint8_t>> readUpTo(const std::string& path, std::size_t maxBytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> data;
+  // The size on disk, as a guess to reserve for; the file is still read to
+  // its end (or to maxBytes), whatever it holds by then.
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (!ec) data.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)));
+  constexpr std::size_t kBlock = 64 * 1024;
+  while (data.size() < maxBytes) {
+    const std::size_t at = data.size();
+    const std::size_t want = std::min(kBlock, maxBytes - at);
+    data.resize(at + want);
+    in.read(reinterpret_cast<char*>(data.data() + at), static_cast<std::streamsize>(want));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    data.resize(at + got);
+    if (got < want) break;
+  }
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> Files::readBytes(const std::string& name) const {
   std::string path = fullPathFor(name);
   if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return data;
+  return readUpTo(path, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::vector<std::uint8_t>> Files::readPrefix(const std::string& name,
+                                                           std::size_t maxBytes) const {
+  std::string path = fullPathFor(name);
+  if (path.empty()) return std::nullopt;
+  return readUpTo(path, maxBytes);
 }
 
 std::optional<std::string> Files::readText(const std::string& name) const {

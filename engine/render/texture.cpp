@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "engine/render/texture.h"
 
 #include <SDL.h>
@@ -242,7 +240,6 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
   }
 
   TexturePtr texture;
-  if (std::getenv("ZEFFOLO_TRACE_DECODES")) std::fprintf(stderr, "DECODE %s\n", fileName.c_str()), std::fflush(stderr);
   if (auto bytes = Files::shared().readBytes(fileName)) {
     texture = Texture::fromEncoded(bytes->data(), bytes->size(), fileName);
     if (!texture) log("TextureCache: cannot decode picture \"%s\"", fileName.c_str());
