@@ -1,11 +1,11 @@
 #include "engine/base/files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <algorithm>
 #include <system_error>
 
 namespace engine {

@@ -24,8 +24,8 @@ class Label : public Sprite {
   // While the picture returned is held, such a label takes it as it is
   // instead of drawing the text again: a screen draws the texts it will
   // show later while it is built, not in the frame that shows them.
-  static TexturePtr drawAhead(const std::string& text, const std::string& fontName,
-                              float fontSize, Size dimensions = Size(),
+  static TexturePtr drawAhead(const std::string& text, const std::string& fontName, float fontSize,
+                              Size dimensions = Size(),
                               TextHAlignment hAlign = TextHAlignment::Center,
                               TextVAlignment vAlign = TextVAlignment::Top);
 

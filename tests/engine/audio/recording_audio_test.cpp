@@ -119,6 +119,38 @@ TEST_F(RecordingAudioTest, KnowsEachFilesLengthFromDecodingIt) {
   }
 }
 
+// Only the start of a file is read for its header; a header further in (a
+// large tag first) or none at all still gives the whole file's length.
+TEST_F(RecordingAudioTest, AHeaderPastTheFirstBytesStillGivesTheLength) {
+  const std::string shipped =
+      std::string(ZEFFOLO_SOURCE_DIR) + "/assets/game/sounds/balloon tap.mp3";
+  auto bytes = engine::Files::shared().readBytes(shipped);
+  ASSERT_TRUE(bytes.has_value());
+  auto want = device.lengthOf(shipped);
+  ASSERT_TRUE(want.has_value());
+  for (std::size_t tagBytes : {std::size_t{100}, std::size_t{40000}}) {
+    SCOPED_TRACE(tagBytes);
+    // An ID3v2 tag of that many bytes of padding, its size in 7-bit bytes.
+    std::vector<std::uint8_t> file = {'I',
+                                      'D',
+                                      '3',
+                                      3,
+                                      0,
+                                      0,
+                                      static_cast<std::uint8_t>((tagBytes >> 21) & 0x7f),
+                                      static_cast<std::uint8_t>((tagBytes >> 14) & 0x7f),
+                                      static_cast<std::uint8_t>((tagBytes >> 7) & 0x7f),
+                                      static_cast<std::uint8_t>(tagBytes & 0x7f)};
+    file.resize(file.size() + tagBytes, 0);
+    file.insert(file.end(), bytes->begin(), bytes->end());
+    const std::string name = "tagged " + std::to_string(tagBytes) + ".mp3";
+    assets.add(name, file);
+    auto length = device.lengthOf(name);
+    ASSERT_TRUE(length.has_value());
+    EXPECT_DOUBLE_EQ(*length, *want);
+  }
+}
+
 TEST_F(RecordingAudioTest, AStoppedSoundIsHeardOnlyUntilItsStop) {
   unsigned id = device.playEffect("three seconds.wav");
   clock.advance(1.0);

@@ -105,6 +105,24 @@ TEST_F(Particles, ReadsTheDefinitionKeys) {
   EXPECT_TRUE(logs().empty()) << logs().front();
 }
 
+TEST_F(Particles, APreparedDefinitionNeedsNoFileWhenTheSystemIsMade) {
+  ParticleSystem::prepare("burst.plist");
+  ParticleSystem::prepare("not there.plist");
+  EXPECT_EQ(linesContaining("not there.plist"), 1u);
+  // What a tap makes later reads nothing: not even a missing folder is seen.
+  Files::shared().setSearchPaths({});
+  auto system = ParticleSystem::create("burst.plist");
+  ASSERT_TRUE(system);
+  EXPECT_EQ(system->config().maxParticles, 30);
+  ASSERT_TRUE(system->texture());
+  EXPECT_FALSE(system->texture()->isPlaceholder());
+  EXPECT_EQ(system->texture()->width(), 4);
+  // A file that gave nothing is not read or reported again.
+  auto empty = ParticleSystem::create("not there.plist");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(linesContaining("not there.plist"), 1u);
+}
+
 TEST_F(Particles, BurstEmitsFinishesAndLeavesTheTree) {
   auto parent = addHolder();
   auto system = ParticleSystem::create("burst.plist");

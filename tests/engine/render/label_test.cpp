@@ -46,6 +46,48 @@ TEST_F(LabelTest, EveryMappedFontShipsAndOpens) {
   }
 }
 
+TEST_F(LabelTest, LabelsShowingTheSameTextShareOnePicture) {
+  auto a = Label::create("GO", "Arial Rounded MT Bold", 170);
+  auto b = Label::create("", "Arial Rounded MT Bold", 170);
+  b->setString("GO");
+  ASSERT_TRUE(a->texture());
+  EXPECT_EQ(a->texture(), b->texture());
+  EXPECT_EQ(a->contentSize(), b->contentSize());
+  // Another size, font, box or text is a picture of its own.
+  const struct {
+    const char* text;
+    const char* font;
+    float size;
+    Size box;
+  } others[] = {{"GO", "Arial Rounded MT Bold", 100, Size()},
+                {"GO", "Arial", 170, Size()},
+                {"GO", "Arial Rounded MT Bold", 170, Size(400, 300)},
+                {"3", "Arial Rounded MT Bold", 170, Size()}};
+  for (const auto& o : others) {
+    auto c = Label::create(o.text, o.font, o.size, o.box);
+    ASSERT_TRUE(c->texture()) << o.text << " " << o.font;
+    EXPECT_NE(c->texture(), a->texture()) << o.text << " " << o.font << " " << o.size;
+  }
+}
+
+TEST_F(LabelTest, ATextDrawnAheadIsTheOneALabelShowsLater) {
+  std::vector<std::uint8_t> pixels;
+  {
+    const TexturePtr ahead = Label::drawAhead("2", "Arial Rounded MT Bold", 170);
+    ASSERT_TRUE(ahead);
+    auto label = Label::create("", "Arial Rounded MT Bold", 170);
+    label->setString("2");
+    EXPECT_EQ(label->texture(), ahead);
+    EXPECT_EQ(label->contentSize(),
+              Size(static_cast<float>(ahead->width()), static_cast<float>(ahead->height())));
+    pixels = ahead->pixels();
+  }
+  // Once nothing holds it, the text is drawn anew, to the same pixels.
+  auto again = Label::create("2", "Arial Rounded MT Bold", 170);
+  ASSERT_TRUE(again->texture());
+  EXPECT_EQ(again->texture()->pixels(), pixels);
+}
+
 TEST_F(LabelTest, ContentSizeFollowsTheText) {
   auto label = Label::create("", "Arial Rounded MT Bold", 170);
   ASSERT_NE(label, nullptr);

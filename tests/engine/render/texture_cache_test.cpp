@@ -218,6 +218,27 @@ TEST_F(TextureCacheTest, PreloadedPicturesOutliveTheSweepUntilTheNextPreloadName
   EXPECT_NE(cache.find("other_screen.png"), nullptr);
 }
 
+TEST_F(TextureCacheTest, APictureTheLeavingScreenHoldsIsKeptForTheNextScreen) {
+  writePng("both_screens.png");
+  writePng("leaving_only.png");
+  auto& cache = TextureCache::shared();
+  Director::shared().reset();
+  TexturePtr shown = cache.addImage("both_screens.png");
+  TexturePtr gone = cache.addImage("leaving_only.png");
+  // The next screen wants one of the pictures the leaving one shows.
+  cache.preload({"both_screens.png"}, postToDirector);
+  framesUntilPreloaded();
+  shown.reset();
+  gone.reset();
+  // The leaving screen's sweep: only the picture nobody wants goes.
+  EXPECT_EQ(cache.removeUnused(), 1u);
+  EXPECT_EQ(cache.find("leaving_only.png"), nullptr);
+  ASSERT_NE(cache.find("both_screens.png"), nullptr);
+  // Read by the next screen from the cache, with the file gone.
+  fs::remove(dir_ / "both_screens.png");
+  EXPECT_FALSE(cache.addImage("both_screens.png")->isPlaceholder());
+}
+
 TEST_F(TextureCacheTest, PreloadsStartedBeforeRemoveAllAreDropped) {
   writePng("stale.png");
   auto& cache = TextureCache::shared();

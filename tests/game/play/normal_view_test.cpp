@@ -11,6 +11,7 @@
 #include "engine/scene/transition_scene.h"
 #include "free_play_fixture.h"
 #include "game/core/settings.h"
+#include "game/core/skeleton_cache.h"
 #include "game/core/vertical_scale.h"
 #include "game/menus/level_screen.h"
 #include "game/overlays/setting_panel.h"
@@ -211,6 +212,27 @@ TEST_F(FreePlayTest, FivePopsGiveFourPopSoundsWithPiecesThenABird) {
   EXPECT_FALSE(audio().isEffectPlaying(previous));
   EXPECT_DOUBLE_EQ(audio().effect(previous)->stoppedAt,
                    audio().effect(view->appreciationSound())->startedAt);
+}
+
+// The first bird of each kind would otherwise read its skeleton in the frame
+// of the pop that frees it; the screen reads them while it is built, with
+// the opening hint or without.
+TEST_F(FreePlayTest, BirdsFlyWithoutASkeletonReadAfterTheScreenIsBuilt) {
+  for (bool hint : {true, false}) {
+    SCOPED_TRACE(hint ? "with the hint" : "without the hint");
+    auto view = enter(hint);
+    const int readsAtBuild = SkeletonDataCache::shared().fileReads();
+    if (hint) {
+      tapHint();
+      advance(4.0);
+    }
+    ASSERT_TRUE(view->balloonsActive());
+    for (int i = 0; i < 15; ++i) popOne();  // three birds
+    int birds = 0;
+    for (int k = 1; k <= 3; ++k) birds += view->bird(k) != nullptr;
+    EXPECT_GE(birds, 1);
+    EXPECT_EQ(SkeletonDataCache::shared().fileReads(), readsAtBuild);
+  }
 }
 
 TEST_F(FreePlayTest, ABirdLeavesTheSceneWhenItsFlightEnds) {
