@@ -143,3 +143,12 @@ add_headless_check(desktop_gate_run
                    OUT desktop_gate
                    CHECK ${PROJECT_SOURCE_DIR}/tests/game/overlays/check_gate_run.cmake
                    TIMEOUT 240)
+
+# The storm, short: five minutes of the walk over every screen mixed with
+# random taps, drags, Back, wheel turns and keys must run its whole time and
+# exit 0 (under the asan preset: with no sanitizer report). The two-hour storm
+# is scripts/storm.sh with no arguments (README).
+add_test(NAME desktop_storm_short COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/storm.sh 300 7)
+set_tests_properties(desktop_storm_short PROPERTIES
+                     ENVIRONMENT "ZEFFOLO=$<TARGET_FILE:zeffolo>;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 600)
