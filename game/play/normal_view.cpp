@@ -305,19 +305,21 @@ void Normal_View::popBalloon(int n) {
   auto& balloon = balloons_[idx(n)];
   balloon->setScale(0.0f);  // its flight goes on unseen and brings it back
   // For a child who tells the balloons apart by their patterns, the colour
-  // is named too, so pattern and word go together.
+  // is named too, right after the pop's own sound, so pattern and word go
+  // together.
   const bool sayColour = colourBlindBalloons();
-  if (sayColour) playVoice(colourWordSound(n));
   ++birdCounter_;
   if (birdCounter_ == 5) {
     birdCounter_ = 0;
     const int kind = static_cast<int>(engine::Random::shared().modulo(3)) + 1;
     engine::audio().playEffect(birdSound(kind));
+    if (sayColour) playVoice(colourWordSound(n));
     auto bird = kind == 2 ? Ballon_Bird2() : kind == 3 ? Ballon_Bird3() : Ballon_Bird1();
     flyBirdAway(bird, {balloon->position().x, -700.0f}, 2.5f);
     return;
   }
   engine::audio().playEffect("balloon tap.mp3");
+  if (sayColour) playVoice(colourWordSound(n));
   ++appreciationCounter_;
   if (appreciationCounter_ == 5) {
     // The praise waits for the colour's word, so the two are not said at once.
