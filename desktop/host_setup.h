@@ -39,10 +39,12 @@ struct Options {
   std::string memory;     // headless: one line per screen entered, with the process's RSS
   std::optional<bool> voicesInOwnLanguage;  // --voices english|language: stored at start
   // A parent's settings rows, stored before the game starts when given:
-  // --grown-up-gate on|off, --gate-settings on|off, --calm on|off.
+  // --grown-up-gate on|off, --gate-settings on|off, --calm on|off,
+  // --colour-blind on|off.
   std::optional<bool> grownUpGate;
   std::optional<bool> gateOnSettings;
   std::optional<bool> calm;
+  std::optional<bool> colourBlind;
 };
 
 // Nothing (after printing why to stderr) when the command line is wrong.
