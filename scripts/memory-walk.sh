@@ -8,6 +8,10 @@
 #   scripts/memory-walk.sh            100 walks (7000 s of game time)
 #   scripts/memory-walk.sh 20         20 walks
 #   KEEP=dir scripts/memory-walk.sh   keep the script and the per-screen lines
+#   LIMIT=10 scripts/memory-walk.sh 10  exit 1 if memory grew more than 10 %: the
+#                                     most of the later walks against the first
+#                                     walk's, or a screen against its own stays
+#                                     in the second walk (ctest runs this)
 #
 # Use a release build (the default is build/ci/desktop/zeffolo, RelWithDebInfo);
 # ZEFFOLO=path picks another.
@@ -49,7 +53,7 @@ SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$zeffolo" --headless --seed 7 \
 # A walk ends when the title screen comes back. Lines (see --help):
 # seconds, screen entered, RSS in its first frame, RSS in the last frame of
 # the screen before, the most over that screen's stay, pictures cached (kB).
-awk -v walks="$walks" '
+awk -v walks="$walks" -v limit="${LIMIT:-}" '
   function pct(v, b) { return (v - b) * 100 / b }
   /^#/ { next }
   {
@@ -93,4 +97,9 @@ awk -v walks="$walks" '
     printf "{\"bench\":\"memory_walk\",\"walks\":%d,\"first_walk_end_kb\":%d,\"first_walk_peak_kb\":%d," \
            "\"min_kb\":%d,\"max_kb\":%d,\"end_kb\":%d,\"worst_screen_growth_percent\":%.1f}\n",
            done, base, firstPeak, lo, hi, endRss, worstScreen
+    if (done < walks) { print "memory-walk: the walks did not all come back to the title screen"; exit 1 }
+    if (limit != "" && (worstScreen > limit || pct(hi, firstPeak) > limit)) {
+      printf "memory-walk: memory grew past %s %% over the walks\n", limit
+      exit 1
+    }
   }' "$work/memory.txt"
