@@ -44,19 +44,21 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.verbose = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
-    } else if (arg == "--grown-up-gate" || arg == "--gate-settings" || arg == "--calm") {
+    } else if (arg == "--grown-up-gate" || arg == "--gate-settings" || arg == "--calm" ||
+               arg == "--colour-blind") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       if (*v != "on" && *v != "off") {
         std::fprintf(stderr, "zeffolo: %s takes on or off, not \"%s\"\n", arg.c_str(), v->c_str());
         return std::nullopt;
       }
-      (arg == "--grown-up-gate" ? o.grownUpGate
-       : arg == "--calm"        ? o.calm
-                                : o.gateOnSettings) = (*v == "on");
+      (arg == "--grown-up-gate"  ? o.grownUpGate
+       : arg == "--calm"         ? o.calm
+       : arg == "--colour-blind" ? o.colourBlind
+                                 : o.gateOnSettings) = (*v == "on");
     } else if (arg == "--seed" || arg == "--seconds" || arg == "--script" || arg == "--shots" ||
                arg == "--events" || arg == "--assets" || arg == "--data" || arg == "--bench" ||
-               arg == "--voices") {
+               arg == "--voices" || arg == "--memory") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       try {
@@ -80,6 +82,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
           o.events = *v;
         } else if (arg == "--assets") {
           o.assets = *v;
+        } else if (arg == "--memory") {
+          o.memory = *v;
         } else if (arg == "--voices") {
           if (*v != "english" && *v != "language") throw std::invalid_argument("voices");
           o.voicesInOwnLanguage = *v == "language";
@@ -124,6 +128,9 @@ void printUsage(std::FILE* to) {
       "  --calm on|off   store calm mode: softer bursts, one voice at a time, quieter\n"
       "                  music (default off); ZEFFOLO_REDUCE_MOTION=1 in the\n"
       "                  environment makes one run calm\n"
+      "  --colour-blind on|off  store colour-blind-safe balloons: each colour wears\n"
+      "                  its own pattern, and free play says the colour popped\n"
+      "                  (default off)\n"
       "\n"
       "Window only:\n"
       "  --fullscreen    start on the whole screen (F11 switches); default: a 1024 x 768\n"
@@ -137,6 +144,9 @@ void printUsage(std::FILE* to) {
       "                  last step + 1, or 10 without a script\n"
       "  --shots DIR     folder for the script's screenshots; default: shots\n"
       "  --events FILE   write every event as one JSON line; default: none\n"
+      "  --memory FILE   write a line each time a screen is entered: game time, screen,\n"
+      "                  resident memory then and its peak over the screen before, in\n"
+      "                  kB (scripts/memory-walk.sh reads it); default: none\n"
       "\n"
       "Keys in the window: Escape, Backspace or the Back key is Back (on the title\n"
       "screen it asks \"Leave Zeffolo?\", behind the grown-up gate: Shift + Back held\n"
@@ -216,6 +226,7 @@ int runGame(const Options& options, engine::Size windowSize,
   if (options.grownUpGate) settings::store(keys::GrownUpGate, *options.grownUpGate);
   if (options.gateOnSettings) settings::store(keys::GrownUpGateOnSettings, *options.gateOnSettings);
   if (options.calm) settings::store(keys::CalmMode, *options.calm);
+  if (options.colourBlind) settings::store(keys::ColourBlindBalloons, *options.colourBlind);
   // The desktop's reduce-motion wish, as an environment variable: calm for
   // this run, whatever is stored.
   if (const char* reduce = std::getenv("ZEFFOLO_REDUCE_MOTION"))
