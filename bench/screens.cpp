@@ -128,23 +128,33 @@ void BM_BusiestFrame(benchmark::State& state) {
 constexpr auto kMain = static_cast<long>(Screen::Main);
 constexpr auto kLevel = static_cast<long>(Screen::Level);
 constexpr auto kFreePlay = static_cast<long>(Screen::FreePlay);
+constexpr auto kNumbers = static_cast<long>(Screen::Numbers);
+constexpr auto kAlphabet = static_cast<long>(Screen::Alphabet);
+constexpr auto kSettings = static_cast<long>(Screen::Settings);
 
 BENCHMARK(BM_FirstBuild)
     ->Arg(kMain)
     ->Arg(kLevel)
     ->Arg(kFreePlay)
+    ->Arg(kNumbers)
+    ->Arg(kAlphabet)
+    ->Arg(kSettings)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstBuildPreloaded)
     ->Arg(kMain)
     ->Arg(kLevel)
     ->Arg(kFreePlay)
+    ->Arg(kNumbers)
+    ->Arg(kAlphabet)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusiestFrame)
     ->Arg(kMain)
     ->Arg(kLevel)
     ->Arg(kFreePlay)
+    ->Arg(kNumbers)
+    ->Arg(kAlphabet)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
