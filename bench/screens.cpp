@@ -43,6 +43,10 @@ void bootGame() {
     engine::Files::shared().setSearchPaths(std::move(folders));
     fs::create_directories(data);
     engine::Files::shared().setWritablePath(data.string());
+    // As the hosts do: flushes go to the store's writer, never to the disk
+    // inside a frame.
+    engine::SettingsStore::shared().useFolder(data.string());
+    engine::SettingsStore::shared().startWriter(/*reportEachFrame=*/false);
     return true;
   }();
   (void)once;
@@ -98,7 +102,8 @@ void BM_FirstBuildPreloaded(benchmark::State& state) {
 }
 
 // The longest update among the first 20 s of a screen (its first bird, its
-// first burst included), with the screen built beforehand.
+// first burst included), with the screen built beforehand. A frame whose tap
+// leads to another screen builds that screen and is not counted.
 void BM_BusiestFrame(benchmark::State& state) {
   const auto screen = static_cast<Screen>(state.range(0));
   for (auto _ : state) {
@@ -115,11 +120,15 @@ void BM_BusiestFrame(benchmark::State& state) {
         engine::Director::shared().queueTouchDesign(engine::TouchPhase::Began, 1, {x, y});
         engine::Director::shared().queueTouchDesign(engine::TouchPhase::Ended, 1, {x, y});
       }
+      const bool fading = engine::Director::shared().isInTransition();
       const auto t0 = std::chrono::steady_clock::now();
       engine::Director::shared().tick(1.0 / 60.0);
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      if (ms > longest) longest = ms;
+      // A tap that left for another screen built it in this frame: that is
+      // a first build, with a goal of its own, not a frame of play.
+      const bool built = !fading && engine::Director::shared().isInTransition();
+      if (!built && ms > longest) longest = ms;
     }
     state.SetIterationTime(longest / 1000.0);
   }
