@@ -141,12 +141,18 @@ class PreloadWorker {
   }
 
   void push(Job job) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads decodes in place; the picture is still handed
+    // back through the main thread's queue, as from the worker.
+    decode(std::move(job));
+#else
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
       jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
+#endif
   }
 
   ~PreloadWorker() {
@@ -169,30 +175,36 @@ class PreloadWorker {
         job = std::move(jobs_.front());
         jobs_.pop_front();
       }
-      TexturePtr texture;
-      std::ifstream in(job.path, std::ios::binary);
-      if (in) {
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        if (!in.bad()) texture = Texture::fromEncoded(bytes.data(), bytes.size(), job.name);
-      }
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stop_) return;
-      }
-      job.handBack(
-          [name = std::move(job.name), generation = job.generation, texture = std::move(texture)] {
-            if (generation != preloadGeneration()) return;
-            inFlight().erase(name);
-            // Unreadable: addImage reports it when the screen asks.
-            if (!texture) return;
-            auto& map = cacheMap();
-            if (map.count(name) != 0) return;
-            map.emplace(name, texture);
-            readFromFile().insert(name);
-            preloaded().insert(name);
-          });
+      if (!decode(std::move(job))) return;
     }
+  }
+
+  // False when the worker is stopping and the result is dropped.
+  bool decode(Job job) {
+    TexturePtr texture;
+    std::ifstream in(job.path, std::ios::binary);
+    if (in) {
+      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+      if (!in.bad()) texture = Texture::fromEncoded(bytes.data(), bytes.size(), job.name);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stop_) return false;
+    }
+    job.handBack(
+        [name = std::move(job.name), generation = job.generation, texture = std::move(texture)] {
+          if (generation != preloadGeneration()) return;
+          inFlight().erase(name);
+          // Unreadable: addImage reports it when the screen asks.
+          if (!texture) return;
+          auto& map = cacheMap();
+          if (map.count(name) != 0) return;
+          map.emplace(name, texture);
+          readFromFile().insert(name);
+          preloaded().insert(name);
+        });
+    return true;
   }
 
   std::mutex mutex_;
