@@ -200,6 +200,7 @@ int main() {
   Page& p = page();
   p.fixed = EM_ASM_INT({ return Module.zeffoloPage.fixedStep ? 1 : 0; }) != 0;
   const double seed = EM_ASM_DOUBLE({ return Module.zeffoloPage.seed; });
+  p.holdAt = EM_ASM_DOUBLE({ return Module.zeffoloPage.holdAt; });
   const bool record = EM_ASM_INT({ return Module.zeffoloPage.recordEvents ? 1 : 0; }) != 0;
 
   if (record) {

@@ -29,7 +29,7 @@ class WebAudio final : public AudioEngine {
     const std::string path = pathOf(file);
     if (!path.empty()) {
       id = nextId_++;
-      EM_ASM({ Module.zeffoloAudio.playEffect($0, UTF8ToString($1), $2 != = 0); }, id, path.c_str(),
+      EM_ASM({ Module.zeffoloAudio.playEffect($0, UTF8ToString($1), !!$2); }, id, path.c_str(),
              loop ? 1 : 0);
     }
     detail::emitEffect(file, id, loop);
@@ -70,7 +70,7 @@ class WebAudio final : public AudioEngine {
     const std::string path = pathOf(file);
     musicPlaying_ = !path.empty();
     if (musicPlaying_) {
-      EM_ASM({ Module.zeffoloAudio.playMusic(UTF8ToString($0), $1 != = 0); }, path.c_str(),
+      EM_ASM({ Module.zeffoloAudio.playMusic(UTF8ToString($0), !!$1); }, path.c_str(),
              loop ? 1 : 0);
     }
     detail::emitMusic("play", file, loop);

@@ -3,7 +3,9 @@
 // stored settings in the browser's IndexedDB, the voice packs fetched when
 // chosen, and the sound (Module.zeffoloAudio, for web/web_audio_device.cpp).
 //
-// URL options: fixed=1 (every frame is 1/60 s of game time, as headless),
+// URL options: fixed=1 (every frame is 1/60 s of game time, as headless;
+// hold=S stops the frames at S seconds of game time until the page's
+// Module._zeffolo_hold_at moves it),
 // seed=N (the random source's seed), events=1 (keep the event record in
 // Module.zeffoloPage.events; on in fixed mode), lang=xx (the device
 // language; fixed mode without it is English), draw=software (SDL's software
@@ -15,6 +17,8 @@
   var seedText = params.get('seed');
   var seed = seedText !== null && /^[0-9]{1,10}$/.test(seedText) ? Number(seedText) : -1;
   if (!(seed <= 4294967295)) seed = -1;
+  var holdText = params.get('hold');
+  var hold = holdText !== null && /^[0-9]+(\.[0-9]+)?$/.test(holdText) ? Number(holdText) : -1;
   var lang = params.get('lang');
   if (lang !== null && !/^[A-Za-z]{2,3}([-_][A-Za-z0-9]{2,8})?$/.test(lang)) lang = null;
   var design = { width: 1024, height: 768 };
@@ -22,6 +26,7 @@
   var page = {
     fixedStep: fixed,
     seed: seed,
+    holdAt: hold,
     recordEvents: fixed || params.get('events') === '1',
     softwareDrawing: params.get('draw') === 'software',
     // The record: one JSON text per event, as the headless host's file holds.
@@ -139,6 +144,12 @@
     addRunDependency('zeffolo-settings');
     FS.syncfs(true, function (error) {
       if (error) console.warn('zeffolo: stored settings not read: ' + error);
+      // What the browser had kept, before the game reads it (for the test).
+      try {
+        page.storedAtStart = FS.readFile('/data/settings.json', { encoding: 'utf8' });
+      } catch (e) {
+        page.storedAtStart = null;
+      }
       // After each rename into the folder (the store's flush) and each file
       // closed there (a saved picture), the folder goes to IndexedDB.
       var rename = FS.rename;
