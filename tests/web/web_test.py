@@ -239,13 +239,9 @@ def main():
     url = "http://127.0.0.1:%d/index.html?fixed=1&hold=0&seed=%d" % (server.server_address[1], SEED)
     driver = browser()
     try:
-        started = time.time()
         driver.get(url)
         wait_for(driver, "return Module.zeffoloPage && Module.zeffoloPage.running",
                  "the game to start")
-        first = driver.execute_script("return Module.zeffoloPage.firstFrameMs")
-        print("web test: first frame %.0f ms after navigation start (%.1f s here)" %
-              (first, time.time() - started))
 
         for at, kind, arg in PATH:
             hold_at(driver, at)
@@ -293,7 +289,36 @@ def main():
         again = records(driver)
         if any(e["kind"] == "log" and "no file at" in e.get("message", "") for e in again):
             fail("after the reload the game started with an empty store")
-        print("web test: %d settings survive the reload" % len(json.loads(kept)))
+        print("web test: the settings survive the reload: %s" %
+              json.dumps(json.loads(kept), separators=(",", ":"))[:160])
+        # The page as a player gets it: real time, WebGL, the browser's sound.
+        # It reaches the title screen and keeps drawing.
+        # A French device: the first package has no voice pack, the French one
+        # is fetched once the game knows its language, and no other.
+        driver.get(url.split("?", 1)[0] + "?events=1&lang=fr")
+        wait_for(driver, "return Module.zeffoloPage && Module.zeffoloPage.framesShown > 0",
+                 "the first frame")
+        first = driver.execute_script("return Module.zeffoloPage.firstFrameMs")
+        wait_for(driver, "return Module.zeffoloPage.events.some(function (t) {"
+                         " return t.indexOf('\"name\":\"Main_Screen\"') >= 0; })",
+                 "the title screen in real time")
+        shown = driver.execute_script("return Module.zeffoloPage.framesShown")
+        time.sleep(1.0)
+        rate = driver.execute_script("return Module.zeffoloPage.framesShown") - shown
+        driver.save_screenshot(os.path.join(out, "web", "page_webgl_main.png"))
+        print("web test: WebGL page: first frame %.0f ms after navigation start, %d frames"
+              " in a second here" % (first, rate))
+        if rate <= 0:
+            fail("the WebGL page stopped drawing")
+        wait_for(driver, "return Module.zeffoloPage.voicePacks.fr === 'ready'",
+                 "the French voices", seconds=20)
+        packs = driver.execute_script(
+            "return [Object.keys(Module.zeffoloPage.voicePacks),"
+            " FS.analyzePath('/assets/sounds/voices/fr/numberSnd1.mp3').exists,"
+            " FS.analyzePath('/assets/sounds/voices/de').exists]")
+        if packs != [["fr"], True, False]:
+            fail("voice packs: fetched %s, French one %s, German folder %s" % tuple(packs))
+        print("web test: the French voices came when the game was French, and no others")
         severe = [e for e in driver.get_log("browser")
                   if e["level"] == "SEVERE" and "favicon" not in e["message"]]
         if severe:
