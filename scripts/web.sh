@@ -43,7 +43,9 @@ page="$build/page"
 first=$(du -cb "$page/index.html" "$page/zeffolo.js" "$page/zeffolo.wasm" "$page/zeffolo.data" |
         tail -n1 | cut -f1)
 voices=$(du -sb "$page/voices" | cut -f1)
-echo "web: first load $((first / 1024 / 1024)) MB ($first bytes); voice packs $((voices / 1024 / 1024)) MB, fetched one language at a time"
+awk -v first="$first" -v voices="$voices" 'BEGIN {
+  printf "web: first load %.1f MB; voice packs %.1f MB in all, fetched one language at a time\n",
+         first / 1e6, voices / 1e6 }'
 if [ "$serve" = 0 ]; then
   echo "web: page in $page"
   exit 0
