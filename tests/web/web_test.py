@@ -3,9 +3,9 @@
 
 Both run the same path with the same seed on the fixed 1/60 s clock: splash,
 the title screen, the play button, the mode choice, free play, the browser's
-back to the mode choice, numbers. The page is held at each moment of the
-path; a tap is a real mouse click on the canvas at the button's design
-position, and Back is the browser's own back. The test checks that
+back to the mode choice, numbers, Escape back to the mode choice. The page
+is held at each moment of the path; a tap is a real mouse click on the
+canvas at the button's design position. The test checks that
 
 - each screen comes in the page's event record when the desktop's does,
   and the two records agree on every scene, sound, music and stored value;
@@ -13,8 +13,11 @@ position, and Back is the browser's own back. The test checks that
   frame: per pixel, no channel differs by more than PIXEL_TOLERANCE on all
   but SPARE_FRACTION of the pixels (text is laid out without HarfBuzz in the
   page, so a glyph's edge may sit a pixel apart);
+- hiding the page and showing it again pause and resume the music;
 - the settings the game flushed are in the browser's storage after a
-  reload, and the game reads them back (no first-run store again).
+  reload, and the game reads them back (no first-run store again);
+- the page as a player gets it (real time, WebGL) draws, and a French
+  device fetches the French voices and no others.
 
 usage: web_test.py --page DIR --zeffolo BIN --assets DIR --out DIR
 """
@@ -34,6 +37,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 # A channel may differ by this much (0-255) and the pixel still matches.
 PIXEL_TOLERANCE = 8
@@ -53,6 +57,8 @@ PATH = [
     (20.0, "back", None),           # the browser's back
     (25.5, "tap", (516, 380)),      # the numbers balloon
     (29.0, "shot", "numbers.png"),
+    (30.0, "escape", None),         # Escape is Back too
+    (33.0, "shot", "level_again.png"),
 ]
 # The screen each shot must show, as the scene events name it.
 SCREEN_AT_SHOT = {
@@ -61,6 +67,7 @@ SCREEN_AT_SHOT = {
     "level.png": "Level_Screen",
     "freeplay.png": "Normal_View",
     "numbers.png": "NumberView",
+    "level_again.png": "Level_Screen",
 }
 # Kinds of event both hosts must agree on line for line. Log lines name
 # folders, and the desktop's store reports its writer thread; the rest is
@@ -80,7 +87,7 @@ def desktop_script(out):
             lines.append("at %.3f shot %s" % (at, arg))
         elif kind == "tap":
             lines.append("at %.3f tap %d %d" % (at, arg[0], arg[1]))
-        else:
+        else:  # the browser's back and Escape are both the game's Back
             lines.append("at %.3f back" % at)
     path = os.path.join(out, "path.script")
     with open(path, "w", encoding="utf-8") as f:
@@ -198,7 +205,7 @@ def compare_shot(driver, name, desktop_shots, out):
     with open(os.path.join(out, "web", name), "wb") as f:
         f.write(base64.b64decode(result["png"].split(",", 1)[1]))
     share = result["over"] / result["pixels"]
-    print("web test: %-13s %6d of %d pixels past %d (%.3f%%), largest difference %d" %
+    print("web test: %-16s %6d of %d pixels past %d (%.3f%%), largest difference %d" %
           (name, result["over"], result["pixels"], PIXEL_TOLERANCE, 100 * share, result["worst"]))
     if share > SPARE_FRACTION:
         fail("%s differs from the desktop's shot: %.3f%% of pixels past %d (at most %.3f%%)" %
@@ -249,6 +256,8 @@ def main():
                 click_design(driver, arg)
             elif kind == "back":
                 driver.back()
+            elif kind == "escape":
+                ActionChains(driver).send_keys(Keys.ESCAPE).perform()
             else:
                 events = records(driver)
                 want = SCREEN_AT_SHOT[arg]
@@ -270,6 +279,19 @@ def main():
         if len(mine) != len(theirs):
             fail("the page recorded %d compared events, the desktop %d" % (len(mine), len(theirs)))
         print("web test: %d events agree with the desktop's record" % len(mine))
+
+        # The page hidden and shown again: background and foreground, which
+        # pause and resume the music.
+        before = len(records(driver))
+        for state in ("hidden", "visible"):
+            driver.execute_script(
+                "Object.defineProperty(document, 'visibilityState',"
+                " {value: arguments[0], configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange'));", state)
+        music = [e["action"] for e in records(driver)[before:] if e["kind"] == "music"]
+        if music != ["pause", "resume"]:
+            fail("hiding and showing the page gave the music %s, not pause, resume" % music)
+        print("web test: hiding the page pauses the music, showing it resumes it")
 
         # Settings: what the last flush wrote is in the browser's storage.
         driver.execute_async_script(
