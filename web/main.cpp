@@ -18,13 +18,11 @@
 // reads the event record the page keeps, line for line what the headless
 // host writes.
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -38,7 +36,6 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
-#include "engine/storage/settings_store.h"
 #include "game/app/create_application.h"
 #include "game/core/globals.h"
 #include "game/core/voice_pack.h"

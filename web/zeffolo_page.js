@@ -247,7 +247,10 @@
       event.preventDefault();
     };
   }
-  canvas.addEventListener('pointerup', lift(2));
+  canvas.addEventListener('pointerup', function (event) {
+    Module.zeffoloAudio.unlock();
+    lift(2)(event);
+  });
   canvas.addEventListener('pointercancel', lift(3));
   canvas.addEventListener('contextmenu', function (event) {
     event.preventDefault();
@@ -358,11 +361,13 @@
     }
 
     return {
+      // Called from every press and lift: browsers count only some of them
+      // (a touch's lift, a mouse's press, a key) as the tap that lets a
+      // page sound, so each one tries until the sound runs.
       unlock: function () {
-        if (unlocked) return;
         if (!audioContext()) return;
         unlocked = true;
-        resumeContext();
+        if (context.state !== 'running') resumeContext();
       },
       setVisible: function (v) {
         visible = v;
