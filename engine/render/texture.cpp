@@ -148,13 +148,25 @@ class PreloadWorker {
   void push(Job job) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
       if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+#endif
       job.id = ++lastId_;
       // Results whose hand-back was dropped with an older cache go now.
       std::erase_if(results_, [&](const Result& r) { return r.generation < job.generation; });
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+      // A page without threads decodes in place; the picture is still
+      // handed back through the main thread's queue, as from the worker.
+      current_ = Result{job.id, job.name, job.generation, nullptr};
+#else
       jobs_.push_back(std::move(job));
+#endif
     }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    decode(std::move(job));
+#else
     wake_.notify_one();
+#endif
   }
 
   // What became of a picture handed to push, for a caller that wants it now.
@@ -214,36 +226,43 @@ class PreloadWorker {
         jobs_.pop_front();
         current_ = Result{job.id, job.name, job.generation, nullptr};
       }
-      TexturePtr texture;
-      std::ifstream in(job.path, std::ios::binary);
-      if (in) {
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        if (!in.bad()) texture = Texture::fromEncoded(bytes.data(), bytes.size(), job.name);
-      }
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        current_.reset();
-        results_.push_back(Result{job.id, job.name, job.generation, std::move(texture)});
-        if (stop_) {
-          done_.notify_all();
-          return;
-        }
-      }
-      done_.notify_all();
-      job.handBack([this, id = job.id, name = std::move(job.name), generation = job.generation] {
-        auto result = take(id);
-        if (!result || generation != preloadGeneration()) return;
-        inFlight().erase(name);
-        // Unreadable: addImage reports it when the screen asks.
-        if (!*result) return;
-        auto& map = cacheMap();
-        if (map.count(name) != 0) return;
-        map.emplace(name, std::move(*result));
-        readFromFile().insert(name);
-        preloaded().insert(name);
-      });
+      if (!decode(std::move(job))) return;
     }
+  }
+
+  // Decodes the picture in hand (current_) and hands it back; false when the
+  // worker is stopping.
+  bool decode(Job job) {
+    TexturePtr texture;
+    std::ifstream in(job.path, std::ios::binary);
+    if (in) {
+      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+      if (!in.bad()) texture = Texture::fromEncoded(bytes.data(), bytes.size(), job.name);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      current_.reset();
+      results_.push_back(Result{job.id, job.name, job.generation, std::move(texture)});
+      if (stop_) {
+        done_.notify_all();
+        return false;
+      }
+    }
+    done_.notify_all();
+    job.handBack([this, id = job.id, name = std::move(job.name), generation = job.generation] {
+      auto result = take(id);
+      if (!result || generation != preloadGeneration()) return;
+      inFlight().erase(name);
+      // Unreadable: addImage reports it when the screen asks.
+      if (!*result) return;
+      auto& map = cacheMap();
+      if (map.count(name) != 0) return;
+      map.emplace(name, std::move(*result));
+      readFromFile().insert(name);
+      preloaded().insert(name);
+    });
+    return true;
   }
 
   std::mutex mutex_;
