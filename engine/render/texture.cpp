@@ -126,6 +126,25 @@ std::uint64_t& preloadGeneration() {
   return generation;
 }
 
+// Pictures the sweep let go, freed about a megabyte's worth (at least one) each frame: a
+// screen's pictures freed all at once cost the frame that lets it go
+// milliseconds (their memory handed back, their renderer copies destroyed).
+std::deque<TexturePtr>& letGo() {
+  static std::deque<TexturePtr> textures;
+  return textures;
+}
+
+constexpr std::size_t kBytesFreedPerFrame = 1024u * 1024u;
+
+void freeSomeLetGo() {
+  std::size_t freed = 0;
+  auto& textures = letGo();
+  while (!textures.empty() && freed < kBytesFreedPerFrame) {
+    freed += textures.front()->pixels().size();
+    textures.pop_front();
+  }
+}
+
 // One thread that decodes queued pictures in order. It is started by the
 // first preload and stopped (after the picture in hand) when the process ends.
 // A screen that asks for a picture still on its way takes it over (claim),
@@ -287,7 +306,9 @@ class PreloadWorker {
 TextureCache& TextureCache::shared() {
   static TextureCache instance;
   static const std::uint64_t hook = addSceneLeftHook([] { instance.removeUnused(); });
+  static const std::uint64_t freeing = addFrameStartHook([] { freeSomeLetGo(); });
   (void)hook;
+  (void)freeing;
   return instance;
 }
 
@@ -297,6 +318,7 @@ std::size_t TextureCache::removeUnused() {
   for (auto it = map.begin(); it != map.end();) {
     if (it->second.use_count() == 1 && preloaded().count(it->first) == 0 &&
         readFromFile().erase(it->first) != 0) {
+      letGo().push_back(std::move(it->second));
       it = map.erase(it);
       ++dropped;
     } else {
@@ -359,6 +381,7 @@ TexturePtr TextureCache::find(const std::string& key) const {
 
 void TextureCache::removeAll() {
   cacheMap().clear();
+  letGo().clear();
   readFromFile().clear();
   preloaded().clear();
   inFlight().clear();

@@ -272,6 +272,25 @@ TEST_F(TextureCacheTest, APictureTheLeavingScreenHoldsIsKeptForTheNextScreen) {
   EXPECT_FALSE(cache.addImage("both_screens.png")->isPlaceholder());
 }
 
+// The sweep runs in the frame that lets a screen go; the pictures it drops
+// are freed at the starts of the next frames instead, not all in that one.
+TEST_F(TextureCacheTest, SweptPicturesAreFreedAtTheNextFrameStart) {
+  writePng("swept.png");
+  auto& cache = TextureCache::shared();
+  Director::shared().reset();
+  std::weak_ptr<Texture> swept = cache.addImage("swept.png");
+  EXPECT_EQ(cache.removeUnused(), 1u);
+  EXPECT_EQ(cache.find("swept.png"), nullptr);
+  EXPECT_FALSE(swept.expired());
+  Director::shared().tick(1.0 / 60.0);
+  EXPECT_TRUE(swept.expired());
+  // removeAll frees at once.
+  std::weak_ptr<Texture> dropped = cache.addImage("swept.png");
+  EXPECT_EQ(cache.removeUnused(), 1u);
+  cache.removeAll();
+  EXPECT_TRUE(dropped.expired());
+}
+
 TEST_F(TextureCacheTest, PreloadsStartedBeforeRemoveAllAreDropped) {
   writePng("stale.png");
   auto& cache = TextureCache::shared();
