@@ -2,7 +2,9 @@
 # Installs every Debian 12 package that building, playing and testing Zeffolo
 # needs. Safe to run again: apt-get skips what is already there.
 # Pass --generator to add the tools that regenerate the assets as well, and
-# --web for what builds and tests the web page (scripts/web.sh).
+# --web for what builds and tests the web page (scripts/web.sh), and
+# --browser for the browser alone, which tests the page's own script
+# (scripts/web-page-test.sh).
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
@@ -21,11 +23,15 @@ packages=(
   xvfb xauth
   strace
 )
+# The browser tests drive Debian's Chromium through its driver from Python.
+browser=(chromium chromium-driver python3 python3-selenium)
+if [ "${1:-}" = "--browser" ]; then
+  packages=("${browser[@]}")
+fi
 if [ "${1:-}" = "--web" ]; then
   # emscripten compiles the game and its libraries (scripts/web-deps.sh
-  # unpacks their Debian sources with dpkg-source); the browser test drives
-  # Debian's Chromium through its driver from Python.
-  packages+=(emscripten dpkg-dev chromium chromium-driver python3 python3-selenium)
+  # unpacks their Debian sources with dpkg-source).
+  packages+=(emscripten dpkg-dev "${browser[@]}")
 fi
 if [ "${1:-}" = "--generator" ]; then
   packages+=(librsvg2-bin imagemagick espeak-ng sox libsox-fmt-all lame ffmpeg
