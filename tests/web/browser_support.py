@@ -4,6 +4,7 @@ page."""
 import functools
 import http.server
 import os
+import shutil
 import sys
 import tempfile
 import threading
@@ -43,16 +44,21 @@ def serve(page, asked=None):
 
 def browser(window_size=(1280, 960), extra_args=()):
     options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
+    # A parent's or CI's browser may live elsewhere than Debian's: a setting
+    # first, then the PATH.
+    options.binary_location = (os.environ.get("ZEFFOLO_CHROMIUM") or shutil.which("chromium")
+                               or "/usr/bin/chromium")
     for arg in ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update",
-                "--disable-sync", "--user-data-dir=" + tempfile.mkdtemp(prefix="zeffolo-chromium-"),
+                "--disable-sync", "--disable-dev-shm-usage",
+                "--user-data-dir=" + tempfile.mkdtemp(prefix="zeffolo-chromium-"),
                 "--window-size=%d,%d" % window_size] + list(extra_args):
         options.add_argument(arg)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    return webdriver.Chrome(service=Service(os.environ.get("ZEFFOLO_CHROMEDRIVER") or shutil.which("chromedriver")
+                                          or "/usr/bin/chromedriver"), options=options)
 
 
 def wait_for(driver, script, what, seconds=60.0):
