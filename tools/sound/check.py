@@ -46,6 +46,10 @@ def main(out_dir, source_dir):
     expected += [(n, 2, "music") for n, _ in music.MUSIC]
     failures = []
     total = 0
+    entries = voices.read_list(os.path.join(source_dir, "voices.txt"))
+    scores, heard = None, {}
+    if all(os.path.isfile(os.path.join(out_dir, n)) for n, _ in entries):
+        scores, heard = recognise(entries, out_dir)
     with tempfile.TemporaryDirectory(prefix="zeffolo-check-") as work:
         raw = os.path.join(work, "d.f32")
         for name, channels, kind in expected:
@@ -80,6 +84,9 @@ def main(out_dir, source_dir):
             note = ""
             if top >= 0.999:
                 failures.append("%s: clips (peak %.4f)" % (name, top))
+            if name in heard:
+                said, got = heard[name]
+                note = "heard %r" % got + ("" if got == said else ", not %r" % said)
             if kind == "voice" and abs(lufs - voices.TARGET_LUFS) > voices.LOUDNESS_TOLERANCE_DB:
                 failures.append("%s: %.1f LUFS, more than %.1f dB off the voices' %.1f" % (
                     name, lufs, voices.LOUDNESS_TOLERANCE_DB, voices.TARGET_LUFS))
@@ -99,12 +106,8 @@ def main(out_dir, source_dir):
             print("%-6s %-42s %6.2f s %6.1f LUFS peak %6.1f dBFS %s" % (
                 kind, name, seconds, lufs, audio.db(top), note))
     print("total %.2f MB in %d files" % (total / 1e6, len(expected)))
-    entries = voices.read_list(os.path.join(source_dir, "voices.txt"))
-    if all(os.path.isfile(os.path.join(out_dir, n)) for n, _ in entries):
-        scores, misses = recognise(entries, out_dir)
+    if scores is not None:
         print("recognition (%s): %s" % (voices.ENGLISH, score_line(scores)))
-        for m in misses:
-            print("    %-30s said %-24r heard %r" % m)
         failures += goal_failures(scores)
     failures += check_packs(out_dir)
     for f in failures:
@@ -171,7 +174,7 @@ def _hear(task):
 
 
 def recognise(entries, sound_dir, jobs=4):
-    """Returns {group: (right, total)} and the misses [(file, said, heard)]."""
+    """Returns {group: (right, total)} and {file: (said, heard)}."""
     import multiprocessing
     with tempfile.TemporaryDirectory(prefix="zeffolo-hear-") as work:
         said = [(n, heard_as(n, w)) for n, w in entries]
@@ -180,13 +183,11 @@ def recognise(entries, sound_dir, jobs=4):
                  for i, (n, _) in enumerate(said)]
         with multiprocessing.Pool(jobs) as pool:
             heard = pool.map(_hear, tasks)
-    scores, misses = {}, []
+    scores = {}
     for (name, s), h in zip(said, heard):
         right, total = scores.get(group_of(name), (0, 0))
         scores[group_of(name)] = (right + (h == s), total + 1)
-        if h != s:
-            misses.append((name, s, h))
-    return scores, misses
+    return scores, {name: (s, h) for (name, s), h in zip(said, heard)}
 
 
 def score_line(scores):
@@ -210,11 +211,12 @@ def choose(source_dir, jobs=4):
             out = os.path.join(work, "out")
             os.makedirs(out)
             voices.build(source_dir, out, os.path.join(work, "scratch"), lambda _m: None, name, jobs)
-            scores, misses = recognise(entries, out, jobs)
+            scores, heard = recognise(entries, out, jobs)
             worst = loudness_spread(entries, out)
         print("%-16s %s  loudness off by at most %.1f dB" % (name, score_line(scores), worst))
-        for m in misses:
-            print("    %-30s said %-24r heard %r" % m)
+        for file, (said, got) in heard.items():
+            if got != said:
+                print("    %-30s said %-24r heard %r" % (file, said, got))
     return 0
 
 
@@ -270,3 +272,94 @@ def check_packs(out_dir):
     if total > PACKS_BUDGET:
         failures.append("voice packs: %d bytes in all, over %d" % (total, PACKS_BUDGET))
     return failures
+
+
+# --- choosing the packs' voices ---------------------------------------------
+
+def pitch_hz(buf):
+    """Median pitch of the voiced 40 ms frames (autocorrelation at 11 kHz), or 0."""
+    x = [sum(buf[i:i + 4]) / 4.0 for i in range(0, len(buf) - 3, 4)]
+    rate = audio.RATE / 4.0
+    frame, lo, hi = int(0.04 * rate), int(rate / 400), int(rate / 70)
+    found = []
+    for start in range(0, len(x) - frame - hi, frame):
+        seg = x[start:start + frame + hi]
+        energy = sum(v * v for v in seg[:frame])
+        if energy < 1e-4 * frame:
+            continue
+        best, lag = 0.0, 0
+        for k in range(lo, hi):
+            c = sum(seg[i] * seg[i + k] for i in range(frame))
+            if c > best:
+                best, lag = c, k
+        if best > 0.5 * energy:
+            found.append(rate / lag)
+    found.sort()
+    return found[len(found) // 2] if found else 0.0
+
+
+def _measure(task):
+    code, cand, voice, name, text, workdir = task
+    os.makedirs(workdir, exist_ok=True)
+    peaks = []
+    try:
+        buf, faster = voices.speak_counted(text, voice, workdir, True, peaks)
+    except RuntimeError:
+        # Festival's Italian voices crash on "ti" when sped up: such a
+        # candidate counts as one whose word clipped.
+        return code, cand, 0, 0.0, True, None
+    raw = os.path.join(workdir, "m.f32")
+    audio.write_f32(raw, buf)
+    lufs, _ = audio.loudness(raw, 1)
+    os.remove(raw)
+    pitch = pitch_hz(buf) if name in PITCH_FILES else None
+    return code, cand, faster, audio.db(audio.peak(buf)) - lufs, max(peaks) >= 0.999, pitch
+
+
+PITCH_FILES = {"numberSnd1.mp3", "numberSnd2.mp3", "numberSnd3.mp3"}
+PITCH_RANGE = (75.0, 350.0)  # Hz: outside it, no voice a child hears as speech
+
+
+def pack_score(m):
+    """Which candidate wins: none of its words clips in the synthesizer and its
+    pitch is a speaking voice's; then the fewest words said faster to fit the
+    count's second; then the lowest mean peak-to-loudness ratio, the least
+    work left for the limiter."""
+    clipped, faster, plr, pitch = m
+    bad = clipped + (0 if PITCH_RANGE[0] <= pitch <= PITCH_RANGE[1] else 100)
+    return (bad, faster, round(plr, 1))
+
+
+def choose_packs(codes=None, jobs=4):
+    """Measures every candidate voice of each pack and prints the winner as a
+    line for voices.PACK_CHOICES."""
+    import multiprocessing
+    codes = codes or sorted(voices.PACKS)
+    with tempfile.TemporaryDirectory(prefix="zeffolo-packs-") as work:
+        tasks = []
+        for code in codes:
+            for cand, voice in voices.pack_candidates(code).items():
+                for name, text in voices.pack_lines(code, voice):
+                    if name.endswith(".m4a"):
+                        continue
+                    tasks.append((code, cand, voice, name, text, os.path.join(work, "m%d" % len(tasks))))
+        stats = {}
+        with multiprocessing.Pool(jobs) as pool:
+            for code, cand, faster, plr, clipped, pitch in pool.imap_unordered(_measure, tasks, 8):
+                s = stats.setdefault((code, cand), [0, 0, [], []])
+                s[0] += clipped
+                s[1] += faster
+                s[2].append(plr)
+                if pitch:
+                    s[3].append(pitch)
+    for code in codes:
+        rows = []
+        for cand in voices.pack_candidates(code):
+            clipped, faster, plrs, pitches = stats[(code, cand)]
+            pitches.sort()
+            m = (clipped, faster, sum(plrs) / len(plrs), pitches[len(pitches) // 2] if pitches else 0.0)
+            rows.append((pack_score(m), cand, m))
+            print("# %-3s %-28s clipped %d  faster %2d  PLR %4.1f dB  pitch %3.0f Hz" % ((code, cand) + m))
+        _, cand, m = min(rows)
+        print('    "%s": ("%s", %d, %.1f, %.0f),' % (code, cand, m[1], m[2], m[3]))
+    return 0
