@@ -31,6 +31,19 @@ def decode(path, channels, raw):
     return audio.read_f32(raw)
 
 
+def voice_failures(name, seconds, lufs):
+    """What is wrong with one voice file of this length and loudness."""
+    out = []
+    if abs(lufs - voices.TARGET_LUFS) > voices.LOUDNESS_TOLERANCE_DB:
+        out.append("%s: %.1f LUFS, more than %.1f dB off the voices' %.1f" % (
+            name, lufs, voices.LOUDNESS_TOLERANCE_DB, voices.TARGET_LUFS))
+    if not 0.2 <= seconds <= 3.5:
+        out.append("%s: %.2f s is no length for a spoken word" % (name, seconds))
+    if name.startswith(("numberSnd", "alphaSnd")) and seconds > 1.0:
+        out.append("%s: %.2f s; the end-of-game count cuts every symbol at 1.0 s" % (name, seconds))
+    return out
+
+
 def loop_jump(buf, channels):
     """Size of the step from the last frame to the first, against the loop's own
     largest steps (the 99.9th percentile of frame-to-frame differences)."""
@@ -87,13 +100,8 @@ def main(out_dir, source_dir):
             if name in heard:
                 said, got = heard[name]
                 note = "heard %r" % got + ("" if got == said else ", not %r" % said)
-            if kind == "voice" and abs(lufs - voices.TARGET_LUFS) > voices.LOUDNESS_TOLERANCE_DB:
-                failures.append("%s: %.1f LUFS, more than %.1f dB off the voices' %.1f" % (
-                    name, lufs, voices.LOUDNESS_TOLERANCE_DB, voices.TARGET_LUFS))
-            if kind == "voice" and not 0.2 <= seconds <= 3.5:
-                failures.append("%s: %.2f s is no length for a spoken word" % (name, seconds))
-            if name.startswith(("numberSnd", "alphaSnd")) and seconds > 1.0:
-                failures.append("%s: %.2f s; the end-of-game count cuts every symbol at 1.0 s" % (name, seconds))
+            if kind == "voice":
+                failures += voice_failures(name, seconds, lufs)
             if kind == "effect" and not 0.05 <= seconds <= 2.0:
                 failures.append("%s: %.2f s is no length for an effect" % (name, seconds))
             if kind == "music":
@@ -266,8 +274,8 @@ def check_packs(out_dir):
             if size > PACK_BUDGET:
                 failures.append("voices/%s: %d bytes, over the pack budget" % (code, size))
             total += size
-            print("pack   %-3s %-6s %6d bytes  longest %.2f s  loudness off by at most %.1f dB" % (
-                code, voices.PACKS[code][0], size, longest, worst))
+            print("pack   %-3s %-28s %6d bytes  longest %.2f s  loudness off by at most %.1f dB" % (
+                code, voices.pack_voice(code)[1], size, longest, worst))
     print("packs total %.2f MB" % (total / 1e6))
     if total > PACKS_BUDGET:
         failures.append("voice packs: %d bytes in all, over %d" % (total, PACKS_BUDGET))

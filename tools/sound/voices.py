@@ -337,13 +337,16 @@ def write(buf, out, workdir, kbps):
         gain_db = step.next(gain_db, lufs, off)
 
 
-def build(source_dir, out_dir, workdir, log, voice_name=None, jobs=1):
+def english_task(name, words, voice_name=None):
+    """(text, voice) that say a line of voices.txt."""
     kind, voice, rate = CANDIDATES[voice_name or ENGLISH][0]
+    said, faster = SAID_AS.get(name, (words, 1.0))
+    return said, (kind, voice, rate * faster)
+
+
+def build(source_dir, out_dir, workdir, log, voice_name=None, jobs=1):
     entries = read_list(os.path.join(source_dir, "voices.txt"))
-    tasks = []
-    for name, words in entries:
-        said, faster = SAID_AS.get(name, (words, 1.0))
-        tasks.append((said, (kind, voice, rate * faster), os.path.join(out_dir, name), 96))
+    tasks = [english_task(name, words, voice_name) + (os.path.join(out_dir, name), 96) for name, words in entries]
     run_all(tasks, workdir, jobs)
     for name, words in entries:
         log("voice  %-42s %s" % (name, words))
