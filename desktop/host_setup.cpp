@@ -44,16 +44,18 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.verbose = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
-    } else if (arg == "--grown-up-gate" || arg == "--gate-settings" || arg == "--calm") {
+    } else if (arg == "--grown-up-gate" || arg == "--gate-settings" || arg == "--calm" ||
+               arg == "--colour-blind") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       if (*v != "on" && *v != "off") {
         std::fprintf(stderr, "zeffolo: %s takes on or off, not \"%s\"\n", arg.c_str(), v->c_str());
         return std::nullopt;
       }
-      (arg == "--grown-up-gate" ? o.grownUpGate
-       : arg == "--calm"        ? o.calm
-                                : o.gateOnSettings) = (*v == "on");
+      (arg == "--grown-up-gate"  ? o.grownUpGate
+       : arg == "--calm"         ? o.calm
+       : arg == "--colour-blind" ? o.colourBlind
+                                 : o.gateOnSettings) = (*v == "on");
     } else if (arg == "--seed" || arg == "--seconds" || arg == "--script" || arg == "--shots" ||
                arg == "--events" || arg == "--assets" || arg == "--data" || arg == "--bench" ||
                arg == "--voices") {
@@ -124,6 +126,9 @@ void printUsage(std::FILE* to) {
       "  --calm on|off   store calm mode: softer bursts, one voice at a time, quieter\n"
       "                  music (default off); ZEFFOLO_REDUCE_MOTION=1 in the\n"
       "                  environment makes one run calm\n"
+      "  --colour-blind on|off  store colour-blind-safe balloons: each colour wears\n"
+      "                  its own pattern, and free play says the colour popped\n"
+      "                  (default off)\n"
       "\n"
       "Window only:\n"
       "  --fullscreen    start on the whole screen (F11 switches); default: a 1024 x 768\n"
@@ -216,6 +221,7 @@ int runGame(const Options& options, engine::Size windowSize,
   if (options.grownUpGate) settings::store(keys::GrownUpGate, *options.grownUpGate);
   if (options.gateOnSettings) settings::store(keys::GrownUpGateOnSettings, *options.gateOnSettings);
   if (options.calm) settings::store(keys::CalmMode, *options.calm);
+  if (options.colourBlind) settings::store(keys::ColourBlindBalloons, *options.colourBlind);
   // The desktop's reduce-motion wish, as an environment variable: calm for
   // this run, whatever is stored.
   if (const char* reduce = std::getenv("ZEFFOLO_REDUCE_MOTION"))

@@ -38,10 +38,12 @@ struct Options {
   double bench = -1.0;    // >= 0: report frame times at exit; the run lasts this long (s)
   std::optional<bool> voicesInOwnLanguage;  // --voices english|language: stored at start
   // A parent's settings rows, stored before the game starts when given:
-  // --grown-up-gate on|off, --gate-settings on|off, --calm on|off.
+  // --grown-up-gate on|off, --gate-settings on|off, --calm on|off,
+  // --colour-blind on|off.
   std::optional<bool> grownUpGate;
   std::optional<bool> gateOnSettings;
   std::optional<bool> calm;
+  std::optional<bool> colourBlind;
 };
 
 // Nothing (after printing why to stderr) when the command line is wrong.

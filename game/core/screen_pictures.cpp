@@ -4,6 +4,7 @@
 
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
+#include "game/core/balloon_files.h"
 
 namespace zeffolo {
 
@@ -40,8 +41,8 @@ std::vector<std::string> picturesOf(Screen screen) {
           "particle_snow.png",
           "pre.png",
       };
-    case Screen::FreePlay:
-      return {
+    case Screen::FreePlay: {
+      std::vector<std::string> pictures = {
           "1_1_atlas.png",
           "2_1_atlas.png",
           "3_1_atlas.png",
@@ -54,14 +55,6 @@ std::vector<std::string> picturesOf(Screen screen) {
           "Birds_1_atlas.png",
           "Birds_2_atlas.png",
           "Indication_Hand.png",
-          "Normal_1_atlas.png",
-          "Normal_2_atlas.png",
-          "Normal_3_atlas.png",
-          "Normal_4_atlas.png",
-          "Normal_5_atlas.png",
-          "Normal_6_atlas.png",
-          "Normal_7_atlas.png",
-          "Normal_8_atlas.png",
           "P6_Transparent.png",
           "QZRD_BG1.png",
           "QZRD_BG2.png",
@@ -83,6 +76,12 @@ std::vector<std::string> picturesOf(Screen screen) {
           "sun_2_atlas.png",
           "sun_atlas.png",
       };
+      // Plain or patterned, as the balloons will be built; in name order,
+      // as the rest.
+      for (int n = 1; n <= 8; ++n) pictures.push_back(balloonFiles(n).page);
+      std::sort(pictures.begin(), pictures.end());
+      return pictures;
+    }
     case Screen::Numbers:
       return {
           "1_atlas.png",

@@ -34,6 +34,9 @@ inline constexpr StoreKey<bool> GrownUpGate{"GrownUpGate"};
 inline constexpr StoreKey<bool> GrownUpGateOnSettings{"GrownUpGateOnSettings"};
 // Gentler effects and sound for children overwhelmed by them.
 inline constexpr StoreKey<bool> CalmMode{"CalmMode"};
+// Balloons that also wear a pattern per colour, and free play says the
+// colour of each one popped: for children who cannot tell the colours apart.
+inline constexpr StoreKey<bool> ColourBlindBalloons{"ColourBlindBalloons"};
 // Read by the Java side only.
 inline constexpr StoreKey<float> AdScaleRatio{"AdScaleRatio"};
 inline constexpr StoreKey<bool> Ad_Gravity_Bottom{"Ad_Gravity_Bottom"};

@@ -8,9 +8,11 @@
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/texture.h"
+#include "game/core/balloon_files.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
 #include "game/core/skeleton_cache.h"
+#include "game/overlays/calm_mode.h"
 #include "game/overlays/hint_animation.h"
 #include "game/overlays/particle_setup.h"
 #include "game/overlays/setting_panel.h"
@@ -136,8 +138,9 @@ bool Normal_View::init() {
   engine::Random& random = engine::Random::shared();
   for (int n = 1; n <= kBalloons; ++n) {
     const std::size_t i = idx(n);
-    const std::string json = withNumber("Normal_%d.json", n);
-    const std::string atlas = withNumber("Normal_%d.atlas", n);
+    const BalloonFiles files = balloonFiles(n);
+    const std::string& json = files.json;
+    const std::string& atlas = files.atlas;
     const std::string stringJson = withNumber("%d_1.json", n);
     const std::string stringAtlas = withNumber("%d_1.atlas", n);
 
@@ -301,23 +304,35 @@ void Normal_View::onTouchesBegan(const std::vector<engine::Touch>& touches) {
 void Normal_View::popBalloon(int n) {
   auto& balloon = balloons_[idx(n)];
   balloon->setScale(0.0f);  // its flight goes on unseen and brings it back
+  // For a child who tells the balloons apart by their patterns, the colour
+  // is named too, right after the pop's own sound, so pattern and word go
+  // together.
+  const bool sayColour = colourBlindBalloons();
   ++birdCounter_;
   if (birdCounter_ == 5) {
     birdCounter_ = 0;
     const int kind = static_cast<int>(engine::Random::shared().modulo(3)) + 1;
     engine::audio().playEffect(birdSound(kind));
+    if (sayColour) playVoice(colourWordSound(n));
     auto bird = kind == 2 ? Ballon_Bird2() : kind == 3 ? Ballon_Bird3() : Ballon_Bird1();
     flyBirdAway(bird, {balloon->position().x, -700.0f}, 2.5f);
     return;
   }
   engine::audio().playEffect("balloon tap.mp3");
+  if (sayColour) playVoice(colourWordSound(n));
   ++appreciationCounter_;
   if (appreciationCounter_ == 5) {
-    randomAppretiation();
+    // The praise waits for the colour's word, so the two are not said at once.
+    if (sayColour) {
+      scheduleOnce([this](float) { randomAppretiation(); }, "randomAppretiation",
+                   kColourWordSeconds);
+    } else {
+      randomAppretiation();
+    }
     appreciationCounter_ = 0;
   }
   auto particles = Ballon_Particle_Show();
-  balloonTexture_ = engine::TextureCache::shared().addImage(withNumber("Normal_%d.png", n));
+  balloonTexture_ = engine::TextureCache::shared().addImage(balloonFiles(n).popPicture);
   particles->setTexture(balloonTexture_);
   particles->setPosition(touchPoint_);
 }

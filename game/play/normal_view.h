@@ -19,6 +19,9 @@ namespace zeffolo {
 class Normal_View : public PlayScene {
  public:
   static constexpr int kBalloons = 8;
+  // With colour-blind-safe balloons a pop names the colour; praise due on
+  // the same pop waits this long, until the word is over.
+  static constexpr float kColourWordSeconds = 1.0f;
 
   static engine::ScenePtr scene();
   static std::shared_ptr<Normal_View> create();

@@ -10,6 +10,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/scene/director.h"
 #include "engine/scene/render_texture.h"
+#include "game/core/balloon_files.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
 #include "game/core/navigation.h"
@@ -310,8 +311,8 @@ void PlayScene::ShowHint() {
   }
 
   const int k = static_cast<int>(engine::Random::shared().modulo(7)) + 1;
-  hintBalloon_ = makeSkeleton(withNumber("Normal_%d.json", k), withNumber("Normal_%d.atlas", k),
-                              "default", "idle1");
+  const BalloonFiles files = balloonFiles(k);
+  hintBalloon_ = makeSkeleton(files.json, files.atlas, "default", "idle1");
   hintBalloon_->setPosition(499.0f, 18.0f);
   hintBalloon_->setScale(f.fx, f.fy);
   addChild(hintBalloon_, 201);

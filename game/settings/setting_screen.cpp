@@ -6,10 +6,11 @@
 #include "engine/particles/particle_system.h"
 #include "engine/scene/director.h"
 #include "engine/storage/settings_store.h"
+#include "game/core/balloon_files.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
-#include "game/core/settings.h"
 #include "game/core/navigation.h"
+#include "game/core/settings.h"
 #include "game/overlays/setting_panel.h"
 
 namespace zeffolo {
@@ -39,6 +40,9 @@ constexpr float kSpeedLeft = 386, kSpeedRight = 495, kSliderY = 373;
 constexpr float kSizeLeft = 675, kSizeRight = 784;
 constexpr float kContrastOff = 583, kContrastOn = 653, kContrastFrom = 615, kContrastY = 446;
 constexpr float kBubbleY = 415;
+// The colour-blind switch, in the free band of the popup above the contrast
+// row (the popup's own controls stay where they are): a tap flips it.
+constexpr float kColourOff = 583, kColourOn = 653, kColourY = 525;
 
 template <std::size_t N>
 const SliderStep& stepAt(const std::array<SliderStep, N>& steps, float x, float fx) {
@@ -152,6 +156,10 @@ bool SettingScreen::init() {
   contrastCaption_ = caption("High Contrast Mode", 379, 451);
   speedCaption_ = caption("Speed", 272, 378);
   sizeCaption_ = caption("Size", 588, 378);
+  colourCaption_ = caption("Colour-Blind Mode", 379, 530);
+  colourPanel_ = place("Setting_colour_panel.png", 619, kColourY);
+  colourThumb_ = place("Setting_Contrast_button.png",
+                       colourBlindBalloons() ? kColourOn : kColourOff, kColourY);
 
   okLabel_ = engine::Label::create("OK!", kFont, 33.0f);
   const engine::Size okSize = okButton_->contentSize();
@@ -193,9 +201,21 @@ void SettingScreen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   } else if (speedThumb_->boundingBox().containsPoint(p)) {
     engine::audio().playEffect(kTapSound);
     Speed = kHeld;
+  } else if (colourPanel_->boundingBox().containsPoint(p)) {
+    flipColourBlind();
   }
 
   if (okButton_->boundingBox().containsPoint(p)) close(true);
+}
+
+void SettingScreen::flipColourBlind() {
+  engine::audio().playEffect(kTapSound);
+  const bool on = !colourBlindBalloons();
+  settings::store(keys::ColourBlindBalloons, on);
+  const DesignFactors f = designFactors();
+  colourThumb_->stopAllActions();
+  colourThumb_->runAction(
+      engine::MoveTo::create(0.1f, {(on ? kColourOn : kColourOff) * f.fx, kColourY * f.fy}));
 }
 
 void SettingScreen::onTouchesMoved(const std::vector<engine::Touch>& touches) {

@@ -1,7 +1,8 @@
 // The settings popup a parent opens over a play scene: balloon speed (four
-// steps), balloon size (five steps) and the high-contrast switch. OK stores
-// the choices; OK or Back throws the old play scene away and starts a fresh
-// one of the same mode, so the new values count at once.
+// steps), balloon size (five steps) and the high-contrast switch, and above
+// them the colour-blind-safe balloons' switch. OK stores the choices; OK or
+// Back throws the old play scene away and starts a fresh one of the same
+// mode, so the new values count at once.
 //
 // While a thumb is held its global (Speed, Size1 or Contrast) holds 1, which
 // is never a setting; only the steps of the tables below are ever stored.
@@ -63,6 +64,10 @@ class SettingScreen : public engine::Layer {
   engine::Sprite* speedThumb() const { return speedThumb_.get(); }
   engine::Sprite* sizeThumb() const { return sizeThumb_.get(); }
   engine::Sprite* contrastThumb() const { return contrastThumb_.get(); }
+  // The colour-blind-safe balloons' switch: a tap on it flips the stored
+  // setting, at once.
+  engine::Sprite* colourSwitch() const { return colourPanel_.get(); }
+  engine::Sprite* colourThumb() const { return colourThumb_.get(); }
   engine::Sprite* okButton() const { return okButton_.get(); }
   engine::Sprite* valueBubble() const { return valueBubble_.get(); }
   engine::Label* valueLabel() const { return valueLabel_.get(); }
@@ -76,6 +81,7 @@ class SettingScreen : public engine::Layer {
   // A finger lost to the system: the held control lets go and shows what
   // the store holds again.
   void releaseHeld();
+  void flipColourBlind();
 
   std::shared_ptr<engine::Sprite> background_;
   std::shared_ptr<engine::Sprite> popupFrame_;
@@ -91,6 +97,9 @@ class SettingScreen : public engine::Layer {
   std::shared_ptr<engine::Sprite> sizeTrack_;
   std::shared_ptr<engine::Sprite> sizeThumb_;
   std::shared_ptr<engine::Sprite> okButton_;
+  std::shared_ptr<engine::Label> colourCaption_;
+  std::shared_ptr<engine::Sprite> colourPanel_;
+  std::shared_ptr<engine::Sprite> colourThumb_;
   std::shared_ptr<engine::Layer> popupGroup_;
   std::shared_ptr<engine::Label> valueLabel_;
   std::shared_ptr<engine::Sprite> valueBubble_;

@@ -136,6 +136,14 @@ add_headless_check(desktop_language_list
                    CHECK ${CMAKE_CURRENT_LIST_DIR}/check_language.cmake
                    TIMEOUT 120)
 
+# Colour-blind-safe balloons in free play, and the gate in front of share;
+# the same run with the setting off and calm mode on.
+add_headless_check(desktop_colour_blind_run
+                   SCRIPT ${PROJECT_SOURCE_DIR}/tests/game/play/colour_blind.script
+                   OUT desktop_colour_blind
+                   CHECK ${PROJECT_SOURCE_DIR}/tests/game/play/check_colour_blind_run.cmake
+                   TIMEOUT 240)
+
 # The grown-up gate on the title screen: a child's taps and Back presses,
 # with the ring half-filled in a screenshot.
 add_headless_check(desktop_gate_run

@@ -15,7 +15,7 @@ string's "idle1" has the same length and moves its top with the knot.
 """
 import math
 
-from . import svg
+from . import patterns, svg
 from .common import BALLOON_COLORS, INK, balloon_body, heart_body, face
 from .skeleton import Skeleton, wave, xy_wave, scale_wave, hold
 
@@ -62,23 +62,31 @@ def _idle_timelines(n):
     return {BONE[n]: {'rotate': keys_r, 'translate': keys_t, 'scale': keys_s}}
 
 
-def balloon_skeleton(n, name, clear=False):
+def balloon_skeleton(n, name, clear=False, patterned=False):
+    """Balloon n; `patterned`: the same balloon wearing its colour's pattern
+    (same bones, regions and outline, so the same hit box)."""
     color = BALLOON_COLORS[n - 1]
     sk = Skeleton(name)
     sk.bone('root')
     bx, by = BONE_POS[n]
     sk.bone(BONE[n], 'root', bx, by, 90.0, 200.0)
     ident = '%s_%d' % ('clear' if clear else 'b', n)
+    pattern = None
+    if patterned:
+        def pattern(clip_d, clip_id):
+            return patterns.over(n, clip_d, clip_id, w, h)
     if n < 8:
         w, h = 290, 392
         # Body centre in the box at (145, 187); the box centre is 9 units lower in world y.
-        sk.region('balloon', w, h, balloon_body(145, 187, 135, 170, color, ident, clear=clear))
+        sk.region('balloon', w, h, balloon_body(145, 187, 135, 170, color, ident, clear=clear,
+                                                        pattern=pattern))
         sk.slot('balloon', BONE[n], 'balloon')
         sk.attach('balloon', 'balloon', 'balloon', 25.0, 322.0 - (196 - 187))
     else:
         w, h = 320, 360
         # Heart centred at world (25, 309): point and knot at the bottom, knot end at y 138.
-        sk.region('balloon', w, h, heart_body(160, 170, 300, 310, color, ident, clear=clear))
+        sk.region('balloon', w, h, heart_body(160, 170, 300, 310, color, ident, clear=clear,
+                                                      pattern=pattern))
         sk.slot('balloon', BONE[n], 'balloon')
         sk.attach('balloon', 'balloon', 'balloon', 25.0, 309.0 - (180 - 170))
     sk.anim('idle1', bones=_idle_timelines(n))
@@ -164,7 +172,7 @@ def face_skeleton():
     return sk
 
 
-def pop_picture(n):
+def pop_picture(n, patterned=False):
     """One torn piece of the popped balloon's skin: the pop throws a couple of
     dozen of these, spinning, so the piece is square (the particle is) and
     reads as rubber in the balloon's colour at any turn and at 12-50 pt."""
@@ -176,10 +184,16 @@ def pop_picture(n):
     # so that it still shows when turned.
     shard = ('M 8 30 Q 6 12 24 8 Q 40 5 47 16 Q 38 16 34 24 Q 44 30 40 42 Q 28 36 20 46 '
              'Q 10 42 8 30 Z')
-    return svg.doc(54, 54, [
+    body = [
         '<defs>%s</defs>' % defs,
         svg.path(shard, fill='url(#%s)' % gid, stroke=svg.dark(color, 0.5), stroke_width=3.5,
                  stroke_linejoin='round'),
+    ]
+    if patterned:
+        # A piece of the patterned skin, inside the piece's outline.
+        body.append(patterns.over(n, shard, 'popclip%d' % n, 54, 54, scale=0.28,
+                                  clip_transform='translate(27 27) scale(0.86) translate(-27 -27)'))
+    return svg.doc(54, 54, body + [
         svg.path('M 12 30 Q 13 18 22 13', fill='none', stroke='#ffffff', stroke_opacity=0.75,
                  stroke_width=4.0, stroke_linecap='round'),
     ])

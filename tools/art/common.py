@@ -24,8 +24,11 @@ def font():
     return _font
 
 
-def balloon_body(cx, cy, rx, ry, color, ident, knot=True, clear=False):
-    """A shiny balloon centred at (cx, cy) in SVG coordinates, knot below."""
+def balloon_body(cx, cy, rx, ry, color, ident, knot=True, clear=False, pattern=None):
+    """A shiny balloon centred at (cx, cy) in SVG coordinates, knot below.
+
+    `pattern(clip_d, clip_id)`, when given, draws a pattern inside the body,
+    over its fill and under its shine."""
     lid = 'g' + ident
     defs = svg.radial(lid, [(0, svg.light(color, 0.55)), (0.55, color), (1, svg.dark(color, 0.18))],
                       cx=0.36, cy=0.3, r=0.75)
@@ -38,6 +41,10 @@ def balloon_body(cx, cy, rx, ry, color, ident, knot=True, clear=False):
             **svg.outline(svg.dark(color, 0.1), 5.0, 0.45)))
     parts.append(svg.path(svg.balloon_path(cx, cy, rx, ry), fill='url(#%s)' % lid, fill_opacity=op,
                           stroke=svg.dark(color, 0.45), stroke_width=7.0, stroke_linejoin='round'))
+    if pattern:
+        # Inside the outline's inner edge: the picture's outline and its
+        # transparent pixels stay those of the plain balloon.
+        parts.append(pattern(svg.balloon_path(cx, cy, rx - 5, ry - 5), 'pat' + ident))
     parts.append(svg.shine(cx - rx * 0.42, cy - ry * 0.45, rx * 0.2, ry * 0.3, -28.0, 0.6 if not clear else 0.8))
     parts.append(svg.circle(cx - rx * 0.12, cy - ry * 0.78, rx * 0.07, fill='#ffffff', fill_opacity=0.7))
     if clear:
@@ -47,7 +54,7 @@ def balloon_body(cx, cy, rx, ry, color, ident, knot=True, clear=False):
     return ''.join(parts)
 
 
-def heart_body(cx, cy, w, h, color, ident, clear=False):
+def heart_body(cx, cy, w, h, color, ident, clear=False, pattern=None):
     lid = 'g' + ident
     defs = svg.radial(lid, [(0, svg.light(color, 0.55)), (0.55, color), (1, svg.dark(color, 0.18))],
                       cx=0.36, cy=0.3, r=0.75)
@@ -59,6 +66,8 @@ def heart_body(cx, cy, w, h, color, ident, clear=False):
     parts.append(svg.path(svg.heart_path(cx, cy, w, h), fill='url(#%s)' % lid,
                           fill_opacity=0.78 if clear else 1.0,
                           stroke=svg.dark(color, 0.45), stroke_width=7.0, stroke_linejoin='round'))
+    if pattern:
+        parts.append(pattern(svg.heart_path(cx, cy, w - 12, h - 12), 'pat' + ident))
     parts.append(svg.shine(cx - w * 0.27, cy - h * 0.22, w * 0.08, h * 0.13, -35.0, 0.65))
     return ''.join(parts)
 

@@ -45,6 +45,9 @@ def main():
         pages.append(balloons.balloon_skeleton(n, '%d' % n, clear=True).write(SKELETONS, IMAGES))
         pages.append(balloons.string_skeleton(n).write(SKELETONS, IMAGES))
         img('Normal_%d.png' % n, balloons.pop_picture(n))
+        # The same balloon wearing its colour's pattern, for colour-blind play.
+        pages.append(balloons.balloon_skeleton(n, 'Patterned_%d' % n, patterned=True).write(SKELETONS, IMAGES))
+        img('Patterned_%d.png' % n, balloons.pop_picture(n, patterned=True))
     pages.append(balloons.face_skeleton().write(SKELETONS, IMAGES))
     for i in range(1, 7):
         img('QZRD_obj%d.png' % i, balloons.object_picture(i))

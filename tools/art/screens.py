@@ -298,6 +298,25 @@ def contrast_panel(w, h):
         svg.rect(4, 4, w - 8, h - 8, r, fill='none', stroke='#8e7aa8', stroke_width=5.0)])
 
 
+def colour_panel(w, h):
+    """The colour-blind switch: a plain side (off) and a patterned one (on),
+    each with a small balloon dot showing what the balloons will wear."""
+    r = (h - 8) / 2.0
+    stripes = ''.join(svg.polygon([(x, 0), (x + 7, 0), (x + 7 + h, h), (x + h, h)], fill='#ffffff',
+                                  fill_opacity=0.55) for x in range(int(w / 2) - h, w, 16))
+    return svg.doc(w, h, [
+        '<clipPath id="ccp"><rect x="4" y="4" width="%d" height="%d" rx="%s"/></clipPath>' % (w - 8, h - 8, svg.f(r)),
+        '<clipPath id="ccr"><rect x="%s" y="0" width="%s" height="%d"/></clipPath>' % (svg.f(w / 2.0), svg.f(w / 2.0), h),
+        svg.group([svg.rect(0, 0, w / 2.0, h, fill='#fff3c4'), svg.rect(w / 2.0, 0, w / 2.0, h, fill='#ff7a59'),
+                   svg.group(stripes, clip_path='url(#ccr)')],
+                  clip_path='url(#ccp)'),
+        svg.circle(w * 0.25, h / 2.0, 9, fill='#ff7a59'),
+        svg.circle(w * 0.75, h / 2.0, 9, fill='#ffffff', stroke='#c4462c', stroke_width=2.0),
+        svg.circle(w * 0.75 - 3, h / 2.0 - 2, 2.5, fill='#c4462c'),
+        svg.circle(w * 0.75 + 3, h / 2.0 + 3, 2.5, fill='#c4462c'),
+        svg.rect(4, 4, w - 8, h - 8, r, fill='none', stroke='#8e7aa8', stroke_width=5.0)])
+
+
 def bubble(w, h):
     return svg.doc(w, h, [
         svg.path('M %s %s L %s %s L %s %s Z' % tuple(svg.f(v) for v in (w / 2 - 12, h - 18, w / 2, h - 3, w / 2 + 12,
@@ -367,6 +386,7 @@ def all_pictures():
     add('Setting_button_1.png', knob(52, PINK, 'kn'))
     add('Setting_contrast_panel.png', contrast_panel(124, 50))
     add('Setting_Contrast_button.png', knob(48, BLUE, 'kc'))
+    add('Setting_colour_panel.png', colour_panel(124, 50))
     add('Setting_OkBtn.png', pill(176, 80, GREEN, 'ok'))
     add('Setting_text_button.png', bubble(150, 62))
     add('Setting_1_1.png', round_button(88, PINK, 'menu', ident='s1'))

@@ -9,6 +9,7 @@
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/texture.h"
+#include "game/core/balloon_files.h"
 #include "game/core/globals.h"
 #include "game/overlays/particle_setup.h"
 #include "game/overlays/setting_panel.h"
@@ -133,8 +134,8 @@ void SequenceScene::buildBalloons() {
   for (int k = 1; k <= kSlots; ++k) {
     const std::size_t i = idx(k);
 
-    auto balloon = makeSkeleton(withNumber("Normal_%d.json", k), withNumber("Normal_%d.atlas", k),
-                                "default", "idle1");
+    const BalloonFiles files = balloonFiles(k);
+    auto balloon = makeSkeleton(files.json, files.atlas, "default", "idle1");
     addChild(balloon, 50);
     balloon->setScale(Size_Ballon);
     slots_[i] = balloon;
@@ -450,7 +451,7 @@ void SequenceScene::popSlot(int k) {
       scheduleOnce([this](float) { wrongVocal(); }, "wrongVocal", 0.1f);
     } else {
       auto particles = Ballon_Particle_Show();
-      balloonTexture_ = engine::TextureCache::shared().addImage(withNumber("Normal_%d.png", k));
+      balloonTexture_ = engine::TextureCache::shared().addImage(balloonFiles(k).popPicture);
       particles->setTexture(balloonTexture_);
       particles->setPosition(touchPoint_);
     }
@@ -477,7 +478,7 @@ void SequenceScene::popSlot(int k) {
     scheduleOnce([this](float) { randomAppretiation(); }, "randomAppretiation", 0.1f);
   } else {
     auto particles = Ballon_Particle_Show();
-    balloonTexture_ = engine::TextureCache::shared().addImage(withNumber("Normal_%d.png", k));
+    balloonTexture_ = engine::TextureCache::shared().addImage(balloonFiles(k).popPicture);
     particles->setTexture(balloonTexture_);
     particles->setPosition(touchPoint_);
   }

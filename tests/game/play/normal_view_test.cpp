@@ -10,6 +10,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/scene/transition_scene.h"
 #include "free_play_fixture.h"
+#include "game/core/balloon_files.h"
 #include "game/core/settings.h"
 #include "game/core/vertical_scale.h"
 #include "game/menus/level_screen.h"
@@ -211,6 +212,76 @@ TEST_F(FreePlayTest, FivePopsGiveFourPopSoundsWithPiecesThenABird) {
   EXPECT_FALSE(audio().isEffectPlaying(previous));
   EXPECT_DOUBLE_EQ(audio().effect(previous)->stoppedAt,
                    audio().effect(view->appreciationSound())->startedAt);
+}
+
+// With colour-blind-safe balloons on, every colour balloon wears its
+// pattern and each pop names its colour, after the pop sound (or with the
+// bird); praise due on the same pop waits until the word is over.
+TEST_F(FreePlayTest, ColourBlindBalloonsWearPatternsAndEveryPopSaysItsColour) {
+  launch();
+  settings::store(keys::ColourBlindBalloons, true);
+  Go_123_Manage = false;
+  director().replaceScene(Normal_View::scene());
+  advanceFrames(1);
+  view_ = runningLayer<Normal_View>();
+  ASSERT_TRUE(view_);
+  for (int n = 1; n <= Normal_View::kBalloons; ++n) {
+    EXPECT_TRUE(settings::readBool(keys::SkeletonDataFlag(balloonFiles(n, true).atlas))) << n;
+    EXPECT_FALSE(settings::readBool(keys::SkeletonDataFlag(balloonFiles(n, false).atlas))) << n;
+  }
+
+  for (int i = 1; i <= 4; ++i) {
+    const double before = now();
+    const int n = popOne();
+    EXPECT_EQ(filesSince(before), (std::vector<std::string>{"balloon tap.mp3", colourWordSound(n)}))
+        << "pop " << i;
+    ASSERT_TRUE(view_->balloonParticles());
+    EXPECT_EQ(view_->balloonParticles()->texture(),
+              engine::TextureCache::shared().addImage(balloonFiles(n, true).popPicture));
+  }
+  double before = now();
+  int n = popOne();
+  auto fifth = filesSince(before);
+  ASSERT_EQ(fifth.size(), 2u);
+  EXPECT_TRUE(isBirdSound(fifth[0])) << fifth[0];
+  EXPECT_EQ(fifth[1], colourWordSound(n));
+
+  // The sixth plain pop would praise at once; the word comes first.
+  waitForReach();
+  advance(1.0);  // every word said so far is over
+  before = now();
+  n = popOne();
+  EXPECT_EQ(filesSince(before), (std::vector<std::string>{"balloon tap.mp3", colourWordSound(n)}));
+  const auto word = effectsSince(before);
+  ASSERT_EQ(word.size(), 2u);
+  advance(static_cast<double>(Normal_View::kColourWordSeconds) + 0.05);
+  const auto later = filesSince(before);
+  ASSERT_EQ(later.size(), 3u);
+  EXPECT_TRUE(isVocal(later[2])) << later[2];
+  const auto praise = effectsSince(before).back();
+  EXPECT_GE(praise.startedAt, word[1].endsAt());
+  EXPECT_EQ(view_->appreciationCounter(), 0);
+}
+
+// The object balloon keeps its own two sounds: it names its object, not a
+// colour.
+TEST_F(FreePlayTest, TheObjectBalloonSaysNoColour) {
+  launch();
+  settings::store(keys::ColourBlindBalloons, true);
+  Go_123_Manage = false;
+  director().replaceScene(Normal_View::scene());
+  advanceFrames(1);
+  view_ = runningLayer<Normal_View>();
+  ASSERT_TRUE(view_);
+  const int c = view_->objectBalloonNumber();
+  ASSERT_GE(c, 1);
+  view_->objectBalloon(c)->setPosition(512.0f, 384.0f);
+  view_->objectBalloon(c)->stopAllActions();
+  for (int m = 1; m <= Normal_View::kBalloons; ++m) view_->balloon(m)->setScale(0.0f);
+  const double before = now();
+  tapOn(*view_->objectBalloon(c));
+  EXPECT_EQ(filesSince(before),
+            (std::vector<std::string>{"balloon tap.mp3", withNumber("objSnd%d.mp3", c)}));
 }
 
 TEST_F(FreePlayTest, ABirdLeavesTheSceneWhenItsFlightEnds) {

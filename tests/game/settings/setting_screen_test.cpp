@@ -144,6 +144,44 @@ TEST_F(SettingScreenTest, AContrastChangeShowsOnTheNextPlaySceneOnly) {
   EXPECT_EQ(popup->blackOverlay()->opacity(), 255);
 }
 
+// The colour-blind switch sits in the popup's free band, clear of the
+// other controls; a tap flips and stores it at once, and the next free play
+// wears the patterns.
+TEST_F(SettingScreenTest, TheColourBlindSwitchFlipsOnATapAndTheNextFreePlayWearsPatterns) {
+  enter(false);
+  auto popup = openSettings();
+  ASSERT_NE(popup, nullptr);
+  const engine::Rect sw = popup->colourSwitch()->boundingBox();
+  for (engine::Node* other : {static_cast<engine::Node*>(popup->contrastThumb()),
+                              static_cast<engine::Node*>(popup->speedThumb()),
+                              static_cast<engine::Node*>(popup->sizeThumb()),
+                              static_cast<engine::Node*>(popup->okButton())})
+    EXPECT_FALSE(sw.intersects(other->boundingBox()));
+  const float off = popup->colourThumb()->position().x;
+
+  const double before = now();
+  tapNode(*popup->colourSwitch());
+  EXPECT_TRUE(settings::read(keys::ColourBlindBalloons));
+  EXPECT_EQ(filesSince(before), std::vector<std::string>{"Tap Button.mp3"});
+  advance(0.2);
+  EXPECT_FLOAT_EQ(popup->colourThumb()->position().x, off + 70.0f);
+  EXPECT_EQ(popup->contrastThumb()->position().x, 583.0f);  // the contrast switch did not move
+
+  tapNode(*popup->okButton());
+  advance(0.5);
+  auto fresh = runningLayer<Normal_View>();
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(fresh, view_);
+  EXPECT_TRUE(settings::readBool(keys::SkeletonDataFlag("Patterned_1.atlas")));
+
+  // Reopened, it shows on, and a tap turns it off again.
+  view_ = fresh;
+  popup = openSettings();
+  EXPECT_FLOAT_EQ(popup->colourThumb()->position().x, off + 70.0f);
+  tapNode(*popup->colourSwitch());
+  EXPECT_FALSE(settings::read(keys::ColourBlindBalloons));
+}
+
 TEST_F(SettingScreenTest, OkAndBackBothRestartTheModeAndBackStoresNothing) {
   for (const bool ok : {true, false}) {
     SCOPED_TRACE(ok ? "OK" : "Back");
