@@ -328,14 +328,16 @@ PITCH_FILES = {"numberSnd1.mp3", "numberSnd2.mp3", "numberSnd3.mp3"}
 PITCH_RANGE = (75.0, 350.0)  # Hz: outside it, no voice a child hears as speech
 
 
-def pack_score(m):
-    """Which candidate wins: none of its words clips in the synthesizer and its
-    pitch is a speaking voice's; then the fewest words said faster to fit the
-    count's second; then the lowest mean peak-to-loudness ratio, the least
-    work left for the limiter."""
+def pack_score(voice, m):
+    """Which candidate wins: Festival's voices, where the language has one, over
+    espeak-ng's; then one whose pitch is a speaking voice's; then the fewest
+    words that clip in the synthesizer, the fewest said faster to fit the
+    count's second, and the lowest mean peak-to-loudness ratio (in half dB
+    steps), the least work left for the limiter. A tie goes to the earlier
+    candidate, the slower rate."""
     clipped, faster, plr, pitch = m
-    bad = clipped + (0 if PITCH_RANGE[0] <= pitch <= PITCH_RANGE[1] else 100)
-    return (bad, faster, round(plr, 1))
+    in_range = PITCH_RANGE[0] <= pitch <= PITCH_RANGE[1]
+    return (voice[0] == "espeak", not in_range, clipped, faster, round(plr * 2.0) / 2.0)
 
 
 def choose_packs(codes=None, jobs=4):
@@ -362,12 +364,12 @@ def choose_packs(codes=None, jobs=4):
                     s[3].append(pitch)
     for code in codes:
         rows = []
-        for cand in voices.pack_candidates(code):
+        for index, (cand, voice) in enumerate(voices.pack_candidates(code).items()):
             clipped, faster, plrs, pitches = stats[(code, cand)]
             pitches.sort()
             m = (clipped, faster, sum(plrs) / len(plrs), pitches[len(pitches) // 2] if pitches else 0.0)
-            rows.append((pack_score(m), cand, m))
+            rows.append((pack_score(voice, m), index, cand, m))
             print("# %-3s %-28s clipped %d  faster %2d  PLR %4.1f dB  pitch %3.0f Hz" % ((code, cand) + m))
-        _, cand, m = min(rows)
+        _, _, cand, m = min(rows)
         print('    "%s": ("%s", %d, %.1f, %.0f),' % (code, cand, m[1], m[2], m[3]))
     return 0

@@ -6,12 +6,13 @@ every voice file with each candidate below, and a speech recogniser
 (pocketsphinx with its US English model) picks, for each file, one phrase out
 of all the game's own phrases. What each candidate scored is kept next to it
 in CANDIDATES: numbers of 21 (eight twice, as mp3 and m4a), letters of 26,
-phrases of 26 heard right, with the spellings of SAID_AS. Flite's "rms", a
+phrases of 34 (with the colour words) heard right, with the spellings of
+SAID_AS, and the loudest and quietest voice within 0.3 dB of the target. Flite's "rms", a
 US male voice, is heard right most often, at a rate of 0.95; Festival's slt
 (the voice before it) mixes up most of the letters "bee", "dee", "ee",
 "pee", "vee", "zee", whatever the spelling or rate. The recogniser is touchy:
-one rate step or a few more phrases in the set moves a letter or two, so the
-choice was also scored with the eight colour words in the set.
+one rate step or a few more phrases in the set moves a letter or two (the
+choice held when the eight colour words joined the set).
 
 The silence before and after the words is cut so a voice starts the moment a
 balloon pops, but weak consonants at the edges ("f", "s") are kept whole;
@@ -33,16 +34,16 @@ import audio
 #   "flite":   Flite, Festival's small sibling; rate divides its durations
 CANDIDATES = {
     # name: (voice, (numbers, letters, phrases) heard right)
-    "rms-0.95": (("flite", "rms", 0.95), (21, 24, 26)),
-    "rms-1.0": (("flite", "rms", 1.0), (19, 21, 26)),
-    "rms-0.9": (("flite", "rms", 0.9), (20, 23, 26)),
-    "flite-slt-1.0": (("flite", "slt", 1.0), (20, 20, 22)),
-    "awb-1.0": (("flite", "awb", 1.0), (20, 19, 23)),
-    "kal16-1.0": (("flite", "kal16", 1.0), (19, 16, 24)),
-    "slt-1.0": (("hts", "cmu_us_slt_arctic_hts", 1.0), (20, 16, 24)),
-    "slt-0.85": (("hts", "cmu_us_slt_arctic_hts", 0.85), (20, 16, 24)),
-    "kal-1.0": (("diphone", "kal_diphone", 1.0), (18, 15, 22)),
-    "espeak-us-150": (("espeak", "en-us", 150), (9, 7, 13)),
+    "rms-0.95": (("flite", "rms", 0.95), (21, 24, 34)),
+    "rms-1.0": (("flite", "rms", 1.0), (19, 19, 34)),
+    "rms-0.9": (("flite", "rms", 0.9), (20, 23, 34)),
+    "flite-slt-1.0": (("flite", "slt", 1.0), (20, 19, 30)),
+    "awb-1.0": (("flite", "awb", 1.0), (20, 16, 32)),
+    "kal16-1.0": (("flite", "kal16", 1.0), (19, 14, 31)),
+    "slt-1.0": (("hts", "cmu_us_slt_arctic_hts", 1.0), (20, 15, 31)),
+    "slt-0.85": (("hts", "cmu_us_slt_arctic_hts", 0.85), (19, 15, 31)),
+    "kal-1.0": (("diphone", "kal_diphone", 1.0), (18, 14, 29)),
+    "espeak-us-150": (("espeak", "en-us", 150), (8, 7, 16)),
 }
 ENGLISH = "rms-0.95"
 
@@ -151,7 +152,23 @@ def speak_counted(words, voice, workdir, short=None, peaks=None):
         rate *= FASTER
         faster += 1
         buf = synthesize(words, (kind, name, rate), workdir, peaks)
+    if short and len(buf) > ONE_WORD_LONGEST * audio.RATE:
+        # A unit-selection voice keeps its recorded durations whatever the
+        # rate: the word itself is made shorter, at the same pitch.
+        buf = tempo(buf, len(buf) / (ONE_WORD_LONGEST * audio.RATE), workdir)
     return pad(buf), faster
+
+
+def tempo(buf, factor, workdir):
+    """The buffer played `factor` times as fast, at its own pitch (sox's tempo)."""
+    wav = os.path.join(workdir, "slow.wav")
+    f32 = os.path.join(workdir, "fast.f32")
+    audio.write_wav16(wav, buf, 1)
+    audio.to_f32(wav, f32, 1, ["tempo", "-s", "%.4f" % factor])
+    out = audio.read_f32(f32)
+    os.remove(wav)
+    os.remove(f32)
+    return out
 
 
 def pad(buf):
@@ -465,11 +482,67 @@ FESTIVAL_VOICES = {
 FESTIVAL_HTS = {"upc_ca_ona_hts"}
 
 
-# What each pack speaks with, chosen by check.py --choose-packs, and what
-# the chosen voice measured (see there): words said faster to fit the
-# count's second, the mean peak-to-loudness ratio in dB (the less, the less
-# the limiter works), the median pitch in Hz.
+# What each pack speaks with, chosen by check.py --choose-packs (see
+# pack_score there), and what the chosen voice measured: words that clip in
+# the synthesizer itself, words said faster to fit the count's second, the
+# mean peak-to-loudness ratio in dB (the less, the less the limiter works),
+# the median pitch in Hz. No recogniser model for these languages is in
+# Debian, so none of them was heard by a recogniser: they are chosen by these
+# measurements only.
 PACK_CHOICES = {
+    "ad": ("upc_ca_ona_hts-1.15", 6, 0, 14.7, 172),
+    "af": ("espeak-af+f2-170", 0, 0, 15.4, 162),
+    "ar": ("espeak-ar+f2-170", 0, 15, 15.9, 167),
+    "be": ("espeak-be+f2-150", 0, 0, 17.1, 155),
+    "bg": ("espeak-bg-170", 0, 1, 18.0, 98),
+    "bn": ("espeak-bn+f2-150", 0, 0, 15.1, 165),
+    "bs": ("espeak-bs+f2-170", 0, 0, 17.1, 175),
+    "ca": ("upc_ca_ona_hts-1.15", 6, 0, 14.7, 172),
+    "cs": ("czech_krb-1.00", 0, 0, 14.6, 262),
+    "da": ("espeak-da+f2-170", 0, 0, 16.1, 170),
+    "de": ("espeak-de+f2-150", 0, 0, 15.8, 172),
+    "el": ("espeak-el-150", 0, 0, 17.4, 94),
+    "eo": ("espeak-eo+f2-150", 0, 0, 15.3, 172),
+    "es": ("espeak-es+f2-170", 0, 0, 16.0, 167),
+    "et": ("espeak-et-170", 0, 3, 17.6, 91),
+    "fa": ("espeak-fa+f2-170", 0, 0, 15.3, 172),
+    "fi": ("suo_fi_lj_diphone-1.15", 0, 3, 14.5, 158),
+    "fr": ("espeak-fr+f2-135", 0, 0, 15.2, 170),
+    "he": ("espeak-he-170", 0, 8, 16.2, 100),
+    "hi": ("hindi_NSK_diphone-1.00", 0, 0, 16.5, 131),
+    "hr": ("espeak-hr+f2-170", 0, 0, 17.1, 175),
+    "hu": ("espeak-hu-170", 0, 0, 17.2, 82),
+    "id": ("espeak-id+f2-170", 0, 1, 15.5, 153),
+    "it": ("lp_diphone-1.00", 1, 0, 13.3, 208),
+    "ja": ("espeak-ja+f2-170", 0, 0, 15.7, 187),
+    "ka": ("espeak-ka-150", 0, 0, 17.6, 82),
+    "kn": ("espeak-kn-150", 0, 1, 17.3, 85),
+    "ko": ("espeak-ko-170", 0, 0, 16.1, 90),
+    "lt": ("espeak-lt-170", 0, 4, 16.3, 98),
+    "lv": ("espeak-lv-170", 0, 1, 18.5, 96),
+    "mk": ("espeak-mk-170", 0, 0, 17.5, 97),
+    "mr": ("marathi_NSK_diphone-1.15", 0, 0, 17.9, 130),
+    "nl": ("espeak-nl+f2-170", 0, 0, 15.8, 165),
+    "no": ("espeak-nb+f2-150", 0, 0, 15.5, 184),
+    "pa": ("espeak-pa+f2-150", 0, 0, 15.7, 167),
+    "pl": ("espeak-pl-170", 0, 0, 16.7, 89),
+    "pt": ("espeak-pt+f2-150", 0, 0, 15.3, 170),
+    "px": ("espeak-pt-br+f2-150", 0, 0, 15.3, 160),
+    "ro": ("espeak-ro+f2-170", 0, 6, 15.7, 162),
+    "ru": ("msu_ru_nsh_clunits-1.00", 0, 3, 14.3, 141),
+    "sk": ("espeak-sk+f2-170", 0, 0, 16.1, 153),
+    "sl": ("espeak-sl+f2-170", 0, 0, 16.2, 162),
+    "sq": ("espeak-sq-170", 0, 0, 17.2, 97),
+    "sr": ("espeak-sr+f2-135", 0, 0, 16.1, 160),
+    "sv": ("espeak-sv+f2-150", 0, 0, 15.3, 162),
+    "ta": ("espeak-ta+f2-170", 0, 0, 17.2, 158),
+    "te": ("telugu_NSK_diphone-1.00", 0, 0, 15.7, 130),
+    "th": ("espeak-th+f2-170", 0, 0, 15.3, 197),
+    "tr": ("espeak-tr+f2-170", 0, 0, 15.5, 165),
+    "uk": ("espeak-uk-170", 0, 0, 19.6, 98),
+    "ur": ("espeak-ur+f2-135", 0, 0, 15.1, 170),
+    "vi": ("espeak-vi-170", 0, 0, 16.7, 116),
+    "zh": ("espeak-cmn+f2-170", 1, 0, 15.0, 187),
 }
 
 
