@@ -1,5 +1,27 @@
 # Every outside library comes from Debian's packages (scripts/install-deps.sh).
 find_package(PkgConfig REQUIRED)
+if(EMSCRIPTEN)
+  # The web page: the libraries scripts/web-deps.sh built with emcc from
+  # Debian's sources, and nothing from the machine. The browser decodes
+  # sound and fetches, so SDL2_mixer, FFmpeg and libcurl stay out.
+  set(ZEFFOLO_WEB_DEPS ${PROJECT_SOURCE_DIR}/build/web-deps/prefix CACHE PATH
+      "Prefix of the libraries built by scripts/web-deps.sh")
+  set(ENV{PKG_CONFIG_LIBDIR} ${ZEFFOLO_WEB_DEPS}/lib/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "")
+  list(APPEND CMAKE_FIND_ROOT_PATH ${ZEFFOLO_WEB_DEPS})
+  list(APPEND CMAKE_PREFIX_PATH ${ZEFFOLO_WEB_DEPS})
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+  pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+  find_package(nlohmann_json 3 REQUIRED)
+  find_package(tinyxml2 REQUIRED)
+  set(ZLIB_ROOT ${ZEFFOLO_WEB_DEPS})
+  find_package(ZLIB REQUIRED)
+  # One thread: the page runs without SharedArrayBuffer, so without the
+  # cross-origin isolation headers.
+  add_library(Threads::Threads INTERFACE IMPORTED)
+  return()
+endif()
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)

@@ -2,7 +2,9 @@
 // screenshots drawn only for the frames that are shot, so an hour of play
 // takes well under a minute.
 #include <SDL.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/headless_loop.h"
@@ -27,6 +30,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+// The process's resident memory in kB, from /proc (0 where there is none).
+long residentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
 
 }  // namespace
 
@@ -145,6 +157,39 @@ int runHeadlessHost(const Options& options) {
                        after != before ? after : std::string());
         }
         report.print(stdout);
+      } else if (!options.memory.empty()) {
+        // Frame by frame, sampling memory after each: a line per screen
+        // entered, with the resident memory in its first frame, in the last
+        // frame of the screen before, and the most over that screen's stay.
+        std::ofstream out(options.memory);
+        if (!out) {
+          std::fprintf(stderr, "zeffolo: cannot write \"%s\"\n", options.memory.c_str());
+          return 2;
+        }
+        out << "# seconds screen rss_kb rss_kb_before peak_kb_before pictures_kb\n";
+        auto line = [&out](double t, const std::string& name, long now, long before, long most) {
+          out << t << ' ' << (name.empty() ? "-" : name) << ' ' << now << ' ' << before << ' '
+              << most << ' ' << engine::TextureCache::shared().bytes() / 1024 << '\n';
+        };
+        std::string screen = runningScreenName();
+        long last = residentKb();
+        long peak = last;
+        line(0.0, screen, last, last, last);
+        const auto frames = static_cast<std::uint64_t>(std::llround(seconds / kFrame));
+        for (std::uint64_t f = 0; f < frames && !director.isEndRequested(); ++f) {
+          loop.advanceFrames(1);
+          const long now = residentKb();
+          const std::string after = runningScreenName();
+          if (after != screen) {
+            line(loop.time(), after, now, last, peak);
+            screen = after;
+            peak = now;
+          } else {
+            peak = std::max(peak, now);
+          }
+          last = now;
+        }
+        line(loop.time(), "end", last, last, peak);
       } else {
         loop.advance(seconds);
       }

@@ -58,7 +58,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                                  : o.gateOnSettings) = (*v == "on");
     } else if (arg == "--seed" || arg == "--seconds" || arg == "--script" || arg == "--shots" ||
                arg == "--events" || arg == "--assets" || arg == "--data" || arg == "--bench" ||
-               arg == "--voices") {
+               arg == "--voices" || arg == "--memory") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       try {
@@ -82,6 +82,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
           o.events = *v;
         } else if (arg == "--assets") {
           o.assets = *v;
+        } else if (arg == "--memory") {
+          o.memory = *v;
         } else if (arg == "--voices") {
           if (*v != "english" && *v != "language") throw std::invalid_argument("voices");
           o.voicesInOwnLanguage = *v == "language";
@@ -142,6 +144,9 @@ void printUsage(std::FILE* to) {
       "                  last step + 1, or 10 without a script\n"
       "  --shots DIR     folder for the script's screenshots; default: shots\n"
       "  --events FILE   write every event as one JSON line; default: none\n"
+      "  --memory FILE   write a line each time a screen is entered: game time, screen,\n"
+      "                  resident memory then and its peak over the screen before, in\n"
+      "                  kB (scripts/memory-walk.sh reads it); default: none\n"
       "\n"
       "Keys in the window: Escape, Backspace or the Back key is Back (on the title\n"
       "screen it asks \"Leave Zeffolo?\", behind the grown-up gate: Shift + Back held\n"

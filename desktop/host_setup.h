@@ -36,6 +36,7 @@ struct Options {
   std::string assets;     // assets folder (the one holding game/)
   std::string data;       // writable folder for settings and saved pictures
   double bench = -1.0;    // >= 0: report frame times at exit; the run lasts this long (s)
+  std::string memory;     // headless: one line per screen entered, with the process's RSS
   std::optional<bool> voicesInOwnLanguage;  // --voices english|language: stored at start
   // A parent's settings rows, stored before the game starts when given:
   // --grown-up-gate on|off, --gate-settings on|off, --calm on|off,

@@ -4,10 +4,12 @@
 #include "desktop/host_setup.h"
 #include "desktop/hosts.h"
 #include "engine/base/log.h"
+#include "engine/base/memory.h"
 #include "game/core/voice_pack.h"
 #include "game/platform/host.h"
 
 int main(int argc, char** argv) {
+  engine::tuneAllocatorForLongRuns();
   auto options = zeffolo::desktop::parseOptions(argc, argv);
   if (!options) return 2;
   if (options->help) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that building, playing and testing Zeffolo
 # needs. Safe to run again: apt-get skips what is already there.
-# Pass --generator to add the tools that regenerate the assets as well.
+# Pass --generator to add the tools that regenerate the assets as well, and
+# --web for what builds and tests the web page (scripts/web.sh).
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
@@ -20,6 +21,12 @@ packages=(
   xvfb xauth
   strace
 )
+if [ "${1:-}" = "--web" ]; then
+  # emscripten compiles the game and its libraries (scripts/web-deps.sh
+  # unpacks their Debian sources with dpkg-source); the browser test drives
+  # Debian's Chromium through its driver from Python.
+  packages+=(emscripten dpkg-dev chromium chromium-driver python3 python3-selenium)
+fi
 if [ "${1:-}" = "--generator" ]; then
   packages+=(librsvg2-bin imagemagick espeak-ng sox libsox-fmt-all lame ffmpeg
              fluidsynth fluid-soundfont-gm fonts-comfortaa fonts-dejavu-core python3)

@@ -20,8 +20,11 @@ struct AudioDeviceOptions {
   int bufferFrames = 512;
   // Decoded effects kept for replay, in bytes of samples; past it the ones
   // played longest ago (and not sounding) are let go and decoded again
-  // when next played.
-  std::size_t decodedBytes = 48u << 20;
+  // when next played. 16 MB holds every effect the game ships (about 10 MB
+  // at 44.1 kHz stereo) and one language's numbers and letters (about
+  // 5 MB), so play never waits on a decode; switching languages for hours
+  // only replaces voices.
+  std::size_t decodedBytes = 16u << 20;
   // Effects that can sound at once to begin with; more are added as needed,
   // up to kMaxEffectChannels.
   int effectChannels = 16;

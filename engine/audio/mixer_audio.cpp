@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/detail/audio_events.h"
+#include "engine/audio/detail/sound_cache.h"
 #include "engine/audio/detail/sound_decoder.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
@@ -77,8 +78,11 @@ class MixerAudio final : public AudioEngine {
     unsigned generation = 0;
   };
 
-  MixerAudio(detail::PcmFormat format, int channels)
-      : format_(format), generations_(static_cast<std::size_t>(channels), 0) {}
+  MixerAudio(detail::PcmFormat format, int channels, std::size_t decodedBytes)
+      : format_(format),
+        generations_(static_cast<std::size_t>(channels), 0),
+        chunks_(
+            decodedBytes, [this](Mix_Chunk* chunk) { return sounding(chunk); }, Mix_FreeChunk) {}
 
   Mix_Chunk* chunkFor(const std::string& file);
   int startOnFreeChannel(Mix_Chunk* chunk, bool loop);
@@ -92,17 +96,10 @@ class MixerAudio final : public AudioEngine {
   std::vector<unsigned> generations_;         // by channel; [0] is the music channel's
   std::unordered_map<unsigned, Slot> slots_;  // id -> where it plays; at most one per channel
   std::vector<unsigned> idOnChannel_;
-  struct Cached {
-    Mix_Chunk* chunk = nullptr;
-    std::uint64_t lastUse = 0;
-  };
-  void trimChunks(const Mix_Chunk* keep);
   bool sounding(const Mix_Chunk* chunk) const;
 
-  std::map<std::string, Cached> chunks_;  // decoded effects by resolved path
-  std::size_t chunkBytes_ = 0;
-  std::size_t chunkLimit_ = 0;
-  std::uint64_t uses_ = 0;
+  // Decoded effects by resolved path; the bound is set when the device opens.
+  detail::SoundCache<Mix_Chunk*> chunks_;
   unsigned nextId_ = 1;
   float effectsVolume_ = 1.0f;
   float musicVolume_ = 1.0f;
@@ -162,8 +159,8 @@ std::shared_ptr<MixerAudio> MixerAudio::open(const AudioDeviceOptions& options,
   Mix_AllocateChannels(mixChannels);
   Mix_ReserveChannels(1);
   deviceOpen = true;
-  std::shared_ptr<MixerAudio> device(new MixerAudio({rate, channels}, mixChannels));
-  device->chunkLimit_ = options.decodedBytes;
+  std::shared_ptr<MixerAudio> device(
+      new MixerAudio({rate, channels}, mixChannels, options.decodedBytes));
   device->idOnChannel_.assign(static_cast<std::size_t>(mixChannels), 0);
   device->applyVolumes();
   return device;
@@ -172,7 +169,7 @@ std::shared_ptr<MixerAudio> MixerAudio::open(const AudioDeviceOptions& options,
 MixerAudio::~MixerAudio() {
   Mix_HaltChannel(-1);
   haltMusic();
-  for (auto& [path, cached] : chunks_) Mix_FreeChunk(cached.chunk);
+  chunks_.clear();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -181,10 +178,8 @@ MixerAudio::~MixerAudio() {
 
 Mix_Chunk* MixerAudio::chunkFor(const std::string& file) {
   std::string path = Files::shared().fullPathFor(file);
-  if (auto it = chunks_.find(path); !path.empty() && it != chunks_.end()) {
-    it->second.lastUse = ++uses_;
-    return it->second.chunk;
-  }
+  if (path.empty()) path = file;
+  if (Mix_Chunk* kept = chunks_.find(path)) return kept;
   std::string error;
   auto sound = detail::loadSound(file, format_, error);
   Mix_Chunk* chunk = sound ? makeChunk(*sound) : nullptr;
@@ -192,10 +187,7 @@ Mix_Chunk* MixerAudio::chunkFor(const std::string& file) {
     detail::logCannotPlay(file, sound ? "out of memory" : error);
     return nullptr;
   }
-  chunks_[path] = Cached{chunk, ++uses_};
-  chunkBytes_ += chunk->alen;
-  trimChunks(chunk);
-  return chunk;
+  return chunks_.add(path, chunk, chunk->alen);
 }
 
 bool MixerAudio::sounding(const Mix_Chunk* chunk) const {
@@ -203,22 +195,6 @@ bool MixerAudio::sounding(const Mix_Chunk* chunk) const {
     if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk) return true;
   }
   return false;
-}
-
-// Over the bound, the effects played longest ago go first; one that is
-// sounding, or the one about to play, stays.
-void MixerAudio::trimChunks(const Mix_Chunk* keep) {
-  while (chunkBytes_ > chunkLimit_) {
-    auto oldest = chunks_.end();
-    for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
-      if (it->second.chunk == keep || sounding(it->second.chunk)) continue;
-      if (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
-    }
-    if (oldest == chunks_.end()) return;
-    chunkBytes_ -= oldest->second.chunk->alen;
-    Mix_FreeChunk(oldest->second.chunk);
-    chunks_.erase(oldest);
-  }
 }
 
 void MixerAudio::applyVolumes() {

@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -126,6 +128,8 @@ std::uint64_t& preloadGeneration() {
 
 // One thread that decodes queued pictures in order. It is started by the
 // first preload and stopped (after the picture in hand) when the process ends.
+// A screen that asks for a picture still on its way takes it over (claim),
+// so a picture is never decoded twice nor held twice at once.
 class PreloadWorker {
  public:
   struct Job {
@@ -133,6 +137,7 @@ class PreloadWorker {
     std::string path;  // resolved on the main thread
     std::uint64_t generation;
     std::function<void(std::function<void()>)> handBack;
+    std::uint64_t id = 0;  // set by push
   };
 
   static PreloadWorker& shared() {
@@ -143,10 +148,61 @@ class PreloadWorker {
   void push(Job job) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
       if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+#endif
+      job.id = ++lastId_;
+      // Results whose hand-back was dropped with an older cache go now.
+      std::erase_if(results_, [&](const Result& r) { return r.generation < job.generation; });
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+      // A page without threads decodes in place; the picture is still
+      // handed back through the main thread's queue, as from the worker.
+      current_ = Result{job.id, job.name, job.generation, nullptr};
+#else
       jobs_.push_back(std::move(job));
+#endif
     }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    decode(std::move(job));
+#else
     wake_.notify_one();
+#endif
+  }
+
+  // What became of a picture handed to push, for a caller that wants it now.
+  struct Claimed {
+    bool decoded = false;  // the worker read it; `texture` is null if it could not
+    TexturePtr texture;
+  };
+  // A picture still waiting in the queue leaves it (the caller reads it
+  // itself); the one in hand is waited for; one decoded and not handed back
+  // yet is taken, and its hand-back finds nothing.
+  Claimed claim(const std::string& name, std::uint64_t generation) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto mine = [&](const auto& j) { return j.name == name && j.generation == generation; };
+    for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+      if (mine(*it)) {
+        jobs_.erase(it);
+        return {};
+      }
+    }
+    done_.wait(lock, [&] { return !(current_ && mine(*current_)); });
+    auto it = std::find_if(results_.begin(), results_.end(), mine);
+    if (it == results_.end()) return {};
+    Claimed claimed{true, std::move(it->texture)};
+    results_.erase(it);
+    return claimed;
+  }
+
+  // The result of a hand-back, unless a claim took it first.
+  std::optional<TexturePtr> take(std::uint64_t id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find_if(results_.begin(), results_.end(),
+                           [id](const Result& r) { return r.id == id; });
+    if (it == results_.end()) return std::nullopt;
+    TexturePtr texture = std::move(it->texture);
+    results_.erase(it);
+    return texture;
   }
 
   ~PreloadWorker() {
@@ -168,36 +224,60 @@ class PreloadWorker {
         if (stop_) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();
+        current_ = Result{job.id, job.name, job.generation, nullptr};
       }
-      TexturePtr texture;
-      std::ifstream in(job.path, std::ios::binary);
-      if (in) {
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        if (!in.bad()) texture = Texture::fromEncoded(bytes.data(), bytes.size(), job.name);
-      }
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stop_) return;
-      }
-      job.handBack(
-          [name = std::move(job.name), generation = job.generation, texture = std::move(texture)] {
-            if (generation != preloadGeneration()) return;
-            inFlight().erase(name);
-            // Unreadable: addImage reports it when the screen asks.
-            if (!texture) return;
-            auto& map = cacheMap();
-            if (map.count(name) != 0) return;
-            map.emplace(name, texture);
-            readFromFile().insert(name);
-            preloaded().insert(name);
-          });
+      if (!decode(std::move(job))) return;
     }
+  }
+
+  // Decodes the picture in hand (current_) and hands it back; false when the
+  // worker is stopping.
+  bool decode(Job job) {
+    TexturePtr texture;
+    std::ifstream in(job.path, std::ios::binary);
+    if (in) {
+      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+      if (!in.bad()) texture = Texture::fromEncoded(bytes.data(), bytes.size(), job.name);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      current_.reset();
+      results_.push_back(Result{job.id, job.name, job.generation, std::move(texture)});
+      if (stop_) {
+        done_.notify_all();
+        return false;
+      }
+    }
+    done_.notify_all();
+    job.handBack([this, id = job.id, name = std::move(job.name), generation = job.generation] {
+      auto result = take(id);
+      if (!result || generation != preloadGeneration()) return;
+      inFlight().erase(name);
+      // Unreadable: addImage reports it when the screen asks.
+      if (!*result) return;
+      auto& map = cacheMap();
+      if (map.count(name) != 0) return;
+      map.emplace(name, std::move(*result));
+      readFromFile().insert(name);
+      preloaded().insert(name);
+    });
+    return true;
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable done_;  // the picture in hand is finished
+  struct Result {
+    std::uint64_t id;
+    std::string name;
+    std::uint64_t generation;
+    TexturePtr texture;
+  };
   std::deque<Job> jobs_;
+  std::optional<Result> current_;  // the picture in hand (no texture yet)
+  std::vector<Result> results_;    // decoded, not handed back yet
+  std::uint64_t lastId_ = 0;
   bool stop_ = false;
   std::thread thread_;
 };
@@ -240,6 +320,15 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
   }
 
   TexturePtr texture;
+  if (inFlight().erase(fileName) != 0) {
+    // On its way from the worker: take it over rather than read it twice.
+    auto claimed = PreloadWorker::shared().claim(fileName, preloadGeneration());
+    if (claimed.texture) {
+      readFromFile().insert(fileName);
+      map.emplace(fileName, claimed.texture);
+      return claimed.texture;
+    }
+  }
   if (auto bytes = Files::shared().readBytes(fileName)) {
     texture = Texture::fromEncoded(bytes->data(), bytes->size(), fileName);
     if (!texture) log("TextureCache: cannot decode picture \"%s\"", fileName.c_str());
@@ -285,6 +374,10 @@ void TextureCache::preload(const std::vector<std::string>& fileNames,
   for (auto it = preloaded().begin(); it != preloaded().end();) {
     it = wanted.count(*it) != 0 ? std::next(it) : preloaded().erase(it);
   }
+  // A preload comes with a new screen, built by now: the pictures read
+  // ahead for the screens not taken go at once rather than at the end of
+  // the fade, when the new screen's own would already be there beside them.
+  removeUnused();
   // Set up the decoders here, once, rather than on the worker.
   static const bool decoders = [] {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);

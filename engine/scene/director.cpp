@@ -6,6 +6,7 @@
 #include "engine/base/events.h"
 #include "engine/base/frame_hooks.h"
 #include "engine/base/log.h"
+#include "engine/base/memory.h"
 #include "engine/input/notification_center.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/detail/layer_touch_targets.h"
@@ -357,6 +358,8 @@ void Director::tick(double dt) {
     // switchScene's own references to the scenes it let go are gone by now.
     sceneLeft_ = false;
     runSceneLeftHooks();
+    // What the caches just let go leaves the process too, not only the caches.
+    returnFreedMemory();
   }
   if (renderer_) drawScene(*renderer_);
 }

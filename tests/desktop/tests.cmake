@@ -151,3 +151,23 @@ add_headless_check(desktop_gate_run
                    OUT desktop_gate
                    CHECK ${PROJECT_SOURCE_DIR}/tests/game/overlays/check_gate_run.cmake
                    TIMEOUT 240)
+
+# The storm, short: five minutes of the walk over every screen mixed with
+# random taps, drags, Back, wheel turns and keys must run its whole time and
+# exit 0 (under the asan preset: with no sanitizer report). The two-hour storm
+# is scripts/storm.sh with no arguments (README).
+add_test(NAME desktop_storm_short COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/storm.sh 300 7)
+set_tests_properties(desktop_storm_short PROPERTIES
+                     ENVIRONMENT "ZEFFOLO=$<TARGET_FILE:zeffolo>;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 600)
+
+# Memory over hours, short: ten walks over every screen, and the resident
+# memory may not grow past 10 % (the later walks' most against the first
+# walk's, each screen against its own stays in the second walk). A sanitizer
+# build holds freed memory back on purpose, so there it says nothing.
+if(NOT ZEFFOLO_SANITIZE)
+  add_test(NAME desktop_memory_walk COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/memory-walk.sh 10)
+  set_tests_properties(desktop_memory_walk PROPERTIES
+                       ENVIRONMENT "ZEFFOLO=$<TARGET_FILE:zeffolo>;LIMIT=10;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                       TIMEOUT 600)
+endif()

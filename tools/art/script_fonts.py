@@ -47,7 +47,8 @@ def _subset(src, face, text, dst):
     from fontTools import subset
     from fontTools.ttLib import TTFont
 
-    font = TTFont(src, fontNumber=face if face is not None else -1, lazy=False)
+    font = TTFont(src, fontNumber=face if face is not None else -1, lazy=False,
+                   recalcTimestamp=False)  # keep the source face's date
     options = subset.Options()
     options.layout_features = ['*']   # shaping needs every lookup the letters use
     options.name_IDs = ['*']          # the copyright and licence lines stay in the file

@@ -8,6 +8,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 
+#ifndef __EMSCRIPTEN__
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -17,8 +18,11 @@ extern "C" {
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
+#endif
 
 namespace engine::detail {
+
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // Only audio containers may be probed: a demuxer such as hls or concat would
@@ -324,6 +328,15 @@ std::optional<DecodedSound> decodeSound(std::span<const std::uint8_t> bytes, Pcm
   Decoder decoder(bytes, out);
   return decoder.run(error);
 }
+#else
+// The web page has no FFmpeg: the browser decodes what plays, and a sound's
+// length comes from its header alone.
+std::optional<DecodedSound> decodeSound(std::span<const std::uint8_t> bytes, PcmFormat,
+                                        std::string& error) {
+  error = bytes.empty() ? "the file is empty" : "only the browser decodes sound here";
+  return std::nullopt;
+}
+#endif
 
 namespace {
 

@@ -125,6 +125,36 @@ TEST_F(MixerAudioTest, MoreSoundsThanChannelsAllGetTheirOwnId) {
   for (unsigned id : ids) EXPECT_EQ(device->isEffectPlaying(id), id != ids[7]) << id;
 }
 
+// With a bound smaller than any sound, every effect is let go once it has
+// played, except those sounding: the looping one plays on while the others
+// are decoded, played and let go around it (a sanitizer build would catch
+// the mixer reading freed samples), and a replayed effect is decoded again.
+TEST_F(MixerAudioTest, TheDecodedBoundLetsOthersGoButNeverTheSoundThatPlays) {
+  device.reset();
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  engine::AudioDeviceOptions tight;
+  tight.decodedBytes = 1;
+  device = openReal(tight);
+  ASSERT_TRUE(device);
+  assets.addWav("blip2.wav", 0.05);
+  unsigned music = device->playEffect("long.wav", true);
+  ASSERT_NE(music, 0u);
+  for (int round = 0; round < 5; ++round) {
+    for (const char* file : {"blip.wav", "blip2.wav"}) {
+      unsigned id = device->playEffect(file);
+      ASSERT_NE(id, 0u) << file;
+      ASSERT_TRUE(eventually([&] { return !device->isEffectPlaying(id); })) << file;
+    }
+  }
+  EXPECT_TRUE(device->isEffectPlaying(music));
+  device->stopEffect(music);
+  // Stopped, it may go too; played again it comes back from its file.
+  unsigned blip = device->playEffect("blip.wav");
+  EXPECT_NE(blip, 0u);
+  unsigned again = device->playEffect("long.wav");
+  EXPECT_TRUE(device->isEffectPlaying(again));
+}
+
 TEST_F(MixerAudioTest, MusicPausesResumesAndSurvivesEffectCalls) {
   // The ogg streams through SDL2_mixer, the m4a plays from its decode.
   for (const char* file : {"short tone.ogg", "tone 8.m4a"}) {

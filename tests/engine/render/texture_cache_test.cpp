@@ -204,18 +204,51 @@ TEST_F(TextureCacheTest, APictureReadBeforeItsPreloadLandsKeepsTheOneRead) {
 TEST_F(TextureCacheTest, PreloadedPicturesOutliveTheSweepUntilTheNextPreloadNamesOthers) {
   writePng("next_screen.png");
   writePng("other_screen.png");
+  writePng("shown.png");
   auto& cache = TextureCache::shared();
   Director::shared().reset();
   cache.preload({"next_screen.png"}, postToDirector);
   framesUntilPreloaded();
   EXPECT_EQ(cache.removeUnused(), 0u);
   EXPECT_NE(cache.find("next_screen.png"), nullptr);
-  // The child went elsewhere: the unused picture falls under the sweep again.
+  // The child went elsewhere: the new screen's preload lets the unused
+  // picture go at once, not at the end of the fade, while what a screen
+  // still shows stays.
+  TexturePtr shown = cache.addImage("shown.png");
   cache.preload({"other_screen.png"}, postToDirector);
-  framesUntilPreloaded();
-  EXPECT_EQ(cache.removeUnused(), 1u);
   EXPECT_EQ(cache.find("next_screen.png"), nullptr);
+  EXPECT_EQ(cache.find("shown.png"), shown);
+  framesUntilPreloaded();
   EXPECT_NE(cache.find("other_screen.png"), nullptr);
+  EXPECT_EQ(cache.removeUnused(), 0u);
+}
+
+// A screen that asks for pictures still on their way from the worker takes
+// them over: none waits for a later frame, and none is read a second time
+// beside the worker's copy (two of each picture at once, in the fade).
+TEST_F(TextureCacheTest, AScreenAskingForPicturesOnTheirWayTakesThemOver) {
+  const std::vector<std::string> names = {"way_1.png", "way_2.png", "way_3.png", "way_4.png"};
+  for (const auto& n : names) writePng(n);
+  auto& cache = TextureCache::shared();
+  Director::shared().reset();
+  cache.preload(names, postToDirector);
+  ASSERT_EQ(cache.preloadsPending(), names.size());
+  std::vector<TexturePtr> read;
+  for (const auto& n : names) read.push_back(cache.addImage(n));
+  EXPECT_EQ(cache.preloadsPending(), 0u);
+  for (int i = 0; i < 30; ++i) {
+    Director::shared().tick(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(cache.count(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_FALSE(read[i]->isPlaceholder()) << names[i];
+    EXPECT_EQ(cache.find(names[i]), read[i]) << names[i];
+    EXPECT_EQ(read[i]->width(), 3) << names[i];
+  }
+  // They are the screen's now, not preloads kept past the sweep.
+  read.clear();
+  EXPECT_EQ(cache.removeUnused(), names.size());
 }
 
 TEST_F(TextureCacheTest, PreloadsStartedBeforeRemoveAllAreDropped) {

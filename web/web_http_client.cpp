@@ -1,0 +1,69 @@
+// The HTTP client of the web page. The page sends nothing: libcurl is not
+// built for the browser, and screen views stay off there (no deployment can
+// be configured in a page). Every request still gets its one answer, a
+// failure, at the start of a later frame, as the worker would deliver it.
+#include "engine/net/http_client.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/scene/director.h"
+
+namespace engine {
+
+namespace detail {
+struct HttpWorkerState {};
+}  // namespace detail
+
+HttpClient& HttpClient::shared() {
+  static HttpClient client;
+  return client;
+}
+
+HttpClient::HttpClient() : callbacks_(std::make_shared<CallbackTable>()) {
+  Director::shared();
+}
+
+HttpClient::~HttpClient() {
+  shutdown();
+}
+
+void HttpClient::setTimeout(double seconds) {
+  if (!(seconds > 0.0)) return;
+  timeoutSeconds_ = std::min(seconds, 86400.0);
+}
+
+void HttpClient::post(std::weak_ptr<CallbackTable> table, std::uint64_t id, HttpResponse response) {
+  Director* director = Director::instance();
+  if (!director) return;
+  director->post([table = std::move(table), id, response = std::move(response)]() {
+    auto callbacks = table.lock();
+    if (!callbacks) return;
+    auto it = callbacks->find(id);
+    if (it == callbacks->end()) return;
+    Callback callback = std::move(it->second);
+    callbacks->erase(it);
+    if (callback) callback(response);
+  });
+}
+
+void HttpClient::startWorker() {}
+
+bool HttpClient::send(HttpRequest request, Callback onComplete) {
+  const std::uint64_t id = nextId_++;
+  callbacks_->emplace(id, std::move(onComplete));
+  HttpResponse r;
+  r.url = std::move(request.url);
+  r.tag = std::move(request.tag);
+  r.errorText = "the web page sends no requests";
+  post(callbacks_, id, std::move(r));
+  return true;
+}
+
+void HttpClient::shutdown() {
+  auto old = std::move(callbacks_);
+  callbacks_ = std::make_shared<CallbackTable>();
+  old.reset();
+}
+
+}  // namespace engine
