@@ -324,34 +324,49 @@ class Steps:
 
 
 def write(buf, out, workdir, kbps):
-    gain_db = level(buf, os.path.join(workdir, "level.f32"))
-    ceiling_db = CEILING_DB
     wav = os.path.join(workdir, "voice.wav")
     raw = os.path.join(workdir, "encoded.f32")
-    step = Steps()
-    for _ in range(6):
+
+    def attempt(gain_db, ceiling_db):
+        """Encodes the shaped buffer and returns the loudness and peak of what
+        the encoder made: a low bit rate drops the top of the spectrum, and
+        with it up to 2 dB of loudness, and AAC overshoots the peaks it was
+        given."""
         audio.write_wav16(wav, shape(buf, gain_db, ceiling_db), 1)
         if out.endswith(".m4a"):
             audio.encode_m4a(wav, out, kbps)
         else:
             audio.encode_mp3(wav, out, 1, kbps)
         os.remove(wav)
-        # A low bit rate drops the top of the spectrum, and with it up to 2 dB
-        # of loudness, and AAC overshoots the peaks it was given: measure what
-        # the encoder made, then raise the gain or lower the ceiling to match.
         audio.run(["ffmpeg", "-hide_banner", "-v", "error", "-y", "-i", out, "-f", "f32le",
                    "-ac", "1", "-ar", str(audio.RATE), raw])
         lufs, _ = audio.loudness(raw, 1)
         top = audio.peak(audio.read_f32(raw))
         os.remove(raw)
+        return lufs, audio.db(top) - ENCODED_PEAK_DB
+
+    gain_db = level(buf, os.path.join(workdir, "level.f32"))
+    ceiling_db = CEILING_DB
+    step = Steps()
+    for round in range(6):
+        lufs, over = attempt(gain_db, ceiling_db)
         off = TARGET_LUFS - lufs
-        over = audio.db(top) - ENCODED_PEAK_DB
         if abs(off) <= 0.3 and over <= 0.0:
+            return
+        if round == 5:
             break
+        # Raise the gain or lower the ceiling to match.
         if over > 0.0:
             ceiling_db -= over + 0.1
             step = Steps()  # a lower ceiling changes how much of the gain comes through
         gain_db = step.next(gain_db, lufs, off)
+    # Low-rate AAC overshoots by a different amount at every gain: hold the
+    # gain and lower only the ceiling until the peaks fit.
+    for _ in range(6):
+        if over <= 0.0:
+            break
+        ceiling_db -= over + 0.1
+        _, over = attempt(gain_db, ceiling_db)
 
 
 def english_task(name, words, voice_name=None):

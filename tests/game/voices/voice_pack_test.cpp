@@ -269,6 +269,9 @@ TEST(ShippedPacks, EveryFileDecodesFitsTheCountsSecondAndIsAsLoudAsTheEnglish) {
       EXPECT_LT(s->seconds(), 1.0);
       EXPECT_GT(s->seconds(), 0.1);
       EXPECT_NEAR(integratedLufs(*s), middle, 1.5);
+      int top = 0;
+      for (std::int16_t v : s->samples) top = std::max(top, std::abs(static_cast<int>(v)));
+      EXPECT_LT(top, 32700) << "clips";
     }
     EXPECT_LT(bytes, 300'000u) << "over the pack budget";
     total += bytes;
