@@ -38,11 +38,19 @@ if [ "${1:-}" = "--generator" ]; then
              fluidsynth fluid-soundfont-gm fonts-comfortaa fonts-dejavu-core python3)
   # The language names' own scripts, cut down by fontTools (tools/art/script_fonts.py).
   packages+=(fonts-noto-core fonts-noto-cjk python3-fonttools)
-  # The voice of every spoken word (tools/sound/voices.py).
-  packages+=(festival festvox-us-slt-hts)
+  # The voice of every English word (tools/sound/voices.py).
+  packages+=(flite)
   # The other English voices the recognition check scores against it, and the
   # recogniser itself (tools/sound/check.py).
-  packages+=(festvox-kallpc16k festvox-kdlpc16k pocketsphinx pocketsphinx-en-us)
+  packages+=(festival festvox-us-slt-hts festvox-kallpc16k festvox-kdlpc16k
+             pocketsphinx pocketsphinx-en-us)
+  # Festival's voices of the packs' languages, which the packs' measurement
+  # tries against espeak-ng's (tools/sound/voices.py, FESTIVAL_VOICES).
+  packages+=(festival-ca festvox-ca-ona-hts festival-czech festvox-czech-dita
+             festvox-czech-krb festvox-czech-machac festvox-czech-ph
+             festvox-suopuhe-lj festvox-suopuhe-mv festvox-italp16k festvox-itapc16k
+             festvox-ru festival-hi festvox-hi-nsk festival-mr festvox-mr-nsk
+             festival-te festvox-te-nsk)
 fi
 
 $SUDO apt-get update -qq
