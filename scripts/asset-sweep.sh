@@ -41,7 +41,7 @@ while read -r f; do
       plist=$( (grep -lF "<string>$(basename "$f")</string>" assets/game/particles/*.plist || true) |
         while read -r p; do
           if grep -q textureImageData "$p" && grep -qxF "${p#assets/}" "$work/opened"; then echo "$p"; fi
-        done | head -n 1)
+        done | sed -n 1p)
       ;;
   esac
   if [ -n "$plist" ]; then echo "${plist#assets/}"; else echo "$f"; fi
@@ -56,7 +56,7 @@ fi
 if [ "$sample" -gt 0 ] && [ "$sample" -lt "$total" ]; then
   # A seeded sample: the same files for the same seed, on any machine.
   awk -v seed="$seed" 'BEGIN{srand(seed)} {print rand() "\t" $0}' "$work/opened" |
-    sort -k1,1 | head -n "$sample" | cut -f2- > "$work/list"
+    sort -k1,1 | awk -v n="$sample" 'NR <= n' | cut -f2- > "$work/list"
 else
   cp "$work/opened" "$work/list"
 fi
@@ -82,7 +82,7 @@ one() {
   elif ! grep -qF "$base" "$dir/log"; then
     echo "FAIL $file: no log line names it"
   else
-    echo "ok   $file: $(grep -F "$base" "$dir/log" | head -n 1)"
+    echo "ok   $file: $(grep -m 1 -F "$base" "$dir/log")"
   fi
   rm -rf "$dir"
 }

@@ -2,7 +2,9 @@
 # Installs every Debian 12 package that building, playing and testing Zeffolo
 # needs. Safe to run again: apt-get skips what is already there.
 # Pass --generator to add the tools that regenerate the assets as well, and
-# --web for what builds and tests the web page (scripts/web.sh).
+# --web for what builds and tests the web page (scripts/web.sh), and
+# --browser for the browser alone, which tests the page's own script
+# (scripts/web-page-test.sh).
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
@@ -21,22 +23,34 @@ packages=(
   xvfb xauth
   strace
 )
+# The browser tests drive Debian's Chromium through its driver from Python.
+browser=(chromium chromium-driver python3 python3-selenium)
+if [ "${1:-}" = "--browser" ]; then
+  packages=("${browser[@]}")
+fi
 if [ "${1:-}" = "--web" ]; then
   # emscripten compiles the game and its libraries (scripts/web-deps.sh
-  # unpacks their Debian sources with dpkg-source); the browser test drives
-  # Debian's Chromium through its driver from Python.
-  packages+=(emscripten dpkg-dev chromium chromium-driver python3 python3-selenium)
+  # unpacks their Debian sources with dpkg-source).
+  packages+=(emscripten dpkg-dev "${browser[@]}")
 fi
 if [ "${1:-}" = "--generator" ]; then
   packages+=(librsvg2-bin imagemagick espeak-ng sox libsox-fmt-all lame ffmpeg
              fluidsynth fluid-soundfont-gm fonts-comfortaa fonts-dejavu-core python3)
   # The language names' own scripts, cut down by fontTools (tools/art/script_fonts.py).
   packages+=(fonts-noto-core fonts-noto-cjk python3-fonttools)
-  # The voice of every spoken word (tools/sound/voices.py).
-  packages+=(festival festvox-us-slt-hts)
+  # The voice of every English word (tools/sound/voices.py).
+  packages+=(flite)
   # The other English voices the recognition check scores against it, and the
   # recogniser itself (tools/sound/check.py).
-  packages+=(festvox-kallpc16k festvox-kdlpc16k pocketsphinx pocketsphinx-en-us)
+  packages+=(festival festvox-us-slt-hts festvox-kallpc16k festvox-kdlpc16k
+             pocketsphinx pocketsphinx-en-us)
+  # Festival's voices of the packs' languages, which the packs' measurement
+  # tries against espeak-ng's (tools/sound/voices.py, FESTIVAL_VOICES).
+  packages+=(festival-ca festvox-ca-ona-hts festival-czech festvox-czech-dita
+             festvox-czech-krb festvox-czech-machac festvox-czech-ph
+             festvox-suopuhe-lj festvox-suopuhe-mv festvox-italp16k festvox-itapc16k
+             festvox-ru festival-hi festvox-hi-nsk festival-mr festvox-mr-nsk
+             festival-te festvox-te-nsk)
 fi
 
 $SUDO apt-get update -qq

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Zeffolo needs, builds it and runs every test: the normal
 # build with warnings as errors, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short bounded run of each fuzz target.
+# UndefinedBehaviorSanitizer, the web page's script in headless Chromium, and
+# a short bounded run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,9 @@ ctest --preset ci -j "$jobs"
 
 echo "== missing-asset sweep, a seeded sample of 20 files"
 bash scripts/asset-sweep.sh 20 7
+
+echo "== the web page's own script in headless Chromium, with a stand-in game"
+bash scripts/web-page-test.sh
 
 echo "== the same tests under ASan + UBSan"
 cmake --preset asan

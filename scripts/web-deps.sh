@@ -76,13 +76,13 @@ fetch() {
   local pkg="$1"
   mkdir -p "$src"
   local dir
-  dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$2*" | head -n1)"
+  dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$2*" -print -quit)"
   if [ -z "$dir" ]; then
     # The newest source first; when its archive does not serve sources
     # (some security mirrors), the release's own.
     (cd "$src" && { apt-get source -qq "$pkg" >&2 2>/dev/null ||
                     apt-get source -qq "$pkg/$codename" >&2; })
-    dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$2*" | head -n1)"
+    dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$2*" -print -quit)"
   fi
   [ -n "$dir" ] || { echo "web-deps: no source folder for $pkg" >&2; exit 1; }
   echo "$dir"

@@ -9,3 +9,10 @@ if(ZEFFOLO_SYSTEM_PYTHON)
                    ${PROJECT_SOURCE_DIR})
   set_tests_properties(sound_voices_reproducible PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+
+# The listen-check itself fails a voice out of range and a misheard one.
+if(ZEFFOLO_SYSTEM_PYTHON)
+  add_test(NAME sound_check_fails_out_of_range
+           COMMAND ${ZEFFOLO_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/tools/sound/test_check.py)
+  set_tests_properties(sound_check_fails_out_of_range PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

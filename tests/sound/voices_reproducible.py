@@ -9,7 +9,7 @@ import tempfile
 ROOT = sys.argv[1]
 sys.path.insert(0, os.path.join(ROOT, "tools", "sound"))
 
-TOOLS = ["text2wave", "espeak-ng", "sox", "lame", "ffmpeg"]
+TOOLS = ["flite", "text2wave", "espeak-ng", "sox", "lame", "ffmpeg"]
 if any(shutil.which(t) is None for t in TOOLS):
     print("skipped: the generator's tools are not installed")
     sys.exit(77)
@@ -18,10 +18,11 @@ import voices  # noqa: E402
 
 SOUNDS = os.path.join(ROOT, "assets", "game", "sounds")
 english = dict(voices.read_list(os.path.join(ROOT, "assets", "source", "sound", "voices.txt")))
-tasks = [(english[n], voices.CANDIDATES[voices.ENGLISH][0], n, 96)
-         for n in ("numberSnd2.mp3", "alphaSnd23.mp3", "numberSnd8.m4a", "GOOD 1 .mp3")]
+tasks = [voices.english_task(n, english[n]) + (n, 96)
+         for n in ("numberSnd2.mp3", "alphaSnd23.mp3", "alphaSnd8.mp3", "numberSnd8.m4a", "GOOD 1 .mp3")]
 for code, name in (("fr", "numberSnd7.mp3"), ("de", "alphaSnd2.mp3"), ("pl", "numberSnd17.mp3"),
-                   ("he", "numberSnd17.mp3"), ("zh", "numberSnd8.m4a")):
+                   ("he", "numberSnd17.mp3"), ("zh", "numberSnd8.m4a"), ("cs", "numberSnd4.mp3"),
+                   ("it", "alphaSnd23.mp3"), ("ru", "numberSnd7.mp3")):
     text = dict(voices.pack_lines(code))[name]
     tasks.append((text, voices.pack_voice(code), os.path.join("voices", code, name), voices.PACK_KBPS))
 

@@ -23,18 +23,13 @@ usage: web_test.py --page DIR --zeffolo BIN --assets DIR --out DIR
 """
 import argparse
 import base64
-import functools
-import http.server
 import json
 import os
 import subprocess
-import sys
 import tempfile
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+from browser_support import browser, fail, serve, wait_for
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -75,11 +70,6 @@ SCREEN_AT_SHOT = {
 COMPARED = {"scene", "effect", "effect-stop", "music", "volume", "java"}
 
 
-def fail(message):
-    print("web test: FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
 def desktop_script(out):
     lines = []
     for at, kind, arg in PATH:
@@ -110,44 +100,6 @@ def run_desktop(zeffolo, assets, out):
                    env=env, check=True, stdout=subprocess.DEVNULL)
     with open(events, encoding="utf-8") as f:
         return shots, [json.loads(line) for line in f if line.strip()]
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve(page):
-    handler = functools.partial(QuietHandler, directory=page)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for arg in ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update",
-                "--disable-sync", "--user-data-dir=" + tempfile.mkdtemp(prefix="zeffolo-chromium-"),
-                "--window-size=1280,960"]:
-        options.add_argument(arg)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
-def wait_for(driver, script, what, seconds=60.0):
-    end = time.time() + seconds
-    while time.time() < end:
-        value = driver.execute_script(script)
-        if value:
-            return value
-        time.sleep(0.05)
-    for entry in driver.get_log("browser"):
-        print(entry, file=sys.stderr)
-    fail("timed out waiting for " + what)
 
 
 def hold_at(driver, at):

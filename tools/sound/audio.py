@@ -90,6 +90,15 @@ def normalise(buf, channels, target_lufs, ceiling_db, scratch):
     return array.array("f", (x * g for x in buf))
 
 
+def wav16_peak(path):
+    """The largest sample of a 16-bit wav file, as a share of full scale."""
+    with wave.open(path, "rb") as w:
+        pcm = array.array("h", w.readframes(w.getnframes()))
+    if sys.byteorder != "little":
+        pcm.byteswap()
+    return max((abs(x) for x in pcm), default=0) / 32767.0
+
+
 def write_wav16(path, buf, channels):
     """Rounds to 16-bit PCM without dither (dither would differ between runs)."""
     pcm = array.array("h", (max(-32767, min(32767, int(round(x * 32767.0)))) for x in buf))

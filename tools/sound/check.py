@@ -31,6 +31,19 @@ def decode(path, channels, raw):
     return audio.read_f32(raw)
 
 
+def voice_failures(name, seconds, lufs):
+    """What is wrong with one voice file of this length and loudness."""
+    out = []
+    if abs(lufs - voices.TARGET_LUFS) > voices.LOUDNESS_TOLERANCE_DB:
+        out.append("%s: %.1f LUFS, more than %.1f dB off the voices' %.1f" % (
+            name, lufs, voices.LOUDNESS_TOLERANCE_DB, voices.TARGET_LUFS))
+    if not 0.2 <= seconds <= 3.5:
+        out.append("%s: %.2f s is no length for a spoken word" % (name, seconds))
+    if name.startswith(("numberSnd", "alphaSnd")) and seconds > 1.0:
+        out.append("%s: %.2f s; the end-of-game count cuts every symbol at 1.0 s" % (name, seconds))
+    return out
+
+
 def loop_jump(buf, channels):
     """Size of the step from the last frame to the first, against the loop's own
     largest steps (the 99.9th percentile of frame-to-frame differences)."""
@@ -46,6 +59,10 @@ def main(out_dir, source_dir):
     expected += [(n, 2, "music") for n, _ in music.MUSIC]
     failures = []
     total = 0
+    entries = voices.read_list(os.path.join(source_dir, "voices.txt"))
+    scores, heard = None, {}
+    if all(os.path.isfile(os.path.join(out_dir, n)) for n, _ in entries):
+        scores, heard = recognise(entries, out_dir)
     with tempfile.TemporaryDirectory(prefix="zeffolo-check-") as work:
         raw = os.path.join(work, "d.f32")
         for name, channels, kind in expected:
@@ -80,13 +97,11 @@ def main(out_dir, source_dir):
             note = ""
             if top >= 0.999:
                 failures.append("%s: clips (peak %.4f)" % (name, top))
-            if kind == "voice" and abs(lufs - voices.TARGET_LUFS) > voices.LOUDNESS_TOLERANCE_DB:
-                failures.append("%s: %.1f LUFS, more than %.1f dB off the voices' %.1f" % (
-                    name, lufs, voices.LOUDNESS_TOLERANCE_DB, voices.TARGET_LUFS))
-            if kind == "voice" and not 0.2 <= seconds <= 3.5:
-                failures.append("%s: %.2f s is no length for a spoken word" % (name, seconds))
-            if name.startswith(("numberSnd", "alphaSnd")) and seconds > 1.0:
-                failures.append("%s: %.2f s; the end-of-game count cuts every symbol at 1.0 s" % (name, seconds))
+            if name in heard:
+                said, got = heard[name]
+                note = "heard %r" % got + ("" if got == said else ", not %r" % said)
+            if kind == "voice":
+                failures += voice_failures(name, seconds, lufs)
             if kind == "effect" and not 0.05 <= seconds <= 2.0:
                 failures.append("%s: %.2f s is no length for an effect" % (name, seconds))
             if kind == "music":
@@ -99,12 +114,8 @@ def main(out_dir, source_dir):
             print("%-6s %-42s %6.2f s %6.1f LUFS peak %6.1f dBFS %s" % (
                 kind, name, seconds, lufs, audio.db(top), note))
     print("total %.2f MB in %d files" % (total / 1e6, len(expected)))
-    entries = voices.read_list(os.path.join(source_dir, "voices.txt"))
-    if all(os.path.isfile(os.path.join(out_dir, n)) for n, _ in entries):
-        scores, misses = recognise(entries, out_dir)
+    if scores is not None:
         print("recognition (%s): %s" % (voices.ENGLISH, score_line(scores)))
-        for m in misses:
-            print("    %-30s said %-24r heard %r" % m)
         failures += goal_failures(scores)
     failures += check_packs(out_dir)
     for f in failures:
@@ -171,7 +182,7 @@ def _hear(task):
 
 
 def recognise(entries, sound_dir, jobs=4):
-    """Returns {group: (right, total)} and the misses [(file, said, heard)]."""
+    """Returns {group: (right, total)} and {file: (said, heard)}."""
     import multiprocessing
     with tempfile.TemporaryDirectory(prefix="zeffolo-hear-") as work:
         said = [(n, heard_as(n, w)) for n, w in entries]
@@ -180,13 +191,11 @@ def recognise(entries, sound_dir, jobs=4):
                  for i, (n, _) in enumerate(said)]
         with multiprocessing.Pool(jobs) as pool:
             heard = pool.map(_hear, tasks)
-    scores, misses = {}, []
+    scores = {}
     for (name, s), h in zip(said, heard):
         right, total = scores.get(group_of(name), (0, 0))
         scores[group_of(name)] = (right + (h == s), total + 1)
-        if h != s:
-            misses.append((name, s, h))
-    return scores, misses
+    return scores, {name: (s, h) for (name, s), h in zip(said, heard)}
 
 
 def score_line(scores):
@@ -210,11 +219,12 @@ def choose(source_dir, jobs=4):
             out = os.path.join(work, "out")
             os.makedirs(out)
             voices.build(source_dir, out, os.path.join(work, "scratch"), lambda _m: None, name, jobs)
-            scores, misses = recognise(entries, out, jobs)
+            scores, heard = recognise(entries, out, jobs)
             worst = loudness_spread(entries, out)
         print("%-16s %s  loudness off by at most %.1f dB" % (name, score_line(scores), worst))
-        for m in misses:
-            print("    %-30s said %-24r heard %r" % m)
+        for file, (said, got) in heard.items():
+            if got != said:
+                print("    %-30s said %-24r heard %r" % (file, said, got))
     return 0
 
 
@@ -264,9 +274,102 @@ def check_packs(out_dir):
             if size > PACK_BUDGET:
                 failures.append("voices/%s: %d bytes, over the pack budget" % (code, size))
             total += size
-            print("pack   %-3s %-6s %6d bytes  longest %.2f s  loudness off by at most %.1f dB" % (
-                code, voices.PACKS[code][0], size, longest, worst))
+            print("pack   %-3s %-28s %6d bytes  longest %.2f s  loudness off by at most %.1f dB" % (
+                code, voices.pack_voice(code)[1], size, longest, worst))
     print("packs total %.2f MB" % (total / 1e6))
     if total > PACKS_BUDGET:
         failures.append("voice packs: %d bytes in all, over %d" % (total, PACKS_BUDGET))
     return failures
+
+
+# --- choosing the packs' voices ---------------------------------------------
+
+def pitch_hz(buf):
+    """Median pitch of the voiced 40 ms frames (autocorrelation at 11 kHz), or 0."""
+    x = [sum(buf[i:i + 4]) / 4.0 for i in range(0, len(buf) - 3, 4)]
+    rate = audio.RATE / 4.0
+    frame, lo, hi = int(0.04 * rate), int(rate / 400), int(rate / 70)
+    found = []
+    for start in range(0, len(x) - frame - hi, frame):
+        seg = x[start:start + frame + hi]
+        energy = sum(v * v for v in seg[:frame])
+        if energy < 1e-4 * frame:
+            continue
+        best, lag = 0.0, 0
+        for k in range(lo, hi):
+            c = sum(seg[i] * seg[i + k] for i in range(frame))
+            if c > best:
+                best, lag = c, k
+        if best > 0.5 * energy:
+            found.append(rate / lag)
+    found.sort()
+    return found[len(found) // 2] if found else 0.0
+
+
+def _measure(task):
+    code, cand, voice, name, text, workdir = task
+    os.makedirs(workdir, exist_ok=True)
+    peaks = []
+    try:
+        buf, faster = voices.speak_counted(text, voice, workdir, True, peaks)
+    except RuntimeError:
+        # Festival's Italian voices crash on "ti" when sped up: such a
+        # candidate counts as one whose word clipped.
+        return code, cand, 0, 0.0, True, None
+    raw = os.path.join(workdir, "m.f32")
+    audio.write_f32(raw, buf)
+    lufs, _ = audio.loudness(raw, 1)
+    os.remove(raw)
+    pitch = pitch_hz(buf) if name in PITCH_FILES else None
+    return code, cand, faster, audio.db(audio.peak(buf)) - lufs, max(peaks) >= 0.999, pitch
+
+
+PITCH_FILES = {"numberSnd1.mp3", "numberSnd2.mp3", "numberSnd3.mp3"}
+PITCH_RANGE = (75.0, 350.0)  # Hz: outside it, no voice a child hears as speech
+
+
+def pack_score(voice, m):
+    """Which candidate wins: Festival's voices, where the language has one, over
+    espeak-ng's; then one whose pitch is a speaking voice's; then the fewest
+    words that clip in the synthesizer, the fewest said faster to fit the
+    count's second, and the lowest mean peak-to-loudness ratio (in half dB
+    steps), the least work left for the limiter. A tie goes to the earlier
+    candidate, the slower rate."""
+    clipped, faster, plr, pitch = m
+    in_range = PITCH_RANGE[0] <= pitch <= PITCH_RANGE[1]
+    return (voice[0] == "espeak", not in_range, clipped, faster, round(plr * 2.0) / 2.0)
+
+
+def choose_packs(codes=None, jobs=4):
+    """Measures every candidate voice of each pack and prints the winner as a
+    line for voices.PACK_CHOICES."""
+    import multiprocessing
+    codes = codes or sorted(voices.PACKS)
+    with tempfile.TemporaryDirectory(prefix="zeffolo-packs-") as work:
+        tasks = []
+        for code in codes:
+            for cand, voice in voices.pack_candidates(code).items():
+                for name, text in voices.pack_lines(code, voice):
+                    if name.endswith(".m4a"):
+                        continue
+                    tasks.append((code, cand, voice, name, text, os.path.join(work, "m%d" % len(tasks))))
+        stats = {}
+        with multiprocessing.Pool(jobs) as pool:
+            for code, cand, faster, plr, clipped, pitch in pool.imap_unordered(_measure, tasks, 8):
+                s = stats.setdefault((code, cand), [0, 0, [], []])
+                s[0] += clipped
+                s[1] += faster
+                s[2].append(plr)
+                if pitch:
+                    s[3].append(pitch)
+    for code in codes:
+        rows = []
+        for index, (cand, voice) in enumerate(voices.pack_candidates(code).items()):
+            clipped, faster, plrs, pitches = stats[(code, cand)]
+            pitches.sort()
+            m = (clipped, faster, sum(plrs) / len(plrs), pitches[len(pitches) // 2] if pitches else 0.0)
+            rows.append((pack_score(voice, m), index, cand, m))
+            print("# %-3s %-28s clipped %d  faster %2d  PLR %4.1f dB  pitch %3.0f Hz" % ((code, cand) + m))
+        _, _, cand, m = min(rows)
+        print('    "%s": ("%s", %d, %.1f, %.0f),' % (code, cand, m[1], m[2], m[3]))
+    return 0

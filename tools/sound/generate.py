@@ -6,6 +6,7 @@
     tools/sound/generate.py packs --only fr,de   the voice packs of those languages
     tools/sound/generate.py --check         listen-check the shipped files (writes nothing)
     tools/sound/generate.py --choose        score the candidate English voices (writes nothing)
+    tools/sound/generate.py --choose-packs  measure the candidate voices of each pack (writes nothing)
 
 Sources: assets/source/sound/voices.txt (the words), the two music note lists,
 and the effect recipes in tools/sound/effects.py. The tools come from Debian's
@@ -24,7 +25,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 SOURCE_DIR = os.path.join(ROOT, "assets", "source", "sound")
 OUT_DIR = os.path.join(ROOT, "assets", "game", "sounds")
 
-TOOLS = ["text2wave", "espeak-ng", "sox", "lame", "ffmpeg", "fluidsynth"]
+TOOLS = ["flite", "text2wave", "espeak-ng", "sox", "lame", "ffmpeg", "fluidsynth"]
 GROUPS = ["voices", "packs", "effects", "music"]
 
 
@@ -35,6 +36,8 @@ def main(argv):
     parser.add_argument("--check", action="store_true", help="measure the shipped files instead of making them")
     parser.add_argument("--choose", action="store_true",
                         help="score every candidate English voice by recognition (writes nothing)")
+    parser.add_argument("--choose-packs", action="store_true",
+                        help="measure every candidate voice of the packs (--only to narrow; writes nothing)")
     parser.add_argument("--jobs", type=int, default=4, help="synthesizer processes at once")
     parser.add_argument("--quiet", action="store_true")
     args = parser.parse_args(argv)
@@ -49,6 +52,9 @@ def main(argv):
     if args.choose:
         import check
         return check.choose(SOURCE_DIR, args.jobs)
+    if args.choose_packs:
+        import check
+        return check.choose_packs([c for c in args.only.split(",") if c] or None, args.jobs)
 
     missing = [t for t in TOOLS if shutil.which(t) is None]
     if missing:

@@ -6,19 +6,20 @@ every voice file with each candidate below, and a speech recogniser
 (pocketsphinx with its US English model) picks, for each file, one phrase out
 of all the game's own phrases. What each candidate scored is kept next to it
 in CANDIDATES: numbers of 21 (eight twice, as mp3 and m4a), letters of 26,
-phrases of 25 heard right. Trying espeak-ng at 130 and 160 words a minute,
-en-gb-x-rp, en-us+f2 and slt at rate 0.7 gave no better letters (6 to 15).
-slt at its own rate is heard right most often, so it speaks; the old slower
-rate (0.82 for single words) lost a number, two letters and a phrase.
-The letters stay short of the goal of 23: the recogniser takes most of
-"bee", "see", "dee", "ee", "pee", "vee", "zee" for one another, with every
-voice and every spelling tried ("B.", "Be.", "Sea.", "Pea.", "Zed.").
+phrases of 34 (with the colour words) heard right, with the spellings of
+SAID_AS, and the loudest and quietest voice within 0.3 dB of the target. Flite's "rms", a
+US male voice, is heard right most often, at a rate of 0.95; Festival's slt
+(the voice before it) mixes up most of the letters "bee", "dee", "ee",
+"pee", "vee", "zee", whatever the spelling or rate. The recogniser is touchy:
+one rate step or a few more phrases in the set moves a letter or two (the
+choice held when the eight colour words joined the set).
 
 The silence before and after the words is cut so a voice starts the moment a
 balloon pops, but weak consonants at the edges ("f", "s") are kept whole;
 short fades keep the edges click-free. Every voice is then brought to one
-loudness; a gentle look-ahead limiter takes the odd loud peak down, so a word
-with one sharp consonant still reaches the target instead of staying quiet.
+loudness: a gentle compressor evens out the loud syllables and a look-ahead
+limiter takes the odd peak down, so a word with one sharp consonant still
+reaches the target instead of staying quiet.
 """
 
 import math
@@ -30,20 +31,39 @@ import audio
 #   "hts":     a Festival HTS voice; rate is hts_engine's "-r" (below 1: slower)
 #   "diphone": a Festival diphone or unit voice; rate divides its durations
 #   "espeak":  espeak-ng; rate is words per minute
+#   "flite":   Flite, Festival's small sibling; rate divides its durations
 CANDIDATES = {
     # name: (voice, (numbers, letters, phrases) heard right)
-    "slt-0.82": (("hts", "cmu_us_slt_arctic_hts", 0.82), (19, 14, 21)),
-    "slt-1.0": (("hts", "cmu_us_slt_arctic_hts", 1.0), (20, 16, 22)),
-    "kal-1.0": (("diphone", "kal_diphone", 1.0), (18, 15, 22)),
-    "ked-1.0": (("diphone", "ked_diphone", 1.0), (16, 9, 21)),
-    "espeak-us-150": (("espeak", "en-us", 150), (9, 7, 13)),
-    "espeak-us-175": (("espeak", "en-us", 175), (8, 9, 11)),
-    "espeak-gb-150": (("espeak", "en-gb", 150), (8, 9, 10)),
+    "rms-0.95": (("flite", "rms", 0.95), (21, 24, 34)),
+    "rms-1.0": (("flite", "rms", 1.0), (19, 19, 34)),
+    "rms-0.9": (("flite", "rms", 0.9), (20, 23, 34)),
+    "flite-slt-1.0": (("flite", "slt", 1.0), (20, 19, 30)),
+    "awb-1.0": (("flite", "awb", 1.0), (20, 16, 32)),
+    "kal16-1.0": (("flite", "kal16", 1.0), (19, 14, 31)),
+    "slt-1.0": (("hts", "cmu_us_slt_arctic_hts", 1.0), (20, 15, 31)),
+    "slt-0.85": (("hts", "cmu_us_slt_arctic_hts", 0.85), (19, 15, 31)),
+    "kal-1.0": (("diphone", "kal_diphone", 1.0), (18, 14, 29)),
+    "espeak-us-150": (("espeak", "en-us", 150), (8, 7, 16)),
 }
-ENGLISH = "slt-1.0"
+ENGLISH = "rms-0.95"
+
+# How a line is spoken where its words in voices.txt come out less clear
+# (file: (text, rate against the voice's)). Measured with the voice above;
+# every other spelling tried ("Aych.", "Vee.", "V!", "Ee.", "E!") was heard as
+# another letter. "Eff" and "Zee" stay unheard with every spelling tried
+# ("F.", "Ef!", "Z.", "Zzee.", "Zed."), at every rate from 0.9 to 1.3.
+SAID_AS = {
+    "alphaSnd5.mp3": ("Eee.", 1.0),
+    "alphaSnd8.mp3": ("H.", 1.0),
+    "alphaSnd9.mp3": ("Eye.", 1.05),
+    "alphaSnd22.mp3": ("Vvee.", 1.0),
+    "COOL .mp3": ("Cool!", 1.05),
+    "A AW NOT THAT 1 .mp3": ("Aw, not that one!", 1.0),
+}
 
 TARGET_LUFS = -16.0
 CEILING_DB = -1.5
+ENCODED_PEAK_DB = -0.3  # what a decoded file may reach: lossy coding overshoots
 LOUDNESS_TOLERANCE_DB = 1.5  # every voice ends this close to the target
 SHAPING = []  # extra sox effects on the raw speech, before resampling
 
@@ -111,7 +131,12 @@ def read_list(path):
 
 
 def speak(words, voice, workdir, short=None):
-    """Synthesizes the words and returns the trimmed, padded mono buffer at audio.RATE.
+    """Synthesizes the words and returns the trimmed, padded mono buffer at audio.RATE."""
+    return speak_counted(words, voice, workdir, short)[0]
+
+
+def speak_counted(words, voice, workdir, short=None, peaks=None):
+    """speak(), and how many times the words had to be said faster.
 
     A `short` line (by default: a single word) that runs past ONE_WORD_LONGEST
     is said faster, up to three times.
@@ -119,13 +144,31 @@ def speak(words, voice, workdir, short=None):
     if short is None:
         short = len(words.split()) == 1
     kind, name, rate = voice
-    buf = synthesize(words, voice, workdir)
+    buf = synthesize(words, voice, workdir, peaks)
+    faster = 0
     for _ in range(3):
         if not short or len(buf) <= ONE_WORD_LONGEST * audio.RATE:
             break
         rate *= FASTER
-        buf = synthesize(words, (kind, name, rate), workdir)
-    return pad(buf)
+        faster += 1
+        buf = synthesize(words, (kind, name, rate), workdir, peaks)
+    if short and len(buf) > ONE_WORD_LONGEST * audio.RATE:
+        # A unit-selection voice keeps its recorded durations whatever the
+        # rate: the word itself is made shorter, at the same pitch.
+        buf = tempo(buf, len(buf) / (ONE_WORD_LONGEST * audio.RATE), workdir)
+    return pad(buf), faster
+
+
+def tempo(buf, factor, workdir):
+    """The buffer played `factor` times as fast, at its own pitch (sox's tempo)."""
+    wav = os.path.join(workdir, "slow.wav")
+    f32 = os.path.join(workdir, "fast.f32")
+    audio.write_wav16(wav, buf, 1)
+    audio.to_f32(wav, f32, 1, ["tempo", "-s", "%.4f" % factor])
+    out = audio.read_f32(f32)
+    os.remove(wav)
+    os.remove(f32)
+    return out
 
 
 def pad(buf):
@@ -133,21 +176,34 @@ def pad(buf):
     return audio.array_f([0.0] * int(0.01 * audio.RATE)) + buf + audio.array_f([0.0] * int(0.02 * audio.RATE))
 
 
-def synthesize(words, voice, workdir):
+# Festival's Czech and Finnish voices read their text in the old 8-bit codes
+# (in UTF-8 they spell out each byte); the rest read UTF-8.
+TEXT_ENCODING = {name: "iso-8859-2" for name in ("czech_dita", "czech_krb", "czech_machac", "czech_ph")}
+TEXT_ENCODING.update({"suo_fi_lj_diphone": "iso-8859-1", "hy_fi_mv_diphone": "iso-8859-1"})
+
+
+def synthesize(words, voice, workdir, peaks=None):
+    """The trimmed speech; `peaks`, if given, gets the synthesizer's own peak
+    (1.0: it clipped)."""
     kind, name, rate = voice
     text_path = os.path.join(workdir, "words.txt")
     raw_path = os.path.join(workdir, "speech.wav")
     f32_path = os.path.join(workdir, "speech.f32")
-    with open(text_path, "w", encoding="utf-8") as f:
+    with open(text_path, "w", encoding=TEXT_ENCODING.get(name, "utf-8")) as f:
         f.write(words + "\n")
     if kind == "espeak":
         audio.run(["espeak-ng", "-v", name, "-s", str(int(round(rate))), "-f", text_path, "-w", raw_path])
+    elif kind == "flite":
+        audio.run(["flite", "-voice", name, "--setf", "duration_stretch=%.4f" % (1.0 / rate),
+                   "-f", text_path, "-o", raw_path])
     else:
         if kind == "hts":
             tweak = '(set! hts_engine_params (append hts_engine_params (list (list "-r" %s))))' % rate
         else:
             tweak = "(Parameter.set 'Duration_Stretch %.4f)" % (1.0 / rate)
         audio.run(["text2wave", "-eval", "(voice_%s)" % name, "-eval", tweak, text_path, "-o", raw_path])
+    if peaks is not None:
+        peaks.append(audio.wav16_peak(raw_path))
     audio.to_f32(raw_path, f32_path, 1, ["highpass", "70", *SHAPING, "rate", "-v", str(audio.RATE)])
     buf = trim(audio.read_f32(f32_path))
     for p in (text_path, raw_path, f32_path):
@@ -190,59 +246,139 @@ def limit(buf, ceiling):
     return out
 
 
+# The gentle compressor ahead of the limiter: it lowers the loud syllables of a
+# word by at most a few dB (soft knee, 2.5:1 above a threshold this far under
+# the ceiling), so the limiter has little left to do when the word is raised
+# to the target.
+COMPRESS_BELOW_CEILING_DB = 9.0
+COMPRESS_RATIO = 2.5
+COMPRESS_KNEE_DB = 6.0
+COMPRESS_ATTACK = 0.002  # s
+COMPRESS_RELEASE = 0.060  # s
+
+
+def compress(buf, threshold_db):
+    """Follows the peak envelope (fast attack, slow release) and turns the gain
+    down smoothly where it rises above the threshold."""
+    attack = math.exp(-1.0 / (COMPRESS_ATTACK * audio.RATE))
+    release = math.exp(-1.0 / (COMPRESS_RELEASE * audio.RATE))
+    slope = 1.0 / COMPRESS_RATIO - 1.0
+    half = COMPRESS_KNEE_DB / 2.0
+    env = 0.0
+    out = audio.array_f(buf)
+    for i, x in enumerate(buf):
+        a = abs(x)
+        env = (attack if a > env else release) * (env - a) + a
+        over = audio.db(env) - threshold_db
+        if over <= -half:
+            continue
+        if over < half:
+            cut = slope * (over + half) ** 2 / (2.0 * COMPRESS_KNEE_DB)
+        else:
+            cut = slope * over
+        out[i] = x * 10.0 ** (cut / 20.0)
+    return out
+
+
+def shape(buf, gain_db, ceiling_db):
+    """The buffer raised by gain_db, its loud syllables compressed and its
+    peaks limited to the ceiling."""
+    g = 10.0 ** (gain_db / 20.0)
+    raised = compress(audio.array_f(x * g for x in buf), ceiling_db - COMPRESS_BELOW_CEILING_DB)
+    return limit(raised, 10.0 ** (ceiling_db / 20.0))
+
+
 def level(buf, scratch):
-    """Brings the buffer to TARGET_LUFS, limiting the peaks to CEILING_DB."""
-    ceiling = 10.0 ** (CEILING_DB / 20.0)
-    for _ in range(4):
-        audio.write_f32(scratch, buf)
+    """The gain that brings the shaped buffer to TARGET_LUFS (within 0.15 dB)."""
+    audio.write_f32(scratch, buf)
+    lufs, _ = audio.loudness(scratch, 1)
+    gain_db = TARGET_LUFS - lufs
+    step = Steps()
+    for _ in range(10):
+        audio.write_f32(scratch, shape(buf, gain_db, CEILING_DB))
         lufs, _ = audio.loudness(scratch, 1)
         off = TARGET_LUFS - lufs
-        if abs(off) < 0.2 and audio.peak(buf) <= ceiling:
+        if abs(off) < 0.15:
             break
-        g = 10.0 ** (off / 20.0)
-        buf = limit(audio.array_f(x * g for x in buf), ceiling)
+        gain_db = step.next(gain_db, lufs, off)
     os.remove(scratch)
-    return buf
+    return gain_db
+
+
+class Steps:
+    """Where the gain goes next: the compressor and limiter give back only part
+    of each dB of gain, so the step is the miss divided by the share of the
+    last step that came through (between a tenth and all of it)."""
+
+    def __init__(self):
+        self.last = None
+
+    def next(self, gain_db, lufs, off):
+        share = 1.0
+        if self.last is not None:
+            g0, l0 = self.last
+            if gain_db != g0:
+                share = min(1.0, max(0.1, (lufs - l0) / (gain_db - g0)))
+        self.last = (gain_db, lufs)
+        return gain_db + off / share
 
 
 def write(buf, out, workdir, kbps):
-    buf = level(buf, os.path.join(workdir, "level.f32"))
     wav = os.path.join(workdir, "voice.wav")
+    raw = os.path.join(workdir, "encoded.f32")
 
-    def encode(b):
-        audio.write_wav16(wav, b, 1)
+    def attempt(gain_db, ceiling_db):
+        """Encodes the shaped buffer and returns the loudness and peak of what
+        the encoder made: a low bit rate drops the top of the spectrum, and
+        with it up to 2 dB of loudness, and AAC overshoots the peaks it was
+        given."""
+        audio.write_wav16(wav, shape(buf, gain_db, ceiling_db), 1)
         if out.endswith(".m4a"):
             audio.encode_m4a(wav, out, kbps)
         else:
             audio.encode_mp3(wav, out, 1, kbps)
         os.remove(wav)
-
-    encode(buf)
-    gain_db = 0.0
-    passes = 0 if kbps >= 96 else 3 if out.endswith(".m4a") else 1
-    for _ in range(passes):
-        # A low bit rate drops the top of the spectrum, and with it up to 2 dB
-        # of loudness, and AAC overshoots the peaks it was given: measure what
-        # the encoder made and level again.
-        raw = os.path.join(workdir, "encoded.f32")
         audio.run(["ffmpeg", "-hide_banner", "-v", "error", "-y", "-i", out, "-f", "f32le",
                    "-ac", "1", "-ar", str(audio.RATE), raw])
         lufs, _ = audio.loudness(raw, 1)
         top = audio.peak(audio.read_f32(raw))
         os.remove(raw)
+        return lufs, audio.db(top) - ENCODED_PEAK_DB
+
+    gain_db = level(buf, os.path.join(workdir, "level.f32"))
+    ceiling_db = CEILING_DB
+    step = Steps()
+    for round in range(6):
+        lufs, over = attempt(gain_db, ceiling_db)
         off = TARGET_LUFS - lufs
-        room = audio.db(0.97) - audio.db(top) if top > 0.97 else 0.0
-        if abs(off) <= 0.3 and room >= 0.0:
+        if abs(off) <= 0.3 and over <= 0.0:
+            return
+        if round == 5:
             break
-        gain_db += min(off, room) if room < 0.0 else off
-        g = 10.0 ** (gain_db / 20.0)
-        encode(limit(audio.array_f(x * g for x in buf), 10.0 ** (CEILING_DB / 20.0)))
+        # Raise the gain or lower the ceiling to match.
+        if over > 0.0:
+            ceiling_db -= over + 0.1
+            step = Steps()  # a lower ceiling changes how much of the gain comes through
+        gain_db = step.next(gain_db, lufs, off)
+    # Low-rate AAC overshoots by a different amount at every gain: hold the
+    # gain and lower only the ceiling until the peaks fit.
+    for _ in range(6):
+        if over <= 0.0:
+            break
+        ceiling_db -= over + 0.1
+        _, over = attempt(gain_db, ceiling_db)
+
+
+def english_task(name, words, voice_name=None):
+    """(text, voice) that say a line of voices.txt."""
+    kind, voice, rate = CANDIDATES[voice_name or ENGLISH][0]
+    said, faster = SAID_AS.get(name, (words, 1.0))
+    return said, (kind, voice, rate * faster)
 
 
 def build(source_dir, out_dir, workdir, log, voice_name=None, jobs=1):
-    voice = CANDIDATES[voice_name or ENGLISH][0]
     entries = read_list(os.path.join(source_dir, "voices.txt"))
-    tasks = [(words, voice, os.path.join(out_dir, name), 96) for name, words in entries]
+    tasks = [english_task(name, words, voice_name) + (os.path.join(out_dir, name), 96) for name, words in entries]
     run_all(tasks, workdir, jobs)
     for name, words in entries:
         log("voice  %-42s %s" % (name, words))
@@ -307,20 +443,159 @@ WORDS = {
 }
 
 
-def pack_lines(code):
+# Festival speaks these languages, from the words written out: its voices
+# read a digit in English or not at all. Letter names as each language says
+# them, A to Z (Catalan's, Czech's, Finnish's and Italian's own alphabets
+# lack a few of the 26; they are named as borrowed letters are there).
+FESTIVAL_WORDS = {
+    "ca": (["un", "dos", "tres", "quatre", "cinc", "sis", "set", "vuit", "nou", "deu", "onze",
+            "dotze", "tretze", "catorze", "quinze", "setze", "disset", "divuit", "dinou", "vint"],
+           ["a", "be", "ce", "de", "e", "efa", "ge", "hac", "i", "jota", "ca", "ela", "ema", "ena",
+            "o", "pe", "cu", "erra", "essa", "te", "u", "ve", "ve doble", "ics", "i grega", "zeta"]),
+    "cs": (["jedna", "dva", "tři", "čtyři", "pět", "šest", "sedm", "osm", "devět", "deset",
+            "jedenáct", "dvanáct", "třináct", "čtrnáct", "patnáct", "šestnáct", "sedmnáct",
+            "osmnáct", "devatenáct", "dvacet"],
+           ["á", "bé", "cé", "dé", "é", "ef", "gé", "há", "í", "jé", "ká", "el", "em", "en", "ó",
+            "pé", "kvé", "er", "es", "té", "ú", "vé", "dvojité vé", "iks", "ypsilon", "zet"]),
+    "fi": (["yksi", "kaksi", "kolme", "neljä", "viisi", "kuusi", "seitsemän", "kahdeksan",
+            "yhdeksän", "kymmenen", "yksitoista", "kaksitoista", "kolmetoista", "neljätoista",
+            "viisitoista", "kuusitoista", "seitsemäntoista", "kahdeksantoista", "yhdeksäntoista",
+            "kaksikymmentä"],
+           ["aa", "bee", "see", "dee", "ee", "äf", "gee", "hoo", "ii", "jii", "koo", "äl", "äm",
+            "än", "oo", "pee", "kuu", "är", "äs", "tee", "uu", "vee", "kaksoisvee", "äks", "yy",
+            "tset"]),
+    "it": (["uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto", "nove", "dieci",
+            "undici", "dodici", "tredici", "quattordici", "quindici", "sedici", "diciassette",
+            "diciotto", "diciannove", "venti"],
+           ["a", "bi", "ci", "di", "e", "effe", "gi", "acca", "i", "i lunga", "cappa", "elle",
+            "emme", "enne", "o", "pi", "cu", "erre", "esse", "ti", "u", "vu", "doppia vu", "ics",
+            "ipsilon", "zeta"]),
+    "ru": (["один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять",
+            "десять", "одиннадцать", "двенадцать", "тринадцать", "четырнадцать", "пятнадцать",
+            "шестнадцать", "семнадцать", "восемнадцать", "девятнадцать", "двадцать"], None),
+    "hi": (["एक", "दो", "तीन", "चार", "पाँच", "छह", "सात", "आठ", "नौ", "दस", "ग्यारह", "बारह",
+            "तेरह", "चौदह", "पंद्रह", "सोलह", "सत्रह", "अठारह", "उन्नीस", "बीस"], None),
+    "mr": (["एक", "दोन", "तीन", "चार", "पाच", "सहा", "सात", "आठ", "नऊ", "दहा", "अकरा", "बारा",
+            "तेरा", "चौदा", "पंधरा", "सोळा", "सतरा", "अठरा", "एकोणीस", "वीस"], None),
+    "te": (["ఒకటి", "రెండు", "మూడు", "నాలుగు", "ఐదు", "ఆరు", "ఏడు", "ఎనిమిది", "తొమ్మిది", "పది",
+            "పదకొండు", "పన్నెండు", "పదమూడు", "పద్నాలుగు", "పదిహేను", "పదహారు", "పదిహేడు",
+            "పద్దెనిమిది", "పంతొమ్మిది", "ఇరవై"], None),
+}
+# Andorra's pack is Catalan.
+FESTIVAL_WORDS["ad"] = FESTIVAL_WORDS["ca"]
+
+# Every Debian voice that speaks a pack's language, as the measurement
+# (check.py --choose-packs) tries them: Festival's first, then espeak-ng's own
+# voice and its female variant, each at two rates.
+FESTIVAL_VOICES = {
+    "ad": ["upc_ca_ona_hts"], "ca": ["upc_ca_ona_hts"],
+    "cs": ["czech_dita", "czech_machac", "czech_krb", "czech_ph"],
+    "fi": ["suo_fi_lj_diphone", "hy_fi_mv_diphone"],
+    "it": ["lp_diphone", "pc_diphone"], "ru": ["msu_ru_nsh_clunits"],
+    "hi": ["hindi_NSK_diphone"], "mr": ["marathi_NSK_diphone"], "te": ["telugu_NSK_diphone"],
+}
+FESTIVAL_HTS = {"upc_ca_ona_hts"}
+
+
+# What each pack speaks with, chosen by check.py --choose-packs (see
+# pack_score there), and what the chosen voice measured: words that clip in
+# the synthesizer itself, words said faster to fit the count's second, the
+# mean peak-to-loudness ratio in dB (the less, the less the limiter works),
+# the median pitch in Hz. No recogniser model for these languages is in
+# Debian, so none of them was heard by a recogniser: they are chosen by these
+# measurements only.
+PACK_CHOICES = {
+    "ad": ("upc_ca_ona_hts-1.15", 6, 0, 14.7, 172),
+    "af": ("espeak-af+f2-170", 0, 0, 15.4, 162),
+    "ar": ("espeak-ar+f2-170", 0, 15, 15.9, 167),
+    "be": ("espeak-be+f2-150", 0, 0, 17.1, 155),
+    "bg": ("espeak-bg-170", 0, 1, 18.0, 98),
+    "bn": ("espeak-bn+f2-150", 0, 0, 15.1, 165),
+    "bs": ("espeak-bs+f2-170", 0, 0, 17.1, 175),
+    "ca": ("upc_ca_ona_hts-1.15", 6, 0, 14.7, 172),
+    "cs": ("czech_krb-1.00", 0, 0, 14.6, 262),
+    "da": ("espeak-da+f2-170", 0, 0, 16.1, 170),
+    "de": ("espeak-de+f2-150", 0, 0, 15.8, 172),
+    "el": ("espeak-el-150", 0, 0, 17.4, 94),
+    "eo": ("espeak-eo+f2-150", 0, 0, 15.3, 172),
+    "es": ("espeak-es+f2-170", 0, 0, 16.0, 167),
+    "et": ("espeak-et-170", 0, 3, 17.6, 91),
+    "fa": ("espeak-fa+f2-170", 0, 0, 15.3, 172),
+    "fi": ("suo_fi_lj_diphone-1.15", 0, 3, 14.5, 158),
+    "fr": ("espeak-fr+f2-135", 0, 0, 15.2, 170),
+    "he": ("espeak-he-170", 0, 8, 16.2, 100),
+    "hi": ("hindi_NSK_diphone-1.00", 0, 0, 16.5, 131),
+    "hr": ("espeak-hr+f2-170", 0, 0, 17.1, 175),
+    "hu": ("espeak-hu-170", 0, 0, 17.2, 82),
+    "id": ("espeak-id+f2-170", 0, 1, 15.5, 153),
+    "it": ("lp_diphone-1.00", 1, 0, 13.3, 208),
+    "ja": ("espeak-ja+f2-170", 0, 0, 15.7, 187),
+    "ka": ("espeak-ka-150", 0, 0, 17.6, 82),
+    "kn": ("espeak-kn-150", 0, 1, 17.3, 85),
+    "ko": ("espeak-ko-170", 0, 0, 16.1, 90),
+    "lt": ("espeak-lt-170", 0, 4, 16.3, 98),
+    "lv": ("espeak-lv-170", 0, 1, 18.5, 96),
+    "mk": ("espeak-mk-170", 0, 0, 17.5, 97),
+    "mr": ("marathi_NSK_diphone-1.15", 0, 0, 17.9, 130),
+    "nl": ("espeak-nl+f2-170", 0, 0, 15.8, 165),
+    "no": ("espeak-nb+f2-150", 0, 0, 15.5, 184),
+    "pa": ("espeak-pa+f2-150", 0, 0, 15.7, 167),
+    "pl": ("espeak-pl-170", 0, 0, 16.7, 89),
+    "pt": ("espeak-pt+f2-150", 0, 0, 15.3, 170),
+    "px": ("espeak-pt-br+f2-150", 0, 0, 15.3, 160),
+    "ro": ("espeak-ro+f2-170", 0, 6, 15.7, 162),
+    "ru": ("msu_ru_nsh_clunits-1.00", 0, 3, 14.3, 141),
+    "sk": ("espeak-sk+f2-170", 0, 0, 16.1, 153),
+    "sl": ("espeak-sl+f2-170", 0, 0, 16.2, 162),
+    "sq": ("espeak-sq-170", 0, 0, 17.2, 97),
+    "sr": ("espeak-sr+f2-135", 0, 0, 16.1, 160),
+    "sv": ("espeak-sv+f2-150", 0, 0, 15.3, 162),
+    "ta": ("espeak-ta+f2-170", 0, 0, 17.2, 158),
+    "te": ("telugu_NSK_diphone-1.00", 0, 0, 15.7, 130),
+    "th": ("espeak-th+f2-170", 0, 0, 15.3, 197),
+    "tr": ("espeak-tr+f2-170", 0, 0, 15.5, 165),
+    "uk": ("espeak-uk-170", 0, 0, 19.6, 98),
+    "ur": ("espeak-ur+f2-135", 0, 0, 15.1, 170),
+    "vi": ("espeak-vi-170", 0, 0, 16.7, 116),
+    "zh": ("espeak-cmn+f2-170", 1, 0, 15.0, 187),
+}
+
+
+def pack_candidates(code):
+    """Every voice the measurement tries for a pack, by its short name."""
+    out = {}
+    for name in FESTIVAL_VOICES.get(code, []):
+        kind = "hts" if name in FESTIVAL_HTS else "diphone"
+        for rate in (1.0, 1.15):
+            out["%s-%.2f" % (name, rate)] = (kind, name, rate)
+    espeak = PACKS[code][0]
+    for variant in ("", "+f2"):
+        for rate in (135, 150, 170):
+            out["espeak-%s%s-%d" % (espeak, variant, rate)] = ("espeak", espeak + variant, rate)
+    return out
+
+
+def pack_lines(code, voice=None):
     """[(file name, text)] of a pack: the numbers 1-20 (eight also as the pop's
     m4a) and, in a Latin-alphabet language, the letters A-Z."""
     espeak, latin = PACKS[code]
-    numbers = WORDS.get(code) or [str(n) for n in range(1, 21)]
+    if (voice or pack_voice(code))[0] != "espeak":
+        numbers, letters = FESTIVAL_WORDS[code]
+    else:
+        numbers = WORDS.get(code) or [str(n) for n in range(1, 21)]
+        # A letter alone, in capitals, is spelt out as its name.
+        letters = [chr(ord("A") + k) for k in range(26)] if latin else None
     lines = [("numberSnd%d.mp3" % n, numbers[n - 1]) for n in range(1, 21)]
     lines.append(("numberSnd8.m4a", numbers[7]))
-    if latin:
-        # A letter alone, in capitals, is spelt out as its name.
-        lines += [("alphaSnd%d.mp3" % k, chr(ord("A") + k - 1)) for k in range(1, 27)]
+    if letters:
+        lines += [("alphaSnd%d.mp3" % (k + 1), name) for k, name in enumerate(letters)]
     return lines
 
 
 def pack_voice(code):
+    choice = PACK_CHOICES.get(code)
+    if choice:
+        return pack_candidates(code)[choice[0]]
     return ("espeak", PACKS[code][0], PACK_RATE)
 
 
@@ -332,5 +607,5 @@ def build_packs(out_dir, workdir, log, codes=None, jobs=4):
         os.makedirs(folder, exist_ok=True)
         for name, text in pack_lines(code):
             tasks.append((text, pack_voice(code), os.path.join(folder, name), PACK_KBPS))
-        log("pack   %-3s %-6s %d files" % (code, PACKS[code][0], len(pack_lines(code))))
+        log("pack   %-3s %-28s %d files" % (code, pack_voice(code)[1], len(pack_lines(code))))
     run_all(tasks, workdir, jobs)

@@ -162,31 +162,64 @@ fs::path soundsFolder() {
   return fs::path(engine::Files::shared().fullPathFor("numberSnd1.mp3")).parent_path();
 }
 
-// Mean power of the loud part of a word (its 50 ms windows within 20 dB of
-// the loudest), in dB of full scale: a plain stand-in for loudness that is
-// enough to see a word left quieter than the rest.
-double loudPartDb(const engine::detail::DecodedSound& s) {
-  const std::size_t w = static_cast<std::size_t>(s.format.rate / 20);
+// Integrated loudness in LUFS as the broadcast meters measure it: K-weighting
+// (a high shelf and a low cut), 400 ms blocks overlapping by three quarters,
+// an absolute gate at -70 and a relative one 10 LU under the ungated mean. A
+// word shorter than a block is played four times over first, as the
+// generator's own meter does, so its loudness is the word's and not the
+// silence around it.
+double integratedLufs(const engine::detail::DecodedSound& s) {
+  const double fs = s.format.rate;
+  struct Biquad {
+    double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
+    double step(double x) {
+      const double y = b0 * x + z1;
+      z1 = b1 * x - a1 * y + z2;
+      z2 = b2 * x - a2 * y;
+      return y;
+    }
+  };
+  const double pi = 3.14159265358979323846;
+  Biquad shelf{}, lowCut{};
+  {
+    const double k = std::tan(pi * 1681.974450955533 / fs), q = 0.7071752369554196;
+    const double vh = std::pow(10.0, 3.999843853973347 / 20.0),
+                 vb = std::pow(vh, 0.4996667741545416);
+    const double a0 = 1.0 + k / q + k * k;
+    shelf = {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0,
+             (vh - vb * k / q + k * k) / a0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+  }
+  {
+    const double k = std::tan(pi * 38.13547087602444 / fs), q = 0.5003270373238773;
+    const double a0 = 1.0 + k / q + k * k;
+    lowCut = {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+  }
+  std::vector<double> weighted;
+  for (int pass = 0; pass < 4; ++pass) {
+    for (std::int16_t v : s.samples) weighted.push_back(lowCut.step(shelf.step(v / 32768.0)));
+  }
+  const std::size_t block = static_cast<std::size_t>(0.4 * fs), hop = block / 4;
   std::vector<double> power;
-  for (std::size_t i = 0; i + w <= s.samples.size(); i += w) {
+  for (std::size_t i = 0; i + block <= weighted.size(); i += hop) {
     double sum = 0;
-    for (std::size_t k = i; k < i + w; ++k) {
-      const double x = s.samples[k] / 32768.0;
-      sum += x * x;
-    }
-    power.push_back(sum / static_cast<double>(w));
+    for (std::size_t k = i; k < i + block; ++k) sum += weighted[k] * weighted[k];
+    power.push_back(sum / static_cast<double>(block));
   }
-  if (power.empty()) return -200;
-  const double top = *std::max_element(power.begin(), power.end());
-  double sum = 0;
-  int n = 0;
-  for (double p : power) {
-    if (p >= top / 100.0) {
-      sum += p;
-      ++n;
+  auto lufs = [](double p) { return -0.691 + 10.0 * std::log10(p); };
+  auto meanAbove = [&](double gate) {
+    double sum = 0;
+    int n = 0;
+    for (double p : power) {
+      if (p > 0 && lufs(p) > gate) {
+        sum += p;
+        ++n;
+      }
     }
-  }
-  return 10.0 * std::log10(sum / n);
+    return n ? sum / n : 0.0;
+  };
+  const double ungated = meanAbove(-70.0);
+  if (ungated <= 0) return -200;
+  return lufs(meanAbove(lufs(ungated) - 10.0));
 }
 
 std::optional<engine::detail::DecodedSound> decode(const std::string& file, std::string& error) {
@@ -211,10 +244,11 @@ TEST(ShippedPacks, EveryFileDecodesFitsTheCountsSecondAndIsAsLoudAsTheEnglish) {
   for (const auto& name : voiceNames(true)) {
     auto s = decode(name, error);
     ASSERT_TRUE(s) << name << ": " << error;
-    english.push_back(loudPartDb(*s));
+    english.push_back(integratedLufs(*s));
   }
   std::sort(english.begin(), english.end());
   const double middle = english[english.size() / 2];
+  EXPECT_LT(english.back() - english.front(), 3.0) << "the English voices are not one loudness";
 
   int packs = 0;
   std::uintmax_t total = 0;
@@ -234,7 +268,10 @@ TEST(ShippedPacks, EveryFileDecodesFitsTheCountsSecondAndIsAsLoudAsTheEnglish) {
       bytes += fs::file_size(entry.path() / name);
       EXPECT_LT(s->seconds(), 1.0);
       EXPECT_GT(s->seconds(), 0.1);
-      EXPECT_NEAR(loudPartDb(*s), middle, 4.0);
+      EXPECT_NEAR(integratedLufs(*s), middle, 1.5);
+      int top = 0;
+      for (std::int16_t v : s->samples) top = std::max(top, std::abs(static_cast<int>(v)));
+      EXPECT_LT(top, 32700) << "clips";
     }
     EXPECT_LT(bytes, 300'000u) << "over the pack budget";
     total += bytes;

@@ -1,0 +1,73 @@
+"""What the browser tests of the web page share: serving a folder on
+127.0.0.1, Debian's headless Chromium through its driver, and waiting on the
+page."""
+import functools
+import http.server
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+
+def fail(message):
+    print("web test: FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    # Every path asked for, in order, when the server keeps a list.
+    asked = None
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        if self.asked is not None:
+            self.asked.append(self.path.split("?", 1)[0])
+        super().do_GET()
+
+
+def serve(page, asked=None):
+    """Serves `page` on a free port of 127.0.0.1; `asked`, if given, is a
+    list that gets every requested path."""
+    handler = functools.partial(type("Handler", (QuietHandler,), {"asked": asked}),
+                                directory=page)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def browser(window_size=(1280, 960), extra_args=()):
+    options = webdriver.ChromeOptions()
+    # A parent's or CI's browser may live elsewhere than Debian's: a setting
+    # first, then the PATH.
+    options.binary_location = (os.environ.get("ZEFFOLO_CHROMIUM") or shutil.which("chromium")
+                               or "/usr/bin/chromium")
+    for arg in ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--disable-dev-shm-usage",
+                "--user-data-dir=" + tempfile.mkdtemp(prefix="zeffolo-chromium-"),
+                "--window-size=%d,%d" % window_size] + list(extra_args):
+        options.add_argument(arg)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(service=Service(os.environ.get("ZEFFOLO_CHROMEDRIVER") or shutil.which("chromedriver")
+                                          or "/usr/bin/chromedriver"), options=options)
+
+
+def wait_for(driver, script, what, seconds=60.0):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = driver.execute_script(script)
+        if value:
+            return value
+        time.sleep(0.05)
+    for entry in driver.get_log("browser"):
+        print(entry, file=sys.stderr)
+    fail("timed out waiting for " + what)
