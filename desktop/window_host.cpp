@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "desktop/frame_bench.h"
 #include "desktop/hosts.h"
@@ -83,7 +85,11 @@ int runWindowHost(const Options& options) {
     SDL_Quit();
     return 1;
   }
-  auto renderer = engine::SdlRenderer::createForWindow(window, kDesignSize, /*vsync=*/true);
+  // The bench paces its frames itself, without the screen's vsync: a
+  // present that waits for the next refresh would count that wait as work,
+  // and every frame a hair past 1/60 s would look late.
+  const bool selfPaced = options.bench >= 0.0;
+  auto renderer = engine::SdlRenderer::createForWindow(window, kDesignSize, /*vsync=*/!selfPaced);
   if (!renderer) {
     SDL_DestroyWindow(window);
     SDL_Quit();
@@ -105,7 +111,21 @@ int runWindowHost(const Options& options) {
     const bool bench = options.bench >= 0.0;
     FrameBench report;
     const auto benchStart = FrameBench::Clock::now();
+    const auto period = std::chrono::duration_cast<FrameBench::Clock::duration>(
+        std::chrono::duration<double>(1.0 / 60.0));
+    auto nextFrame = benchStart;
     while (running) {
+      if (selfPaced) {
+        // Start on the next 1/60 s tick; a frame that overran starts at once
+        // and the ticks start again from it, as a missed refresh would.
+        const auto now = FrameBench::Clock::now();
+        if (now < nextFrame) {
+          std::this_thread::sleep_until(nextFrame);
+        } else {
+          nextFrame = now;
+        }
+        nextFrame += period;
+      }
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         switch (input.handle(e, windowPoints(window))) {
