@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/fit.h"
 #include "engine/base/log.h"
@@ -15,8 +17,8 @@ namespace detail {
 
 // A picture uploaded to one SDL renderer.
 struct SdlTextureData final : Texture::BackendData {
-  SdlTextureData(SDL_Texture* t, std::weak_ptr<int> owner)
-      : texture(t), rendererAlive(std::move(owner)) {}
+  SdlTextureData(SDL_Texture* t, std::weak_ptr<int> owner, bool allOpaque = false)
+      : texture(t), rendererAlive(std::move(owner)), opaque(allOpaque) {}
   ~SdlTextureData() override {
     if (texture != nullptr && !rendererAlive.expired()) SDL_DestroyTexture(texture);
   }
@@ -24,7 +26,17 @@ struct SdlTextureData final : Texture::BackendData {
   SdlTextureData& operator=(const SdlTextureData&) = delete;
   SDL_Texture* texture;
   std::weak_ptr<int> rendererAlive;
+  // Every pixel at full alpha (the skies): drawn at full opacity it needs no
+  // blending, which gives the same pixels for less work.
+  bool opaque;
 };
+
+bool isOpaque(const std::vector<std::uint8_t>& rgba) {
+  for (std::size_t i = 3; i < rgba.size(); i += 4) {
+    if (rgba[i] != 255) return false;
+  }
+  return !rgba.empty();
+}
 
 SDL_BlendMode toSdl(BlendMode blend) {
   return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -262,7 +274,8 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
   }
   SDL_UpdateTexture(uploaded, nullptr, texture.pixels().data(), texture.width() * 4);
   SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-  texture.setBackendData(this, std::make_unique<detail::SdlTextureData>(uploaded, alive_));
+  texture.setBackendData(this, std::make_unique<detail::SdlTextureData>(
+                                   uploaded, alive_, detail::isOpaque(texture.pixels())));
   return uploaded;
 }
 
@@ -277,7 +290,11 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
   if (texture != nullptr) {
     sdlTexture = textureFor(*texture);
     if (sdlTexture == nullptr) return;
-    SDL_SetTextureBlendMode(sdlTexture, detail::toSdl(blend));
+    const auto* data = static_cast<const detail::SdlTextureData*>(texture->backendData(this));
+    const bool solid = blend == BlendMode::Alpha && data->opaque &&
+                       std::all_of(vertices, vertices + vertexCount,
+                                   [](const Vertex& v) { return v.color.a == 255; });
+    SDL_SetTextureBlendMode(sdlTexture, solid ? SDL_BLENDMODE_NONE : detail::toSdl(blend));
   } else {
     SDL_SetRenderDrawBlendMode(renderer_, detail::toSdl(blend));
   }
