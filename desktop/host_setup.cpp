@@ -195,17 +195,7 @@ EventRecorder::EventRecorder(const std::string& path) {
   engine::setEventSink([this](double time, std::string_view kind, const nlohmann::json& details) {
     // Worker threads (HTTP) log too; one line at a time.
     std::lock_guard<std::mutex> lock(mutex_);
-    nlohmann::ordered_json line;
-    line["t"] = time;
-    line["kind"] = kind;
-    if (details.is_object()) {
-      for (auto it = details.begin(); it != details.end(); ++it) {
-        if (it.key() != "t" && it.key() != "kind") line[it.key()] = it.value();
-      }
-    } else if (!details.is_null()) {
-      line["details"] = details;
-    }
-    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out_ << engine::eventLine(time, kind, details) << '\n';
     out_.flush();
   });
   engine::setLogSink([](std::string_view message) {

@@ -70,17 +70,7 @@ Page& page() {
 
 // The same line the desktop's events file holds, handed to the page.
 void recordEvent(double time, std::string_view kind, const nlohmann::json& details) {
-  nlohmann::ordered_json line;
-  line["t"] = time;
-  line["kind"] = kind;
-  if (details.is_object()) {
-    for (auto it = details.begin(); it != details.end(); ++it) {
-      if (it.key() != "t" && it.key() != "kind") line[it.key()] = it.value();
-    }
-  } else if (!details.is_null()) {
-    line["details"] = details;
-  }
-  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string text = engine::eventLine(time, kind, details);
   EM_ASM({ Module.zeffoloPage.recordEvent(UTF8ToString($0)); }, text.c_str());
 }
 

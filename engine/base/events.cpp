@@ -56,4 +56,18 @@ void emitEvent(std::string_view kind, const nlohmann::json& details) {
   sink(clock ? clock() : 0.0, kind, details);
 }
 
+std::string eventLine(double time, std::string_view kind, const nlohmann::json& details) {
+  nlohmann::ordered_json line;
+  line["t"] = time;
+  line["kind"] = kind;
+  if (details.is_object()) {
+    for (auto it = details.begin(); it != details.end(); ++it) {
+      if (it.key() != "t" && it.key() != "kind") line[it.key()] = it.value();
+    }
+  } else if (!details.is_null()) {
+    line["details"] = details;
+  }
+  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace engine

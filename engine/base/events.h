@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -22,5 +23,10 @@ bool hasEventSink();
 void setEventClock(std::function<double()> clock);
 double eventClockNow();
 void emitEvent(std::string_view kind, const nlohmann::json& details);
+
+// One event as the record holds it: {"t": time, "kind": kind, then the
+// details' own fields (or "details" for a value that is not an object)},
+// one line of JSON, bad UTF-8 replaced. Every host writes this same line.
+std::string eventLine(double time, std::string_view kind, const nlohmann::json& details);
 
 }  // namespace engine

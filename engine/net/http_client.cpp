@@ -187,29 +187,6 @@ HttpClient::HttpClient() : callbacks_(std::make_shared<CallbackTable>()) {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpClient::~HttpClient() {
-  shutdown();
-}
-
-void HttpClient::setTimeout(double seconds) {
-  if (!(seconds > 0.0)) return;
-  timeoutSeconds_ = std::min(seconds, 86400.0);
-}
-
-void HttpClient::post(std::weak_ptr<CallbackTable> table, std::uint64_t id, HttpResponse response) {
-  Director* director = Director::instance();
-  if (!director) return;
-  director->post([table = std::move(table), id, response = std::move(response)]() {
-    auto callbacks = table.lock();
-    if (!callbacks) return;
-    auto it = callbacks->find(id);
-    if (it == callbacks->end()) return;
-    Callback callback = std::move(it->second);
-    callbacks->erase(it);
-    if (callback) callback(response);
-  });
-}
-
 void HttpClient::startWorker() {
   auto state = std::make_shared<detail::HttpWorkerState>();
   state->multi = curl_multi_init();
