@@ -417,7 +417,13 @@ void TextureCache::preload(const std::vector<std::string>& fileNames,
     }
     if (inFlight().count(name) != 0) continue;
     std::string path = Files::shared().fullPathFor(name);
-    if (path.empty()) continue;
+    if (path.empty()) {
+      // Said here, once, as loading it would: a screen may list a picture
+      // (a pop's pieces, say) that this visit never shows.
+      static std::unordered_set<std::string> reported;
+      if (reported.insert(name).second) log("TextureCache: missing picture \"%s\"", name.c_str());
+      continue;
+    }
     inFlight().insert(name);
     PreloadWorker::shared().push({name, std::move(path), preloadGeneration(), handBack});
   }

@@ -190,6 +190,21 @@ TEST_F(TextureCacheTest, PreloadedPictureIsTheOneAScreenWouldReadAndJoinsOnlyBet
   EXPECT_EQ(logs.lines.size(), 1u);
 }
 
+// A screen lists pictures that a visit may never show (a pop's pieces of a
+// colour never popped): a missing one is still named, once, when it is listed.
+TEST_F(TextureCacheTest, AMissingPictureListedForPreloadIsNamedOnceWhenListed) {
+  auto& cache = TextureCache::shared();
+  Director::shared().reset();
+  LogCapture logs;
+  cache.preload({"never popped.png"}, postToDirector);
+  cache.preload({"never popped.png"}, postToDirector);
+  framesUntilPreloaded();
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_NE(logs.lines[0].find("missing picture \"never popped.png\""), std::string::npos)
+      << logs.lines[0];
+  EXPECT_EQ(cache.find("never popped.png"), nullptr);
+}
+
 TEST_F(TextureCacheTest, APictureReadBeforeItsPreloadLandsKeepsTheOneRead) {
   writePng("raced.png");
   auto& cache = TextureCache::shared();
