@@ -20,23 +20,22 @@ int colour(int n) {
   return std::clamp(n, 1, kColours);
 }
 
-// The pattern's "%d" (written out, as the manifest lists the names) filled in.
-std::string numbered(std::string pattern, int n) {
+}  // namespace
+
+std::string withNumber(std::string pattern, int n) {
   const std::size_t at = pattern.find("%d");
   if (at != std::string::npos) pattern.replace(at, 2, std::to_string(n));
   return pattern;
 }
 
-}  // namespace
-
 BalloonFiles balloonFiles(int n, bool patterned) {
   const int c = colour(n);
   if (patterned) {
-    return {numbered("Patterned_%d.json", c), numbered("Patterned_%d.atlas", c),
-            numbered("Patterned_%d_atlas.png", c), numbered("Patterned_%d.png", c)};
+    return {withNumber("Patterned_%d.json", c), withNumber("Patterned_%d.atlas", c),
+            withNumber("Patterned_%d_atlas.png", c), withNumber("Patterned_%d.png", c)};
   }
-  return {numbered("Normal_%d.json", c), numbered("Normal_%d.atlas", c),
-          numbered("Normal_%d_atlas.png", c), numbered("Normal_%d.png", c)};
+  return {withNumber("Normal_%d.json", c), withNumber("Normal_%d.atlas", c),
+          withNumber("Normal_%d_atlas.png", c), withNumber("Normal_%d.png", c)};
 }
 
 BalloonFiles balloonFiles(int n) {

@@ -9,6 +9,10 @@
 
 namespace zeffolo {
 
+// A name pattern with its "%d" filled in: withNumber("Normal_%d.json", 3).
+// The patterns stay whole literals so the asset manifest check can read them.
+std::string withNumber(std::string pattern, int n);
+
 struct BalloonFiles {
   std::string json;        // skeleton
   std::string atlas;       // its atlas, the skeleton cache's key

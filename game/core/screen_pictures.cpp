@@ -1,12 +1,59 @@
 #include "game/core/screen_pictures.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
 #include "game/core/balloon_files.h"
 
 namespace zeffolo {
+namespace {
+
+constexpr int kColours = 8;
+
+// What every play scene builds: its skies and clouds, the object pictures,
+// the sun and its second, the hand of the hint, the panel, and the colour
+// balloons as the setting draws them, each with its string and its pop's
+// pieces.
+std::vector<std::string> playScenePictures() {
+  std::vector<std::string> pictures = {
+      "Indication_Hand.png",
+      "P6_Transparent.png",
+      "QZRD_BG1.png",
+      "QZRD_BG2.png",
+      "QZRD_BG3.png",
+      "QZRD_obj1.png",
+      "QZRD_obj2.png",
+      "QZRD_obj3.png",
+      "QZRD_obj4.png",
+      "QZRD_obj5.png",
+      "QZRD_obj6.png",
+      "Round_Indication.png",
+      "Setting_1_1.png",
+      "Setting_2_1.png",
+      "Setting_3_1.png",
+      "Setting_4_1.png",
+      "Setting_5_1.png",
+      "Setting_ScreenBTN.png",
+      "Setting_next-button.png",
+      "Setting_previous-button.png",
+      "blackBG_ipad.png",
+      "cloud.png",
+      "face_atlas.png",
+      "sun_2_atlas.png",
+      "sun_atlas.png",
+  };
+  for (int n = 1; n <= kColours; ++n) {
+    const BalloonFiles files = balloonFiles(n);
+    pictures.push_back(files.page);
+    pictures.push_back(files.popPicture);
+    pictures.push_back(withNumber("%d_1_atlas.png", n));
+  }
+  return pictures;
+}
+
+}  // namespace
 
 std::vector<std::string> picturesOf(Screen screen) {
   switch (screen) {
@@ -15,19 +62,22 @@ std::vector<std::string> picturesOf(Screen screen) {
       return {};
     case Screen::Main:
       return {
-          "RoundFade_Mask.png",   "Shadow_boy_atlas.png", "Shadow_girl_atlas.png",
-          "boy_atlas.png",        "cloud1.png",           "cloud2.png",
-          "girl_atlas.png",       "main_bg.png",          "main_micon.png",
-          "main_multi.png",       "main_play.png",        "main_pop.png",
-          "main_rays.png",        "main_sky1.png",        "main_sky2.png",
-          "main_soundon.png",     "main_title_1.png",     "main_title_2.png",
-          "main_title_3.png",     "main_title_4.png",     "main_title_5.png",
-          "main_title_6.png",     "main_title_7.png",     "main_title_fun_1.png",
-          "main_title_fun_2.png", "main_title_fun_3.png", "particle_sparkle.png",
+          "Shadow_boy_atlas.png", "Shadow_girl_atlas.png",
+          "boy_atlas.png",        "cloud1.png",
+          "cloud2.png",           "girl_atlas.png",
+          "main_bg.png",          "main_micon.png",
+          "main_multi.png",       "main_play.png",
+          "main_pop.png",         "main_rays.png",
+          "main_sky1.png",        "main_sky2.png",
+          "main_soundon.png",     "main_title_1.png",
+          "main_title_2.png",     "main_title_3.png",
+          "main_title_4.png",     "main_title_5.png",
+          "main_title_6.png",     "main_title_7.png",
+          "main_title_fun_1.png", "main_title_fun_2.png",
+          "main_title_fun_3.png", "particle_sparkle.png",
       };
     case Screen::Level:
       return {
-          "RoundFade_Mask.png",
           "bg.png",
           "cloud1.png",
           "cloud2.png",
@@ -42,116 +92,21 @@ std::vector<std::string> picturesOf(Screen screen) {
           "pre.png",
       };
     case Screen::FreePlay: {
-      std::vector<std::string> pictures = {
-          "1_1_atlas.png",
-          "2_1_atlas.png",
-          "3_1_atlas.png",
-          "4_1_atlas.png",
-          "5_1_atlas.png",
-          "6_1_atlas.png",
-          "7_1_atlas.png",
-          "8_1_atlas.png",
-          "Bird_3_atlas.png",
-          "Birds_1_atlas.png",
-          "Birds_2_atlas.png",
-          "Indication_Hand.png",
-          "P6_Transparent.png",
-          "QZRD_BG1.png",
-          "QZRD_BG2.png",
-          "QZRD_BG3.png",
-          "QZRD_obj1.png",
-          "QZRD_obj2.png",
-          "QZRD_obj3.png",
-          "QZRD_obj4.png",
-          "QZRD_obj5.png",
-          "QZRD_obj6.png",
-          "RoundFade_Mask.png",
-          "Round_Indication.png",
-          "Setting_1_1.png",
-          "Setting_2_1.png",
-          "Setting_3_1.png",
-          "Setting_4_1.png",
-          "Setting_5_1.png",
-          "Setting_ScreenBTN.png",
-          "Setting_next-button.png",
-          "Setting_previous-button.png",
-          "blackBG_ipad.png",
-          "cloud.png",
-          "face_atlas.png",
-          "sun_2_atlas.png",
-          "sun_atlas.png",
-      };
-      // Plain or patterned, as the balloons will be built; in name order,
-      // as the rest.
-      for (int n = 1; n <= 8; ++n) {
-        const BalloonFiles files = balloonFiles(n);
-        pictures.push_back(files.page);
-        pictures.push_back(files.popPicture);
+      std::vector<std::string> pictures = playScenePictures();
+      for (const char* bird : {"Bird_3_atlas.png", "Birds_1_atlas.png", "Birds_2_atlas.png"}) {
+        pictures.emplace_back(bird);
       }
-      std::sort(pictures.begin(), pictures.end());
       return pictures;
     }
     case Screen::Numbers:
-      return {
-          "font_0.png",
-          "1_atlas.png",
-          "2_atlas.png",
-          "3_atlas.png",
-          "4_atlas.png",
-          "5_atlas.png",
-          "6_atlas.png",
-          "7_atlas.png",
-          "8_atlas.png",
-          "Indication_Hand.png",
-          "P6_Transparent.png",
-          "QZRD_BG1.png",
-          "QZRD_BG2.png",
-          "QZRD_BG3.png",
-          "QZRD_obj1.png",
-          "QZRD_obj2.png",
-          "QZRD_obj3.png",
-          "QZRD_obj4.png",
-          "QZRD_obj5.png",
-          "QZRD_obj6.png",
-          "RoundFade_Mask.png",
-          "Round_Indication.png",
-          "Setting_1_1.png",
-          "Setting_2_1.png",
-          "Setting_3_1.png",
-          "Setting_4_1.png",
-          "Setting_5_1.png",
-          "Setting_ScreenBTN.png",
-          "Setting_next-button.png",
-          "Setting_previous-button.png",
-          "blackBG_ipad.png",
-          "cloud.png",
-      };
-    case Screen::Alphabet:
-      return {
-          "Indication_Hand.png",
-          "P6_Transparent.png",
-          "QZRD_BG1.png",
-          "QZRD_BG2.png",
-          "QZRD_BG3.png",
-          "QZRD_obj1.png",
-          "QZRD_obj2.png",
-          "QZRD_obj3.png",
-          "QZRD_obj4.png",
-          "QZRD_obj5.png",
-          "QZRD_obj6.png",
-          "RoundFade_Mask.png",
-          "Round_Indication.png",
-          "Setting_1_1.png",
-          "Setting_2_1.png",
-          "Setting_3_1.png",
-          "Setting_4_1.png",
-          "Setting_5_1.png",
-          "Setting_ScreenBTN.png",
-          "Setting_next-button.png",
-          "Setting_previous-button.png",
-          "blackBG_ipad.png",
-          "cloud.png",
-      };
+    case Screen::Alphabet: {
+      // The slots' object balloons, and the font of the numbers and
+      // letters they show.
+      std::vector<std::string> pictures = playScenePictures();
+      for (int n = 1; n <= kColours; ++n) pictures.push_back(withNumber("%d_atlas.png", n));
+      pictures.emplace_back("font_0.png");
+      return pictures;
+    }
   }
   return {};
 }

@@ -17,6 +17,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_node.h"
+#include "game/core/balloon_files.h"  // withNumber
 #include "game/overlays/panel_host.h"
 
 namespace engine {
@@ -64,14 +65,6 @@ void applyBalloonSize(int sizeStep);
 // Reads "Speed", "Size1" and "Contrast" into their globals and applies both
 // tables (every play scene does this on creation).
 void loadBalloonSettings();
-
-// A name pattern with its "%d" filled in: withNumber("Normal_%d.json", 3).
-// The patterns stay whole literals so the asset manifest check can read them.
-inline std::string withNumber(std::string pattern, int n) {
-  const auto at = pattern.find("%d");
-  if (at != std::string::npos) pattern.replace(at, 2, std::to_string(n));
-  return pattern;
-}
 
 // The fifteen praise vocals, in the order the random draw picks them.
 extern const std::array<const char*, 15> kAppreciationVocals;
