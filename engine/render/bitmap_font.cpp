@@ -130,7 +130,11 @@ std::shared_ptr<const BitmapFont> BitmapFont::parse(const std::string& text,
     std::string name = file;
     if (!folder.empty()) {
       std::string beside = (folder / file).string();
-      if (Files::shared().exists(beside)) name = beside;
+      // Kept under its bare name when that finds the same file, so that it
+      // is cached once whichever way a screen asks for it (a preload names
+      // it bare).
+      if (Files::shared().exists(beside) && Files::shared().fullPathFor(file) != beside)
+        name = beside;
     }
     font->pages_[static_cast<std::size_t>(id)] = TextureCache::shared().addImage(name);
   }

@@ -4,10 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <fstream>
+#include <filesystem>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -39,19 +40,32 @@ std::shared_ptr<Texture> Texture::fromEncoded(const std::uint8_t* data, std::siz
   if (rw == nullptr) return nullptr;
   SDL_Surface* decoded = IMG_Load_RW(rw, 1);
   if (decoded == nullptr) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
-  if (rgba == nullptr) return nullptr;
+  // Most of our PNGs come out of the decoder as RGBA already: copied as
+  // they are, with no conversion pass over every pixel. A colour key would
+  // still have to become alpha, so such a picture is converted.
+  SDL_Surface* rgba = decoded;
+  if (decoded->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_HasColorKey(decoded)) {
+    rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (rgba == nullptr) return nullptr;
+  }
 
   const int w = rgba->w;
   const int h = rgba->h;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
+  const std::size_t row = static_cast<std::size_t>(w) * 4u;
+  std::vector<std::uint8_t> pixels;
   if (SDL_LockSurface(rgba) == 0) {
+    // Appended rather than zero-filled first and then overwritten.
+    pixels.reserve(row * static_cast<std::size_t>(h));
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    const std::size_t row = static_cast<std::size_t>(w) * 4u;
-    for (int y = 0; y < h; ++y) {
-      std::memcpy(pixels.data() + static_cast<std::size_t>(y) * row,
-                  src + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch), row);
+    if (static_cast<std::size_t>(rgba->pitch) == row) {
+      pixels.insert(pixels.end(), src, src + row * static_cast<std::size_t>(h));
+    } else {
+      for (int y = 0; y < h; ++y) {
+        const auto* line =
+            src + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch);
+        pixels.insert(pixels.end(), line, line + row);
+      }
     }
     SDL_UnlockSurface(rgba);
   }
@@ -145,6 +159,23 @@ void freeSomeLetGo() {
   }
 }
 
+// Sets up the decoders once, on the main thread: their lazy set-up on first
+// use is not safe from several threads at once.
+void initDecoders() {
+  static const bool decoders = [] {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    return true;
+  }();
+  (void)decoders;
+}
+
+// Any thread. Nothing when the file cannot be read or is not a picture.
+TexturePtr decodeFile(const std::string& path, const std::string& name) {
+  auto bytes = Files::shared().readBytes(path);
+  if (!bytes) return nullptr;
+  return Texture::fromEncoded(bytes->data(), bytes->size(), name);
+}
+
 // One thread that decodes queued pictures in order. It is started by the
 // first preload and stopped (after the picture in hand) when the process ends.
 // A screen that asks for a picture still on its way takes it over (claim),
@@ -213,6 +244,25 @@ class PreloadWorker {
     return claimed;
   }
 
+  // Takes a picture that is still waiting in the queue out of it, for a
+  // caller that reads it itself; false when the worker has it in hand or
+  // has decoded it already (claim gets it then).
+  bool withdraw(const std::string& name, std::uint64_t generation) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) {
+      return j.name == name && j.generation == generation;
+    });
+    if (it == jobs_.end()) return false;
+    jobs_.erase(it);
+    return true;
+  }
+
+  // Jobs queued before removeAll: nobody will take their pictures.
+  void dropOlderThan(std::uint64_t generation) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(jobs_, [&](const Job& j) { return j.generation < generation; });
+  }
+
   // The result of a hand-back, unless a claim took it first.
   std::optional<TexturePtr> take(std::uint64_t id) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -252,13 +302,7 @@ class PreloadWorker {
   // Decodes the picture in hand (current_) and hands it back; false when the
   // worker is stopping.
   bool decode(Job job) {
-    TexturePtr texture;
-    std::ifstream in(job.path, std::ios::binary);
-    if (in) {
-      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                      std::istreambuf_iterator<char>());
-      if (!in.bad()) texture = Texture::fromEncoded(bytes.data(), bytes.size(), job.name);
-    }
+    TexturePtr texture = decodeFile(job.path, job.name);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       current_.reset();
@@ -386,6 +430,69 @@ void TextureCache::removeAll() {
   preloaded().clear();
   inFlight().clear();
   ++preloadGeneration();
+  PreloadWorker::shared().dropOlderThan(preloadGeneration());
+}
+
+void TextureCache::addImages(const std::vector<std::string>& fileNames) {
+  initDecoders();
+  auto& map = cacheMap();
+  struct Read {
+    std::string name;
+    std::string path;
+    std::uintmax_t bytes = 0;
+    TexturePtr texture;
+  };
+  std::vector<Read> reads;
+  std::unordered_set<std::string> listed;
+  for (const auto& name : fileNames) {
+    if (map.count(name) != 0 || !listed.insert(name).second) continue;
+    // One the worker has in hand or has finished is taken over by addImage
+    // when the screen asks; one still queued is read here with the rest.
+    if (inFlight().count(name) != 0) {
+      if (!PreloadWorker::shared().withdraw(name, preloadGeneration())) continue;
+      inFlight().erase(name);
+    }
+    std::string path = Files::shared().fullPathFor(name);
+    // Missing: left to addImage, which reports it when it is asked for.
+    if (path.empty()) continue;
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    reads.push_back({name, std::move(path), ec ? 0 : bytes, nullptr});
+  }
+  if (reads.empty()) return;
+  // The biggest first, so that no thread is left with a large one at the end.
+  std::sort(reads.begin(), reads.end(),
+            [](const Read& a, const Read& b) { return a.bytes > b.bytes; });
+
+  std::atomic<std::size_t> next{0};
+  auto readSome = [&] {
+    for (std::size_t i = next++; i < reads.size(); i = next++) {
+      reads[i].texture = decodeFile(reads[i].path, reads[i].name);
+    }
+  };
+  std::size_t helpers = 0;
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+  // A few threads besides this one: the decoding is nearly all inflating,
+  // and a screen's pictures are a few dozen files of similar size.
+  constexpr std::size_t kMostThreads = 8;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  helpers = std::min({kMostThreads, cores, reads.size()}) - 1;
+#endif
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(readSome);
+  readSome();
+  for (auto& thread : threads) thread.join();
+
+  for (auto& read : reads) {
+    // Broken: addImage reports it when it is asked for.
+    if (!read.texture) continue;
+    map.emplace(read.name, std::move(read.texture));
+    readFromFile().insert(read.name);
+    // Kept past a sweep until the next preload, like a preloaded picture:
+    // the screen may show some of them only later.
+    preloaded().insert(read.name);
+  }
 }
 
 void TextureCache::preload(const std::vector<std::string>& fileNames,
@@ -401,12 +508,7 @@ void TextureCache::preload(const std::vector<std::string>& fileNames,
   // ahead for the screens not taken go at once rather than at the end of
   // the fade, when the new screen's own would already be there beside them.
   removeUnused();
-  // Set up the decoders here, once, rather than on the worker.
-  static const bool decoders = [] {
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    return true;
-  }();
-  (void)decoders;
+  initDecoders();
   for (const auto& name : fileNames) {
     // Read already, for the screen that is leaving: kept as if preloaded,
     // or that screen's sweep would drop it and the next screen read it

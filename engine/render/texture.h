@@ -92,6 +92,14 @@ class TextureCache {
   // the next preload names others.
   void preload(const std::vector<std::string>& fileNames,
                std::function<void(std::function<void()>)> handBack);
+  // Reads those of the named pictures the cache lacks, several at once on
+  // short-lived threads, and returns once they have joined it: for a screen
+  // about to be built, whose pictures the worker did not get to in time.
+  // The pictures are the same as addImage's, one by one. Pictures that are
+  // missing or broken, and those the worker is decoding already, are left
+  // to addImage. Like preloaded ones, they outlive the sweep until the next
+  // preload names others.
+  void addImages(const std::vector<std::string>& fileNames);
   // Pictures handed to preload whose results have not joined the cache yet.
   std::size_t preloadsPending() const;
 };

@@ -21,7 +21,10 @@ ReadResult<Atlas> Atlas::readFile(const std::string& fileName) {
     // path finds it by its bare name.
     std::error_code ec;
     std::filesystem::path beside = folder / page.name;
-    if (!folder.empty() && std::filesystem::is_regular_file(beside, ec)) {
+    // Kept under its bare name when that finds the same file, so that it is
+    // cached once whichever way a screen asks for it (a preload names it bare).
+    if (!folder.empty() && std::filesystem::is_regular_file(beside, ec) &&
+        Files::shared().fullPathFor(page.name) != beside.string()) {
       return TextureCache::shared().addImage(beside.string());
     }
     return TextureCache::shared().addImage(page.name);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/render/texture.h"
 #include "engine/scene/director.h"
 #include "game/core/round_fade_transition.h"
 #include "game/core/screen_pictures.h"
@@ -27,6 +28,9 @@ void registerScreen(Screen screen, ScreenFactory factory) {
 std::shared_ptr<engine::Scene> makeScreen(Screen screen) {
   const ScreenFactory& factory = factories().at(static_cast<std::size_t>(screen));
   if (!factory) return nullptr;
+  // What the worker has not decoded by now is read here, several pictures
+  // at once, rather than one after another as the build asks for them.
+  engine::TextureCache::shared().addImages(picturesOf(screen));
   auto scene = factory();
   // The next screens' pictures decode while this one fades in and plays;
   // this screen's own are named too, so that those it shows only later (a

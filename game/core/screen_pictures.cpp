@@ -13,11 +13,14 @@ namespace {
 constexpr int kColours = 8;
 
 // What every play scene builds: its skies and clouds, the object pictures,
-// the sun and its second, the hand of the hint, the panel, and the colour
+// the sun and its second, the birds, the hand of the hint, the panel, and the colour
 // balloons as the setting draws them, each with its string and its pop's
 // pieces.
 std::vector<std::string> playScenePictures() {
   std::vector<std::string> pictures = {
+      "Bird_3_atlas.png",
+      "Birds_1_atlas.png",
+      "Birds_2_atlas.png",
       "Indication_Hand.png",
       "P6_Transparent.png",
       "QZRD_BG1.png",
@@ -58,8 +61,20 @@ std::vector<std::string> playScenePictures() {
 std::vector<std::string> picturesOf(Screen screen) {
   switch (screen) {
     case Screen::Splash:
-    case Screen::Settings:  // a small popup over a play scene, read when it opens
       return {};
+    case Screen::Settings:  // a popup over a play scene: read when it opens, not ahead
+      return {
+          "QZRD_BG1.png",
+          "SettingScreen_popup.png",
+          "Setting_Contrast_button.png",
+          "Setting_OkBtn.png",
+          "Setting_button_1.png",
+          "Setting_colour_panel.png",
+          "Setting_contrast_panel.png",
+          "Setting_panel_1.png",
+          "Setting_text_button.png",
+          "blackBG_ipad.png",
+      };
     case Screen::Main:
       return {
           "Shadow_boy_atlas.png", "Shadow_girl_atlas.png",
@@ -91,13 +106,8 @@ std::vector<std::string> picturesOf(Screen screen) {
           "particle_snow.png",
           "pre.png",
       };
-    case Screen::FreePlay: {
-      std::vector<std::string> pictures = playScenePictures();
-      for (const char* bird : {"Bird_3_atlas.png", "Birds_1_atlas.png", "Birds_2_atlas.png"}) {
-        pictures.emplace_back(bird);
-      }
-      return pictures;
-    }
+    case Screen::FreePlay:
+      return playScenePictures();
     case Screen::Numbers:
     case Screen::Alphabet: {
       // The slots' object balloons, and the font of the numbers and

@@ -318,3 +318,72 @@ TEST_F(TextureCacheTest, PreloadsStartedBeforeRemoveAllAreDropped) {
   }
   EXPECT_EQ(cache.find("stale.png"), nullptr);
 }
+
+// A screen about to be built reads the pictures the worker did not get to,
+// several at once: each is the picture addImage would have read, one by one,
+// and one the worker still has queued is read once, not twice.
+TEST_F(TextureCacheTest, PicturesReadTogetherAreTheOnesReadOneByOne) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) {
+    names.push_back("together_" + std::to_string(i) + ".png");
+    writePng(names.back());
+  }
+  // A 2 x 1 PNG without alpha, (10, 20, 30) and (40, 50, 60): the decoder
+  // gives it as RGB, not RGBA, like our skies.
+  {
+    const unsigned char rgbPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7b,
+        0x40, 0xe8, 0xdd, 0x00, 0x00, 0x00, 0x0f, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xe0,
+        0x12, 0x91, 0xd3, 0x30, 0xb2, 0x01, 0x00, 0x02, 0x37, 0x00, 0xd3, 0x5b, 0x56, 0x51, 0xd8,
+        0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    std::ofstream out(dir_ / "opaque.png", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(rgbPng), sizeof rgbPng);
+  }
+  names.push_back("opaque.png");
+  auto& cache = TextureCache::shared();
+  Director::shared().reset();
+
+  std::vector<std::vector<std::uint8_t>> oneByOne;
+  for (const auto& n : names) oneByOne.push_back(cache.addImage(n)->pixels());
+  EXPECT_EQ(oneByOne.back(), (std::vector<std::uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
+  cache.removeAll();
+
+  cache.preload({names[3], names[4]}, postToDirector);
+  cache.addImages(names);
+  EXPECT_EQ(cache.count(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    TexturePtr texture = cache.find(names[i]);
+    if (texture == nullptr) {
+      // Only one the worker had in hand is left to its hand-back.
+      framesUntilPreloaded();
+      texture = cache.find(names[i]);
+    }
+    ASSERT_NE(texture, nullptr) << names[i];
+    EXPECT_FALSE(texture->isPlaceholder()) << names[i];
+    EXPECT_EQ(texture->pixels(), oneByOne[i]) << names[i];
+  }
+  framesUntilPreloaded();
+  EXPECT_EQ(cache.count(), names.size());
+  // Kept past the sweep like preloaded pictures, until a preload names others.
+  EXPECT_EQ(cache.removeUnused(), 0u);
+  cache.preload({}, postToDirector);
+  EXPECT_EQ(cache.count(), 0u);
+}
+
+TEST_F(TextureCacheTest, MissingAndBrokenPicturesReadTogetherAreLeftToAddImage) {
+  writePng("fine.png");
+  {
+    std::ofstream out(dir_ / "broken.png", std::ios::binary);
+    out << "\x89PNG\r\n\x1a\n not a picture";
+  }
+  auto& cache = TextureCache::shared();
+  LogCapture logs;
+  cache.addImages({"fine.png", "broken.png", "gone.png", "fine.png"});
+  EXPECT_EQ(cache.count(), 1u);
+  EXPECT_TRUE(logs.lines.empty());
+  // Reported once each, when the screen asks for them, as always.
+  EXPECT_TRUE(cache.addImage("broken.png")->isPlaceholder());
+  EXPECT_TRUE(cache.addImage("gone.png")->isPlaceholder());
+  EXPECT_EQ(logs.lines.size(), 2u);
+}
