@@ -1,6 +1,12 @@
 #include "desktop/frame_bench.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "engine/scene/director.h"
 #include "engine/scene/transition_scene.h"
@@ -35,7 +41,92 @@ std::string nameOf(engine::Node* scene) {
   return {};
 }
 
+// How long the process has run, from the kernel's start time (field 22 of
+// /proc/self/stat, in clock ticks since boot): 0 where there is none.
+double processAgeMs() {
+  std::ifstream in("/proc/self/stat");
+  std::string line;
+  if (!std::getline(in, line)) return 0.0;
+  // The command name (field 2) may hold blanks: fields are counted after it.
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return 0.0;
+  std::istringstream rest(line.substr(close + 2));
+  std::string field;
+  unsigned long long startTicks = 0;
+  for (int n = 3; n <= 22 && rest >> field; ++n) {
+    if (n == 22) startTicks = std::stoull(field);
+  }
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  timespec now{};
+  if (startTicks == 0 || hz <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0.0;
+  const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + now.tv_nsec / 1.0e6;
+  const double startMs = static_cast<double>(startTicks) * 1000.0 / static_cast<double>(hz);
+  return std::max(0.0, nowMs - startMs);
+}
+
 }  // namespace
+
+StartupClock& StartupClock::shared() {
+  static StartupClock clock;
+  return clock;
+}
+
+void StartupClock::begin() {
+  start_ = Clock::now();
+  try {
+    beforeMainMs_ = processAgeMs();
+  } catch (const std::exception&) {
+    beforeMainMs_ = 0.0;
+  }
+  devices_.clear();
+  steps_.clear();
+  shown_ = false;
+}
+
+void StartupClock::device(const char* name, Clock::time_point since) {
+  if (!shown_) devices_.push_back(Step{name, FrameBench::ms(since, Clock::now())});
+}
+
+void StartupClock::step(const char* name, double ms) {
+  if (!shown_) steps_.push_back(Step{name, ms});
+}
+
+void StartupClock::frameShown() {
+  if (shown_) return;
+  shown_ = true;
+  firstFrame_ = Clock::now();
+}
+
+double StartupClock::devicesMs() const {
+  double total = 0.0;
+  for (const auto& d : devices_) total += d.ms;
+  return total;
+}
+
+void StartupClock::print(std::FILE* out) const {
+  if (!shown_) return;
+  const double total = toFirstFrameMs();
+  const double own = total - devicesMs();
+  std::fprintf(out,
+               "start to the first splash frame: %.1f ms from main (%.0f ms before main, in the "
+               "kernel's %ld ms steps), the game's own part %.1f ms\n",
+               total, beforeMainMs_, 1000 / std::max(1L, ::sysconf(_SC_CLK_TCK)), own);
+  std::fprintf(out, "  devices:\n");
+  for (const auto& d : devices_) std::fprintf(out, "    %-22s %10.3f ms\n", d.name, d.ms);
+  std::fprintf(out, "  of the game's own part:\n");
+  for (const auto& g : steps_) std::fprintf(out, "    %-22s %10.3f ms\n", g.name, g.ms);
+  std::fprintf(out,
+               "{\"bench\":\"startup\",\"first_frame_ms\":%.4f,\"game_ms\":%.4f,"
+               "\"devices_ms\":%.4f,\"before_main_ms\":%.1f}\n",
+               total, own, devicesMs(), beforeMainMs_);
+  for (const auto& d : devices_) {
+    std::fprintf(out, "{\"bench\":\"startup_device\",\"device\":\"%s\",\"ms\":%.4f}\n", d.name,
+                 d.ms);
+  }
+  for (const auto& g : steps_) {
+    std::fprintf(out, "{\"bench\":\"startup_step\",\"step\":\"%s\",\"ms\":%.4f}\n", g.name, g.ms);
+  }
+}
 
 std::string runningScreenName() {
   engine::Scene* running = engine::Director::shared().runningScene();
@@ -61,6 +152,7 @@ void FrameBench::frame(double updateMs, double drawMs, double presentMs, const s
 }
 
 void FrameBench::print(std::FILE* out, double budgetMs) const {
+  StartupClock::shared().print(out);
   int late = 0;
   for (std::size_t i = 0; i < update_.size(); ++i) {
     if (update_[i] + draw_[i] + present_[i] > budgetMs) ++late;

@@ -48,6 +48,51 @@ class FrameBench {
   std::vector<Build> builds_;
 };
 
+// Start-up as --bench reports it: from the process's start to the end of the
+// first frame (the splash, drawn and presented), split into what the
+// devices take (SDL, the window, the renderer, the sound card: set up by
+// their drivers, not by the game) and the game's own part, all the rest.
+class StartupClock {
+ public:
+  using Clock = FrameBench::Clock;
+
+  static StartupClock& shared();
+
+  // At the top of main. Also notes how long the process ran before main
+  // (loading and linking), as the kernel counts it.
+  void begin();
+  // A device's set-up, from `since` to now, under `name`.
+  void device(const char* name, Clock::time_point since);
+  // A step of the game's own start-up (launch, the first frame's update,
+  // drawing and present), listed to show where its part goes.
+  void step(const char* name, Clock::time_point since) {
+    step(name, FrameBench::ms(since, Clock::now()));
+  }
+  void step(const char* name, double ms);
+  // At the end of every frame; only the first one counts.
+  void frameShown();
+
+  bool shown() const { return shown_; }
+  // Milliseconds from main's start to the first frame's end.
+  double toFirstFrameMs() const { return FrameBench::ms(start_, firstFrame_); }
+  double devicesMs() const;
+  // Before main: 0 where the kernel does not say; in steps of its clock tick.
+  double beforeMainMs() const { return beforeMainMs_; }
+  void print(std::FILE* out) const;
+
+ private:
+  struct Step {
+    const char* name;
+    double ms;
+  };
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point firstFrame_;
+  bool shown_ = false;
+  double beforeMainMs_ = 0.0;
+  std::vector<Step> devices_;
+  std::vector<Step> steps_;
+};
+
 // The name the bench gives the running scene: its layer's name, or the
 // incoming scene's during a transition.
 std::string runningScreenName();

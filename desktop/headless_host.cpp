@@ -73,6 +73,8 @@ int runHeadlessHost(const Options& options) {
   EventRecorder recorder(options.events);
   if (!options.events.empty() && !recorder.ok()) return 2;
 
+  StartupClock& startup = StartupClock::shared();
+  auto since = StartupClock::Clock::now();
   if (SDL_Init(0) != 0) {
     std::fprintf(stderr, "zeffolo: SDL_Init failed: %s\n", SDL_GetError());
     return 1;
@@ -83,12 +85,15 @@ int runHeadlessHost(const Options& options) {
   engine::Director& director = engine::Director::shared();
   director.setAnimationInterval(kFrame);
 
+  startup.device("SDL", since);
+  since = StartupClock::Clock::now();
   auto renderer = engine::SdlRenderer::createSoftware(
       static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height), kDesignSize);
   if (!renderer) {
     SDL_Quit();
     return 1;
   }
+  startup.device("renderer", since);
 
   const int status = runGame(options, kDesignSize, [&](engine::Application&) {
     int shotStatus = 0;
@@ -152,6 +157,11 @@ int runHeadlessHost(const Options& options) {
           director.drawScene(*renderer);
           renderer->endFrame();
           const auto t2 = FrameBench::Clock::now();
+          if (!startup.shown()) {
+            startup.step("first update", FrameBench::ms(t0, t1));
+            startup.step("first drawing", FrameBench::ms(t1, t2));
+            startup.frameShown();
+          }
           const std::string after = runningScreenName();
           report.frame(FrameBench::ms(t0, t1), FrameBench::ms(t1, t2), 0.0,
                        after != before ? after : std::string());

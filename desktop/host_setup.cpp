@@ -1,5 +1,6 @@
 #include "desktop/host_setup.h"
 
+#include "desktop/frame_bench.h"
 #include "desktop/script.h"
 
 #include <nlohmann/json.hpp>
@@ -230,8 +231,11 @@ int runGame(const Options& options, engine::Size windowSize,
   // reached the disk is the same on every run.
   engine::SettingsStore::shared().startWriter(/*reportEachFrame=*/options.headless);
   {
+    const auto launch = StartupClock::Clock::now();
     std::unique_ptr<engine::Application> app = zeffolo::createApplication();
-    if (!app || !app->applicationDidFinishLaunching()) {
+    const bool launched = app && app->applicationDidFinishLaunching();
+    StartupClock::shared().step("launch", launch);
+    if (!launched) {
       engine::log("zeffolo: the game did not start");
     } else {
       status = frames(*app);

@@ -1,14 +1,17 @@
 // `zeffolo`: the game in a window, or headless with a script (--headless).
 #include <cstdio>
 
+#include "desktop/frame_bench.h"
 #include "desktop/host_setup.h"
 #include "desktop/hosts.h"
 #include "engine/base/log.h"
 #include "engine/base/memory.h"
+#include "game/app/create_application.h"
 #include "game/core/voice_pack.h"
 #include "game/platform/host.h"
 
 int main(int argc, char** argv) {
+  zeffolo::desktop::StartupClock::shared().begin();
   engine::tuneAllocatorForLongRuns();
   auto options = zeffolo::desktop::parseOptions(argc, argv);
   if (!options) return 2;
@@ -24,6 +27,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   zeffolo::desktop::configureFiles(assets, options->data);
+  // The splash's picture decodes while the host opens its devices.
+  zeffolo::prepareLaunch();
 
   // This program is the game's whole host: there is no Java side to call.
   zeffolo::setHost(zeffolo::Host::Desktop);

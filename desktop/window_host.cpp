@@ -66,6 +66,8 @@ void toggleFullscreen(SDL_Window* window) {
 }  // namespace
 
 int runWindowHost(const Options& options) {
+  StartupClock& startup = StartupClock::shared();
+  auto since = StartupClock::Clock::now();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "zeffolo: cannot open a window (%s); try --headless\n", SDL_GetError());
     return 1;
@@ -74,7 +76,9 @@ int runWindowHost(const Options& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  startup.device("SDL video", since);
 
+  since = StartupClock::Clock::now();
   SDL_Window* window = SDL_CreateWindow(
       "Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
       static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height),
@@ -88,19 +92,24 @@ int runWindowHost(const Options& options) {
   // The bench paces its frames itself, without the screen's vsync: a
   // present that waits for the next refresh would count that wait as work,
   // and every frame a hair past 1/60 s would look late.
+  startup.device("window", since);
   const bool selfPaced = options.bench >= 0.0;
+  since = StartupClock::Clock::now();
   auto renderer = engine::SdlRenderer::createForWindow(window, kDesignSize, /*vsync=*/!selfPaced);
   if (!renderer) {
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 1;
   }
+  startup.device("renderer", since);
   renderer->setKeepsDesignShape(true);
   engine::setMessageBoxPresenter(std::make_shared<SdlMessageBox>(window));
   // The real sound card; without one the engine says so once and goes on
   // with the recording device, silent.
+  since = StartupClock::Clock::now();
   engine::AudioEngine::setShared(
       engine::openAudioDevice({}, [] { return engine::Director::shared().totalTime(); }));
+  startup.device("sound card", since);
 
   engine::Director& director = engine::Director::shared();
   const int status = runGame(options, pictureSize(window), [&](engine::Application& app) {
@@ -176,6 +185,12 @@ int runWindowHost(const Options& options) {
       director.drawScene(*renderer);
       const auto t2 = FrameBench::Clock::now();
       renderer->endFrame();
+      if (!startup.shown()) {
+        startup.step("first update", FrameBench::ms(t0, t1));
+        startup.step("first drawing", FrameBench::ms(t1, t2));
+        startup.step("first present", t2);
+        startup.frameShown();
+      }
       if (bench) {
         const auto t3 = FrameBench::Clock::now();
         const std::string after = runningScreenName();

@@ -24,7 +24,7 @@ bool SplashScreen::init() {
   setTouchEnabled(true);
 
   const DesignFactors f = designFactors();
-  auto picture = engine::Sprite::create("Splash_ipad_landscape@Normal.png");
+  auto picture = engine::Sprite::create(kPicture);
   if (picture) {
     picture->setPosition(512.0f, 384.0f);
     picture->setScale(f.fx, f.fy);

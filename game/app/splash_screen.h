@@ -20,6 +20,7 @@ class SplashScreen : public engine::Layer {
   void RunMyScene();
 
   static constexpr float kShowSeconds = 1.5f;
+  static constexpr const char* kPicture = "Splash_ipad_landscape@Normal.png";
 
  private:
   std::weak_ptr<engine::Node> splash_;

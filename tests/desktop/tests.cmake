@@ -54,6 +54,15 @@ set_tests_properties(desktop_headless_bench_report PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                      PASS_REGULAR_EXPRESSION "\\{\"bench\":\"frame\",\"part\":\"update\",\"frames\":[0-9]+.*\\{\"bench\":\"build\",\"screen\":\"Main_Screen\""
                      TIMEOUT 120)
+# ... and start-up: to the first splash frame, the game's own part, each device.
+add_test(NAME desktop_headless_bench_startup
+         COMMAND $<TARGET_FILE:zeffolo> --headless --seed 7 --bench 0.1
+                 --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench_startup/shots
+                 --assets ${PROJECT_SOURCE_DIR}/assets --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench_startup/data)
+set_tests_properties(desktop_headless_bench_startup PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     PASS_REGULAR_EXPRESSION "\\{\"bench\":\"startup\",\"first_frame_ms\":[0-9.]+,\"game_ms\":[-0-9.]+,\"devices_ms\":[0-9.]+.*\\{\"bench\":\"startup_device\",\"device\":\"renderer\".*\\{\"bench\":\"startup_step\",\"step\":\"launch\""
+                     TIMEOUT 60)
 
 # The demo of the README's play command: a new player's whole path, splash to
 # title to mode choice to free play and back, in the order the events say.
