@@ -2,7 +2,11 @@
 // it boots (shipped assets, the recording audio device, a fresh store).
 //
 // Goals (a frame lasts 16.7 ms at 60 fps):
-//   first build of a screen              <= 50 ms
+//   first build of a screen              <= 50 ms, both ways:
+//     BM_FirstBuild           cold, nothing decoded: the build reads its
+//                             pictures itself (several at once)
+//     BM_FirstBuildPreloaded  as the game does it: the worker decoded the
+//                             screen's pictures during the splash or fade
 //   busiest frame of play (update only)  <= 0.33 ms (2 % of a frame)
 // Read the median of each case against its goal.
 #include <benchmark/benchmark.h>
@@ -70,7 +74,7 @@ void startCold() {
 }
 
 // Building a screen the first time in the process: pictures, skeletons and
-// sounds read from the files.
+// sounds read from the files, none decoded ahead.
 void BM_FirstBuild(benchmark::State& state) {
   const auto screen = static_cast<Screen>(state.range(0));
   for (auto _ : state) {
