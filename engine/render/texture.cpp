@@ -15,6 +15,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/base/files.h"
 #include "engine/base/frame_hooks.h"
@@ -176,6 +177,12 @@ TexturePtr decodeFile(const std::string& path, const std::string& name) {
   return Texture::fromEncoded(bytes->data(), bytes->size(), name);
 }
 
+// A broken file leaves its error message in SDL's storage for the thread
+// that decoded it, which SDL frees only for threads of its own making.
+void releaseThreadErrors() {
+  SDL_TLSCleanup();
+}
+
 // One thread that decodes queued pictures in order. It is started by the
 // first preload and stopped (after the picture in hand) when the process ends.
 // A screen that asks for a picture still on its way takes it over (claim),
@@ -199,7 +206,11 @@ class PreloadWorker {
     {
       std::lock_guard<std::mutex> lock(mutex_);
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+      if (!thread_.joinable())
+        thread_ = std::thread([this] {
+          run();
+          releaseThreadErrors();
+        });
 #endif
       job.id = ++lastId_;
       // Results whose hand-back was dropped with an older cache go now.
@@ -345,6 +356,118 @@ class PreloadWorker {
   std::thread thread_;
 };
 
+// A screen's pictures read on a few short-lived threads while the screen is
+// built on the main thread. A picture the build asks for before a thread has
+// started it is read by the main thread at once; one a thread is reading is
+// waited for. Main thread only, apart from the threads' own reads.
+class ReadBatch {
+ public:
+  struct Read {
+    std::string name;
+    std::string path;
+    std::uintmax_t bytes = 0;
+    TexturePtr texture;
+    enum State { Waiting, Reading, Done } state = Waiting;  // under the batch's mutex
+    bool taken = false;  // main thread: handed to the cache during the build
+  };
+
+  static ReadBatch& shared() {
+    static ReadBatch batch;
+    return batch;
+  }
+
+  bool active() const { return !reads_.empty(); }
+
+  void start(std::vector<std::unique_ptr<Read>> reads) {
+    reads_ = std::move(reads);
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    // A few threads: the decoding is nearly all inflating, and a screen's
+    // pictures are a few dozen files of similar size.
+    constexpr std::size_t kMostThreads = 7;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min({kMostThreads, cores, reads_.size()});
+    for (std::size_t t = 0; t < helpers; ++t) {
+      threads_.emplace_back([this] {
+        readAll();
+        releaseThreadErrors();
+      });
+    }
+#endif
+  }
+
+  // The picture `name` of the batch, read (by a thread, or here); nothing
+  // when the batch does not hold it.
+  Read* take(const std::string& name) {
+    if (reads_.empty()) return nullptr;
+    auto it = std::find_if(reads_.begin(), reads_.end(),
+                           [&](const auto& r) { return r->name == name && !r->taken; });
+    if (it == reads_.end()) return nullptr;
+    Read& read = **it;
+    readOne(read, /*wait=*/true);
+    read.taken = true;
+    return &read;
+  }
+
+  // Reads what is left (here too), waits for the threads, and hands back
+  // the whole batch.
+  std::vector<std::unique_ptr<Read>> finish() {
+    readAll();
+    for (auto& thread : threads_) thread.join();
+    threads_.clear();
+    return std::exchange(reads_, {});
+  }
+
+  // At exit: what no thread has started is not read any more.
+  ~ReadBatch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (auto& read : reads_) {
+        if (read->state == Read::Waiting) read->state = Read::Done;
+      }
+    }
+    for (auto& thread : threads_) thread.join();
+  }
+
+ private:
+  // Any thread: reads `read` unless another has started it; `wait` then
+  // waits for that one.
+  void readOne(Read& read, bool wait) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (read.state != Read::Waiting) {
+        if (wait) done_.wait(lock, [&] { return read.state == Read::Done; });
+        return;
+      }
+      read.state = Read::Reading;
+    }
+    TexturePtr texture = decodeFile(read.path, read.name);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      read.texture = std::move(texture);
+      read.state = Read::Done;
+    }
+    done_.notify_all();
+  }
+
+  void readAll() {
+    for (auto& read : reads_) readOne(*read, /*wait=*/false);
+  }
+
+  std::vector<std::unique_ptr<Read>> reads_;  // set and cleared on the main thread only
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+};
+
+// A picture read from its file joins the cache; like a preloaded one, it is
+// kept past a sweep until the next preload, as the screen may show it later.
+void joinCache(const std::string& name, TexturePtr texture) {
+  if (!texture) return;
+  cacheMap().emplace(name, std::move(texture));
+  readFromFile().insert(name);
+  preloaded().insert(name);
+}
+
 }  // namespace
 
 TextureCache& TextureCache::shared() {
@@ -384,6 +507,14 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
     preloaded().erase(fileName);
     return it->second;
   }
+  if (auto read = ReadBatch::shared().take(fileName)) {
+    // Broken: read below like any other file, and reported.
+    if (read->texture) {
+      joinCache(fileName, read->texture);
+      preloaded().erase(fileName);
+      return read->texture;
+    }
+  }
 
   TexturePtr texture;
   if (inFlight().erase(fileName) != 0) {
@@ -419,11 +550,16 @@ void TextureCache::add(const std::string& key, TexturePtr texture) {
 
 TexturePtr TextureCache::find(const std::string& key) const {
   const auto& map = cacheMap();
+  if (map.count(key) == 0) {
+    if (auto read = ReadBatch::shared().take(key); read && read->texture)
+      joinCache(key, read->texture);
+  }
   auto it = map.find(key);
   return it == map.end() ? nullptr : it->second;
 }
 
 void TextureCache::removeAll() {
+  ReadBatch::shared().finish();
   cacheMap().clear();
   letGo().clear();
   readFromFile().clear();
@@ -434,15 +570,10 @@ void TextureCache::removeAll() {
 }
 
 void TextureCache::addImages(const std::vector<std::string>& fileNames) {
+  finishImages();
   initDecoders();
   auto& map = cacheMap();
-  struct Read {
-    std::string name;
-    std::string path;
-    std::uintmax_t bytes = 0;
-    TexturePtr texture;
-  };
-  std::vector<Read> reads;
+  std::vector<std::unique_ptr<ReadBatch::Read>> reads;
   std::unordered_set<std::string> listed;
   for (const auto& name : fileNames) {
     if (map.count(name) != 0 || !listed.insert(name).second) continue;
@@ -457,47 +588,34 @@ void TextureCache::addImages(const std::vector<std::string>& fileNames) {
     if (path.empty()) continue;
     std::error_code ec;
     const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
-    reads.push_back({name, std::move(path), ec ? 0 : bytes, nullptr});
+    auto read = std::make_unique<ReadBatch::Read>();
+    read->name = name;
+    read->path = std::move(path);
+    read->bytes = ec ? 0 : bytes;
+    reads.push_back(std::move(read));
   }
   if (reads.empty()) return;
   // The biggest first, so that no thread is left with a large one at the end.
   std::sort(reads.begin(), reads.end(),
-            [](const Read& a, const Read& b) { return a.bytes > b.bytes; });
+            [](const auto& a, const auto& b) { return a->bytes > b->bytes; });
+  ReadBatch::shared().start(std::move(reads));
+}
 
-  std::atomic<std::size_t> next{0};
-  auto readSome = [&] {
-    for (std::size_t i = next++; i < reads.size(); i = next++) {
-      reads[i].texture = decodeFile(reads[i].path, reads[i].name);
-    }
-  };
-  std::size_t helpers = 0;
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-  // A few threads besides this one: the decoding is nearly all inflating,
-  // and a screen's pictures are a few dozen files of similar size.
-  constexpr std::size_t kMostThreads = 8;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  helpers = std::min({kMostThreads, cores, reads.size()}) - 1;
-#endif
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(readSome);
-  readSome();
-  for (auto& thread : threads) thread.join();
-
-  for (auto& read : reads) {
-    // Broken: addImage reports it when it is asked for.
-    if (!read.texture) continue;
-    map.emplace(read.name, std::move(read.texture));
-    readFromFile().insert(read.name);
-    // Kept past a sweep until the next preload, like a preloaded picture:
-    // the screen may show some of them only later.
-    preloaded().insert(read.name);
+void TextureCache::finishImages() {
+  auto& batch = ReadBatch::shared();
+  if (!batch.active()) return;
+  for (auto& read : batch.finish()) {
+    if (read->taken) continue;  // asked for during the build: in the cache already
+    joinCache(read->name, std::move(read->texture));
   }
 }
 
 void TextureCache::preload(const std::vector<std::string>& fileNames,
                            std::function<void(std::function<void()>)> handBack) {
   if (!handBack) return;
+  // A screen's pictures still being read join the cache first, so that
+  // none of them is queued for the worker as well.
+  finishImages();
   // Pictures preloaded for a screen that was not taken fall back under the
   // usual sweep.
   const std::unordered_set<std::string> wanted(fileNames.begin(), fileNames.end());

@@ -92,14 +92,17 @@ class TextureCache {
   // the next preload names others.
   void preload(const std::vector<std::string>& fileNames,
                std::function<void(std::function<void()>)> handBack);
-  // Reads those of the named pictures the cache lacks, several at once on
-  // short-lived threads, and returns once they have joined it: for a screen
-  // about to be built, whose pictures the worker did not get to in time.
-  // The pictures are the same as addImage's, one by one. Pictures that are
-  // missing or broken, and those the worker is decoding already, are left
-  // to addImage. Like preloaded ones, they outlive the sweep until the next
-  // preload names others.
+  // Starts reading those of the named pictures the cache lacks, several at
+  // once on short-lived threads, for a screen about to be built (those the
+  // worker did not get to in time), and returns at once: the build goes on
+  // meanwhile, and addImage or find of one of them waits for that one only.
+  // finishImages (or the next addImages) waits for the rest and puts them in
+  // the cache. The pictures are the same as addImage's, one by one. Pictures
+  // that are missing or broken, and those the worker is decoding already,
+  // are left to addImage. Like preloaded ones, they outlive the sweep until
+  // the next preload names others. Main thread only.
   void addImages(const std::vector<std::string>& fileNames);
+  void finishImages();
   // Pictures handed to preload whose results have not joined the cache yet.
   std::size_t preloadsPending() const;
 };

@@ -28,10 +28,12 @@ void registerScreen(Screen screen, ScreenFactory factory) {
 std::shared_ptr<engine::Scene> makeScreen(Screen screen) {
   const ScreenFactory& factory = factories().at(static_cast<std::size_t>(screen));
   if (!factory) return nullptr;
-  // What the worker has not decoded by now is read here, several pictures
-  // at once, rather than one after another as the build asks for them.
-  engine::TextureCache::shared().addImages(picturesOf(screen));
+  // What the worker has not decoded by now is read on a few threads while
+  // the screen is built, rather than one after another as the build asks.
+  auto& pictures = engine::TextureCache::shared();
+  pictures.addImages(picturesOf(screen));
   auto scene = factory();
+  pictures.finishImages();
   // The next screens' pictures decode while this one fades in and plays;
   // this screen's own are named too, so that those it shows only later (a
   // burst's, an object's picture) are kept for it rather than swept.

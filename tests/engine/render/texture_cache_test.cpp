@@ -320,7 +320,8 @@ TEST_F(TextureCacheTest, PreloadsStartedBeforeRemoveAllAreDropped) {
 }
 
 // A screen about to be built reads the pictures the worker did not get to,
-// several at once: each is the picture addImage would have read, one by one,
+// several at once while it is built: each is the picture addImage would have
+// read, one by one, whether the build asks for it before it is read or after,
 // and one the worker still has queued is read once, not twice.
 TEST_F(TextureCacheTest, PicturesReadTogetherAreTheOnesReadOneByOne) {
   std::vector<std::string> names;
@@ -351,7 +352,13 @@ TEST_F(TextureCacheTest, PicturesReadTogetherAreTheOnesReadOneByOne) {
 
   cache.preload({names[3], names[4]}, postToDirector);
   cache.addImages(names);
-  EXPECT_EQ(cache.count(), names.size());
+  // Asked for during the build: the one asked for, whether a thread has
+  // read it yet or not.
+  TexturePtr shown = cache.addImage(names[0]);
+  EXPECT_EQ(shown->pixels(), oneByOne[0]);
+  ASSERT_NE(cache.find(names[12]), nullptr);
+  EXPECT_EQ(cache.find(names[12])->pixels(), oneByOne[12]);
+  cache.finishImages();
   for (std::size_t i = 0; i < names.size(); ++i) {
     TexturePtr texture = cache.find(names[i]);
     if (texture == nullptr) {
@@ -365,10 +372,12 @@ TEST_F(TextureCacheTest, PicturesReadTogetherAreTheOnesReadOneByOne) {
   }
   framesUntilPreloaded();
   EXPECT_EQ(cache.count(), names.size());
-  // Kept past the sweep like preloaded pictures, until a preload names others.
+  // Kept past the sweep like preloaded pictures, until a preload names
+  // others; the one the screen shows stays as long as it does.
   EXPECT_EQ(cache.removeUnused(), 0u);
   cache.preload({}, postToDirector);
-  EXPECT_EQ(cache.count(), 0u);
+  EXPECT_EQ(cache.count(), 1u);
+  EXPECT_EQ(cache.find(names[0]), shown);
 }
 
 TEST_F(TextureCacheTest, MissingAndBrokenPicturesReadTogetherAreLeftToAddImage) {
@@ -380,6 +389,7 @@ TEST_F(TextureCacheTest, MissingAndBrokenPicturesReadTogetherAreLeftToAddImage) 
   auto& cache = TextureCache::shared();
   LogCapture logs;
   cache.addImages({"fine.png", "broken.png", "gone.png", "fine.png"});
+  cache.finishImages();
   EXPECT_EQ(cache.count(), 1u);
   EXPECT_TRUE(logs.lines.empty());
   // Reported once each, when the screen asks for them, as always.
