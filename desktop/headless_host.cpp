@@ -113,7 +113,7 @@ int runHeadlessHost(const Options& options) {
           const auto t2 = FrameBench::Clock::now();
           const std::string after = runningScreenName();
           report.frame(FrameBench::ms(t0, t1), FrameBench::ms(t1, t2), 0.0,
-                       after != before ? after : std::string());
+                       after != before ? after : std::string(), renderer->drawCalls());
         }
         report.print(stdout);
       } else if (!options.memory.empty()) {

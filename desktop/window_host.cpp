@@ -212,7 +212,7 @@ int runWindowHost(const Options& options) {
         const auto t3 = FrameBench::Clock::now();
         const std::string after = runningScreenName();
         report.frame(FrameBench::ms(t0, t1), FrameBench::ms(t1, t2), FrameBench::ms(t2, t3),
-                     after != before ? after : std::string());
+                     after != before ? after : std::string(), renderer->drawCalls());
         if (FrameBench::ms(benchStart, t3) >= options.bench * 1000.0) running = false;
       }
     }
