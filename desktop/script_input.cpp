@@ -25,8 +25,8 @@ std::optional<ParsedScript> loadScript(const std::string& path) {
 }
 
 void scheduleScript(const ParsedScript& script, engine::InputSchedule& schedule,
-                    const std::function<void(std::size_t step)>& shoot) {
-  int nextFinger = 1;
+                    const std::function<void(std::size_t step)>& shoot, int firstFinger) {
+  int nextFinger = firstFinger;
   for (std::size_t i = 0; i < script.steps.size(); ++i) {
     const ScriptStep& s = script.steps[i];
     switch (s.kind) {

@@ -20,8 +20,9 @@ namespace zeffolo::desktop {
 std::optional<ParsedScript> loadScript(const std::string& path);
 
 // `shoot(i)` takes the shot of step i, before the frame that starts at its
-// time: what the frames so far left on screen.
+// time: what the frames so far left on screen. Gestures take finger ids
+// from `firstFinger` on, so a host can keep them apart from its own.
 void scheduleScript(const ParsedScript& script, engine::InputSchedule& schedule,
-                    const std::function<void(std::size_t step)>& shoot);
+                    const std::function<void(std::size_t step)>& shoot, int firstFinger = 1);
 
 }  // namespace zeffolo::desktop

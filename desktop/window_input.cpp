@@ -151,7 +151,7 @@ std::optional<engine::Vec2> WindowInput::toDesign(engine::Vec2 point, engine::Si
 WindowScript::WindowScript(const ParsedScript& script,
                            const std::function<void(std::size_t step)>& shoot)
     : schedule_(1.0 / 60.0, engine::InputSchedule::Clock::Varying) {
-  scheduleScript(script, schedule_, shoot);
+  scheduleScript(script, schedule_, shoot, kFirstFinger);
 }
 
 void WindowScript::beforeFrame() {

@@ -62,6 +62,10 @@ class WindowInput {
 // (the director's total time), however long the window's frames are.
 class WindowScript {
  public:
+  // The script's gestures are fingers from here on, apart from the mouse
+  // (0) and the touch screen's (counted from 1).
+  static constexpr int kFirstFinger = 1 << 20;
+
   // `shoot(i)` takes the shot of step i from the window's picture.
   WindowScript(const ParsedScript& script, const std::function<void(std::size_t step)>& shoot);
 

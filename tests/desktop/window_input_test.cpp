@@ -322,19 +322,16 @@ TEST_F(WindowInputTest, WindowEventsSayWhatTheAppShouldDo) {
   EXPECT_EQ(send(quit), WindowAction::Quit);
 }
 
-// What a script did to a fresh scene: every touch, Back and wheel turn the
-// layer saw, and every shot taken, each with its game time.
-struct Played {
-  std::vector<std::string> lines;
-  std::vector<double> frameStarts;  // of the frames in which a touch began
-};
-
+// What a script did to a fresh scene: every touch the layer saw (fingers
+// counted from the script's first), each Back and wheel turn, and every shot
+// taken, each with its game time.
 std::string describe(const Recorder& r, const std::vector<std::pair<std::size_t, double>>& shots) {
   std::string out;
   char buf[128];
   for (const auto& s : r.seen) {
-    std::snprintf(buf, sizeof buf, "%c %d %.2f %.2f at %.4f\n", s.phase, s.id,
-                  static_cast<double>(s.at.x), static_cast<double>(s.at.y), s.time);
+    std::snprintf(buf, sizeof buf, "%c %d %.2f %.2f at %.4f\n", s.phase,
+                  s.id - WindowScript::kFirstFinger, static_cast<double>(s.at.x),
+                  static_cast<double>(s.at.y), s.time);
     out += buf;
   }
   for (double t : r.backTimes) {
@@ -373,8 +370,10 @@ class WindowScriptTest : public testing_support::EngineHarness {
     auto layer = freshScene();
     std::vector<std::pair<std::size_t, double>> shots;
     engine::HeadlessLoop loop(kFrame);
-    scheduleScript(script, loop.schedule(),
-                   [&](std::size_t i) { shots.emplace_back(i, director().totalTime()); });
+    scheduleScript(
+        script, loop.schedule(),
+        [&](std::size_t i) { shots.emplace_back(i, director().totalTime()); },
+        WindowScript::kFirstFinger);
     loop.advanceFrames(static_cast<std::uint64_t>(frames));
     return describe(*layer, shots);
   }
@@ -416,9 +415,9 @@ TEST_F(WindowScriptTest, OnTheFixedClockTheWindowPlaysAScriptAsTheSameInputAsHea
   const std::string window = playInWindow(script, 60, {kFrame});
   EXPECT_EQ(window, headless);
   // Both really played it: every touch, the Back, the wheel and the shot.
-  EXPECT_NE(headless.find("b 1 515.00 132.00 at 0.1"), std::string::npos) << headless;
-  EXPECT_NE(headless.find("e 2 480.00 373.00"), std::string::npos) << headless;
-  EXPECT_NE(headless.find("e 4 1024.00 0.00"), std::string::npos) << headless;
+  EXPECT_NE(headless.find("b 0 515.00 132.00 at 0.1"), std::string::npos) << headless;
+  EXPECT_NE(headless.find("e 1 480.00 373.00"), std::string::npos) << headless;
+  EXPECT_NE(headless.find("e 3 1024.00 0.00"), std::string::npos) << headless;
   EXPECT_NE(headless.find("back at 0.3"), std::string::npos) << headless;
   EXPECT_NE(headless.find("wheel 512.00 384.00 -3.0"), std::string::npos) << headless;
   EXPECT_NE(headless.find("shot 5 at 0.4"), std::string::npos) << headless;
