@@ -179,7 +179,7 @@ TexturePtr decodeFile(const std::string& path, const std::string& name) {
 
 // A broken file leaves its error message in SDL's storage for the thread
 // that decoded it, which SDL frees only for threads of its own making.
-void releaseThreadErrors() {
+[[maybe_unused]] void releaseThreadErrors() {
   SDL_TLSCleanup();
 }
 
