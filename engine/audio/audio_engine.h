@@ -64,6 +64,8 @@ class AudioEngine {
   // recorded or played, and a play gives the same result whether or not the
   // worker got there first. By default nothing.
   virtual void prepareEffects(const std::vector<std::string>& files) { (void)files; }
+  // Returns once what was handed to prepareEffects so far is ready: for tests.
+  virtual void waitForPreparedEffects() {}
 
   // --- background music: one track at a time ---
   // Stops the current track and starts `file` (loop: again and again until

@@ -69,9 +69,9 @@ class RecordingAudio : public AudioEngine {
   // Reads the lengths of these files on a worker thread; a play that comes
   // first reads its file itself, as without it. Not recorded as a call.
   void prepareEffects(const std::vector<std::string>& files) override;
-  // Returns once every file handed to prepareEffects so far (by any device)
-  // has been read: for tests.
-  static void waitForPreparedEffects();
+  // Returns once every file handed to prepareEffects so far (by any
+  // recording device) has been read: for tests.
+  void waitForPreparedEffects() override;
 
   void playBackgroundMusic(const std::string& file, bool loop) override;
   void stopBackgroundMusic() override;

@@ -342,7 +342,7 @@ TEST_F(RecordingAudioTest, DecodesEachFileOnce) {
 TEST_F(RecordingAudioTest, APreparedSoundsLengthIsKnownBeforeItsFirstPlay) {
   assets.addWav("ahead.wav", 0.75);
   device.prepareEffects({"ahead.wav"});
-  RecordingAudio::waitForPreparedEffects();
+  device.waitForPreparedEffects();
   // Nothing prepared is a call: what the game played is all a test reads.
   EXPECT_THAT(device.calls(), IsEmpty());
   // The file is not read again at its first play: it could be gone by now.
@@ -360,7 +360,7 @@ TEST_F(RecordingAudioTest, APreparedSoundLastsAsLongAsOneReadAtItsPlay) {
   RecordingAudio prepared([this] { return clock.now(); });
   std::vector<std::string> names(std::begin(files), std::end(files));
   prepared.prepareEffects(names);
-  RecordingAudio::waitForPreparedEffects();
+  prepared.waitForPreparedEffects();
   for (const char* file : files) {
     SCOPED_TRACE(file);
     auto readAtPlay = device.lengthOf(file);
@@ -382,7 +382,7 @@ TEST_F(RecordingAudioTest, APreparedFileThatCannotPlayStillSaysSoAtItsPlay) {
   {
     RecordingAudio([this] { return clock.now(); }).prepareEffects(names);
   }
-  RecordingAudio::waitForPreparedEffects();
+  device.waitForPreparedEffects();
   for (const auto& bad : audio_test::badFiles()) {
     audio_test::LogCapture log;
     EXPECT_EQ(device.playEffect(bad.name), 0u) << bad.label;
