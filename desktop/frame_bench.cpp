@@ -43,13 +43,18 @@ std::string runningScreenName() {
   return nameOf(running);
 }
 
-void FrameBench::frame(double updateMs, double drawMs, double presentMs, const std::string& built) {
+void FrameBench::frame(double updateMs, double drawMs, double presentMs, const std::string& built,
+                       int drawCalls) {
   if (!built.empty()) {
     builds_.push_back(Build{built, updateMs});
     return;
   }
+  std::string screen = runningScreenName();
+  const auto known = std::find(screens_.begin(), screens_.end(), screen);
+  screenOf_.push_back(static_cast<std::size_t>(known - screens_.begin()));
+  if (known == screens_.end()) screens_.push_back(screen);
   if (busiest_.size() < kBusiestListed || updateMs > busiest_.back().ms) {
-    Busy b{updateMs, engine::Director::shared().totalTime(), runningScreenName()};
+    Busy b{updateMs, engine::Director::shared().totalTime(), std::move(screen)};
     busiest_.insert(std::upper_bound(busiest_.begin(), busiest_.end(), b,
                                      [](const Busy& x, const Busy& y) { return x.ms > y.ms; }),
                     std::move(b));
@@ -58,6 +63,7 @@ void FrameBench::frame(double updateMs, double drawMs, double presentMs, const s
   update_.push_back(updateMs);
   draw_.push_back(drawMs);
   present_.push_back(presentMs);
+  calls_.push_back(drawCalls);
 }
 
 void FrameBench::print(std::FILE* out, double budgetMs) const {
@@ -67,14 +73,43 @@ void FrameBench::print(std::FILE* out, double budgetMs) const {
   }
   std::fprintf(out, "\nframes of play: %zu, late (over %.1f ms): %d\n", update_.size(), budgetMs,
                late);
-  std::fprintf(out, "%-10s %10s %10s %10s   (ms)\n", "part", "p50", "p99", "max");
+  std::fprintf(out, "%-12s %10s %10s %10s   (ms)\n", "part", "p50", "p99", "max");
+  // Drawing's own budget is for the two together.
+  std::vector<double> shown(draw_.size());
+  for (std::size_t i = 0; i < draw_.size(); ++i) shown[i] = draw_[i] + present_[i];
   const struct {
     const char* name;
     const std::vector<double>* values;
-  } parts[] = {{"update", &update_}, {"draw", &draw_}, {"present", &present_}};
+  } parts[] = {
+      {"update", &update_}, {"draw", &draw_}, {"present", &present_}, {"draw+present", &shown}};
   for (const auto& p : parts) {
     const Spread s = spreadOf(*p.values);
-    std::fprintf(out, "%-10s %10.3f %10.3f %10.3f\n", p.name, s.p50, s.p99, s.max);
+    std::fprintf(out, "%-12s %10.3f %10.3f %10.3f\n", p.name, s.p50, s.p99, s.max);
+  }
+  // The same for each screen's own frames.
+  struct Parts {
+    std::vector<double> update, draw, present, shown, calls;
+    int late = 0;
+  };
+  std::vector<Parts> byScreen(screens_.size());
+  for (std::size_t i = 0; i < update_.size(); ++i) {
+    Parts& p = byScreen[screenOf_[i]];
+    p.update.push_back(update_[i]);
+    p.draw.push_back(draw_[i]);
+    p.present.push_back(present_[i]);
+    p.shown.push_back(shown[i]);
+    p.calls.push_back(calls_[i]);
+    if (update_[i] + draw_[i] + present_[i] > budgetMs) ++p.late;
+  }
+  std::fprintf(out, "by screen: %-12s %6s %5s %15s %15s %15s %15s   (p50/p99 ms)\n", "", "frames",
+               "late", "update", "draw", "present", "draw+present");
+  for (std::size_t k = 0; k < screens_.size(); ++k) {
+    const Parts& p = byScreen[k];
+    const Spread u = spreadOf(p.update), d = spreadOf(p.draw), pr = spreadOf(p.present),
+                 sh = spreadOf(p.shown);
+    std::fprintf(out, "  %-20s %6zu %5d %7.3f/%7.3f %7.3f/%7.3f %7.3f/%7.3f %7.3f/%7.3f %6.0f\n",
+                 screens_[k].empty() ? "-" : screens_[k].c_str(), p.update.size(), p.late, u.p50,
+                 u.p99, d.p50, d.p99, pr.p50, pr.p99, sh.p50, sh.p99, spreadOf(p.calls).p50);
   }
   std::fprintf(out, "screen builds:\n");
   for (const auto& b : builds_) std::fprintf(out, "  %-20s %10.3f ms\n", b.screen.c_str(), b.ms);
@@ -91,6 +126,21 @@ void FrameBench::print(std::FILE* out, double budgetMs) const {
   }
   std::fprintf(out, "{\"bench\":\"late\",\"frames\":%zu,\"late\":%d,\"budget_ms\":%.3f}\n",
                update_.size(), late, budgetMs);
+  for (std::size_t k = 0; k < screens_.size(); ++k) {
+    const Parts& p = byScreen[k];
+    const Spread u = spreadOf(p.update), d = spreadOf(p.draw), pr = spreadOf(p.present),
+                 sh = spreadOf(p.shown);
+    std::fprintf(out,
+                 "{\"bench\":\"screen\",\"screen\":\"%s\",\"frames\":%zu,\"late\":%d,"
+                 "\"update_p50_ms\":%.4f,\"update_p99_ms\":%.4f,\"update_max_ms\":%.4f,"
+                 "\"draw_p50_ms\":%.4f,\"draw_p99_ms\":%.4f,\"draw_max_ms\":%.4f,"
+                 "\"present_p50_ms\":%.4f,\"present_p99_ms\":%.4f,\"present_max_ms\":%.4f,"
+                 "\"shown_p50_ms\":%.4f,\"shown_p99_ms\":%.4f,\"shown_max_ms\":%.4f,"
+                 "\"draw_calls_p50\":%.0f,\"draw_calls_max\":%.0f}\n",
+                 screens_[k].c_str(), p.update.size(), p.late, u.p50, u.p99, u.max, d.p50, d.p99,
+                 d.max, pr.p50, pr.p99, pr.max, sh.p50, sh.p99, sh.max, spreadOf(p.calls).p50,
+                 spreadOf(p.calls).max);
+  }
   for (const auto& b : busiest_) {
     std::fprintf(out, "{\"bench\":\"busiest\",\"screen\":\"%s\",\"at_s\":%.4f,\"ms\":%.4f}\n",
                  b.screen.c_str(), b.atSeconds, b.ms);

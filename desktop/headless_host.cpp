@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <utility>
 
 #include "desktop/frame_bench.h"
 #include "desktop/hosts.h"
 #include "desktop/script.h"
+#include "desktop/script_input.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/render/sdl_renderer.h"
@@ -21,7 +22,6 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/headless_loop.h"
-#include "game/app/parent_keys.h"
 
 namespace zeffolo::desktop {
 
@@ -49,17 +49,9 @@ int runHeadlessHost(const Options& options) {
 
   ParsedScript script;
   if (!options.script.empty()) {
-    std::ifstream in(options.script);
-    if (!in) {
-      std::fprintf(stderr, "zeffolo: cannot read the script \"%s\"\n", options.script.c_str());
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    script = parseScript(text.str());
-    for (const auto& e : script.errors)
-      std::fprintf(stderr, "zeffolo: %s: %s\n", options.script.c_str(), e.c_str());
-    if (!script.errors.empty()) return 2;
+    auto loaded = loadScript(options.script);
+    if (!loaded) return 2;
+    script = std::move(*loaded);
   }
   const bool bench = options.bench >= 0.0;
   const double seconds = options.seconds >= 0.0 ? options.seconds
@@ -101,44 +93,11 @@ int runHeadlessHost(const Options& options) {
         const std::string path = (fs::path(shotsDir) / file).string();
         if (!renderer->readPixels().savePng(path)) shotStatus = 1;
       };
-      // Each gesture is a finger of its own, so overlapping ones stay apart.
-      int nextFinger = 1;
       std::vector<bool> shot(script.steps.size(), false);
-      for (std::size_t i = 0; i < script.steps.size(); ++i) {
-        const ScriptStep& s = script.steps[i];
-        switch (s.kind) {
-          case ScriptStep::Kind::Tap:
-            loop.tapAt(s.at, s.from, nextFinger++);
-            break;
-          case ScriptStep::Kind::Drag:
-            loop.dragAt(s.at, s.from, s.to, s.duration, nextFinger++);
-            break;
-          case ScriptStep::Kind::Back:
-            loop.backAt(s.at);
-            break;
-          case ScriptStep::Kind::Key:
-            // As the window host does: between frames, on the main thread.
-            if (s.key == "v") {
-              loop.callAt(s.at, [] { zeffolo::toggleVoiceLanguage(); });
-            } else {
-              loop.callAt(s.at, [] { zeffolo::openLanguagePopupOnMainScreen(); });
-            }
-            break;
-          case ScriptStep::Kind::Wheel:
-            loop.callAt(s.at, [&director, at = s.from, n = s.notches] {
-              director.queueMouseScroll(director.designToWindow(at), engine::Vec2(0.0f, n));
-            });
-            break;
-          case ScriptStep::Kind::Shot:
-            // Taken before the frame that starts at its time: what the
-            // frames so far left on screen.
-            loop.callAt(s.at, [&shoot, &shot, i, file = s.file] {
-              shot[i] = true;
-              shoot(file);
-            });
-            break;
-        }
-      }
+      scheduleScript(script, loop.schedule(), [&shoot, &shot, &script](std::size_t i) {
+        shot[i] = true;
+        shoot(script.steps[i].file);
+      });
       if (bench) {
         // Frame by frame, each one drawn, as a display would.
         FrameBench report;
@@ -154,7 +113,7 @@ int runHeadlessHost(const Options& options) {
           const auto t2 = FrameBench::Clock::now();
           const std::string after = runningScreenName();
           report.frame(FrameBench::ms(t0, t1), FrameBench::ms(t1, t2), 0.0,
-                       after != before ? after : std::string());
+                       after != before ? after : std::string(), renderer->drawCalls());
         }
         report.print(stdout);
       } else if (!options.memory.empty()) {

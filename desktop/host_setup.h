@@ -29,9 +29,9 @@ struct Options {
   bool fullscreen = false;  // window: start on the desktop's full screen
   bool verbose = false;     // log every bridge call and cache hit too
   std::optional<std::uint32_t> seed;
-  std::string script;     // headless input script
+  std::string script;     // input script (both hosts)
   double seconds = -1.0;  // headless run length; < 0: until the script's end + 1 s
-  std::string shots;      // folder for screenshots
+  std::string shots;      // folder for the script's screenshots
   std::string events;     // JSON-lines file of events
   std::string assets;     // assets folder (the one holding game/)
   std::string data;       // writable folder for settings and saved pictures

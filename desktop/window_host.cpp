@@ -2,16 +2,22 @@
 // resizable; the design area keeps its 4:3 shape in it, with sky-blue bars
 // where the window is wider or taller, so balloons stay round. Mouse and
 // touch screen become touches; Escape, Backspace and the Android back key
-// are the Back key; F11 switches the full screen on and off.
+// are the Back key; F11 switches the full screen on and off. With --script
+// the same steps as headless play in the window at their moments of game
+// time, so --bench can measure a scripted stretch of play on a display.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "desktop/frame_bench.h"
 #include "desktop/hosts.h"
+#include "desktop/script_input.h"
 #include "desktop/window_input.h"
 #include "engine/audio/audio_device.h"
 #include "engine/base/fit.h"
@@ -23,6 +29,8 @@
 #include "game/app/parent_keys.h"
 
 namespace zeffolo::desktop {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -66,6 +74,19 @@ void toggleFullscreen(SDL_Window* window) {
 }  // namespace
 
 int runWindowHost(const Options& options) {
+  ParsedScript script;
+  if (!options.script.empty()) {
+    auto loaded = loadScript(options.script);
+    if (!loaded) return 2;
+    script = std::move(*loaded);
+  }
+  const std::string shotsDir = options.shots.empty() ? std::string("shots") : options.shots;
+  if (std::any_of(script.steps.begin(), script.steps.end(),
+                  [](const ScriptStep& s) { return s.kind == ScriptStep::Kind::Shot; })) {
+    std::error_code ec;
+    fs::create_directories(shotsDir, ec);
+  }
+
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "zeffolo: cannot open a window (%s); try --headless\n", SDL_GetError());
     return 1;
@@ -107,6 +128,16 @@ int runWindowHost(const Options& options) {
     bool running = true;
     bool background = false;
     WindowInput input;
+    // A shot is drawn from the game as the frames so far left it, read back
+    // from the window's renderer and not shown; the frame after it draws
+    // the window's picture afresh.
+    int shotStatus = 0;
+    WindowScript played(script, [&](std::size_t i) {
+      renderer->beginFrame(kBarColour);
+      director.drawScene(*renderer);
+      const std::string path = (fs::path(shotsDir) / script.steps[i].file).string();
+      if (!renderer->readPixels().savePng(path)) shotStatus = 1;
+    });
     Uint64 last = SDL_GetPerformanceCounter();
     const bool bench = options.bench >= 0.0;
     FrameBench report;
@@ -167,6 +198,7 @@ int runWindowHost(const Options& options) {
       last = now;
       const std::string before = bench ? runningScreenName() : std::string();
       const auto t0 = FrameBench::Clock::now();
+      played.beforeFrame();
       director.tick(dt);
       // The player said Yes to "Leave Zeffolo?": the store's writer is
       // stopped, and so waited for, on the way out.
@@ -180,12 +212,12 @@ int runWindowHost(const Options& options) {
         const auto t3 = FrameBench::Clock::now();
         const std::string after = runningScreenName();
         report.frame(FrameBench::ms(t0, t1), FrameBench::ms(t1, t2), FrameBench::ms(t2, t3),
-                     after != before ? after : std::string());
+                     after != before ? after : std::string(), renderer->drawCalls());
         if (FrameBench::ms(benchStart, t3) >= options.bench * 1000.0) running = false;
       }
     }
     if (bench) report.print(stdout);
-    return 0;
+    return shotStatus;
   });
   engine::setMessageBoxPresenter(nullptr);
   renderer.reset();

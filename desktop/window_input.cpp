@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/script_input.h"
 #include "engine/base/fit.h"
 #include "engine/scene/director.h"
 #include "game/overlays/grown_up_gate.h"
@@ -143,6 +144,18 @@ std::optional<engine::Vec2> WindowInput::toDesign(engine::Vec2 point, engine::Si
   const engine::Rect picture = pictureIn(window);
   if (clampToPicture) point = clampTo(picture, point);
   return engine::pointInDesign(picture, engine::Director::shared().designSize(), point);
+}
+
+// Drags count their moves in frames of 1/60 s, as a display at 60 Hz shows
+// them.
+WindowScript::WindowScript(const ParsedScript& script,
+                           const std::function<void(std::size_t step)>& shoot)
+    : schedule_(1.0 / 60.0, engine::InputSchedule::Clock::Varying) {
+  scheduleScript(script, schedule_, shoot, kFirstFinger);
+}
+
+void WindowScript::beforeFrame() {
+  schedule_.runDue(engine::Director::shared().totalTime());
 }
 
 }  // namespace zeffolo::desktop

@@ -11,10 +11,14 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 
+#include "desktop/script.h"
 #include "engine/base/geometry.h"
+#include "engine/scene/input_schedule.h"
 
 namespace zeffolo::desktop {
 
@@ -50,6 +54,27 @@ class WindowInput {
   bool mouseDown_ = false;
   std::map<SDL_FingerID, int> fingers_;
   int nextFinger_ = 1;
+};
+
+// A script played in the window (--script): the same steps as headless,
+// turned into the same touches, keys and wheel turns, each queued just
+// before the first frame that starts at or after its moment of game time
+// (the director's total time), however long the window's frames are.
+class WindowScript {
+ public:
+  // The script's gestures are fingers from here on, apart from the mouse
+  // (0) and the touch screen's (counted from 1).
+  static constexpr int kFirstFinger = 1 << 20;
+
+  // `shoot(i)` takes the shot of step i from the window's picture.
+  WindowScript(const ParsedScript& script, const std::function<void(std::size_t step)>& shoot);
+
+  // Before each frame's tick.
+  void beforeFrame();
+  std::size_t pendingCount() const { return schedule_.pendingCount(); }
+
+ private:
+  engine::InputSchedule schedule_;
 };
 
 }  // namespace zeffolo::desktop

@@ -114,6 +114,51 @@ void subdivide(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, in
   subdivide(a, mbc, c, depth - 1, out);
 }
 
+// True when no pixel centre can lie inside a triangle of `v`: they all
+// lie on one line across or down (no area), or the box around them misses
+// `target` (edges touching it cover no centre inside).
+bool coversNoPixel(const SDL_Vertex* v, int count, const Rect& target) {
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (int i = 1; i < count; ++i) {
+    x0 = std::min(x0, v[i].position.x);
+    x1 = std::max(x1, v[i].position.x);
+    y0 = std::min(y0, v[i].position.y);
+    y1 = std::max(y1, v[i].position.y);
+  }
+  return !(x1 > x0 && y1 > y0) || x1 <= target.minX() || x0 >= target.maxX() ||
+         y1 <= target.minY() || y0 >= target.maxY();
+}
+
+// True when the triangles of `v` (three corners each, `indices` or in turn)
+// cover the whole of a w x h rectangle from the origin: two of them with
+// their corners on the rectangle's corners, the halves on either side of one
+// diagonal.
+bool coversWholly(const SDL_Vertex* v, int count, const int* indices, int indexCount, float w,
+                  float h) {
+  constexpr float kHair = 1e-3f;
+  auto corner = [&](const SDL_Vertex& p) {
+    const bool left = std::abs(p.position.x) < kHair, right = std::abs(p.position.x - w) < kHair;
+    const bool top = std::abs(p.position.y) < kHair, bottom = std::abs(p.position.y - h) < kHair;
+    if (!(left || right) || !(top || bottom)) return -1;
+    return (right ? 1 : 0) + (bottom ? 2 : 0);
+  };
+  const int corners = indices ? indexCount : count;
+  int missing = 0;  // bit c: a triangle on every corner but c was seen
+  for (int i = 0; i + 2 < corners; i += 3) {
+    int seen = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int at = indices ? indices[i + k] : i + k;
+      if (at < 0 || at >= count) return false;
+      const int c = corner(v[at]);
+      if (c < 0) return false;
+      seen |= 1 << c;
+    }
+    for (int c = 0; c < 4; ++c)
+      if (seen == (0xF & ~(1 << c))) missing |= 1 << c;
+  }
+  return (missing & 0x9) == 0x9 || (missing & 0x6) == 0x6;  // opposite corners: 0 and 3, 1 and 2
+}
+
 // True when a triangle has an edge along one screen axis whose picture runs
 // along the other axis: the picture is drawn turned a quarter (or three).
 bool hasQuarterTurnedMapping(const std::vector<SDL_Vertex>& triangles) {
@@ -137,6 +182,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size desi
       surface_(surface),
       designSize_(designSize),
       alive_(std::make_shared<int>(0)) {
+  SDL_RendererInfo info;
+  software_ = surface != nullptr || (SDL_GetRendererInfo(renderer, &info) == 0 &&
+                                     (info.flags & SDL_RENDERER_SOFTWARE) != 0);
   updateOutputSize();
 }
 
@@ -202,16 +250,18 @@ void SdlRenderer::updateOutputSize() {
     outH_ = surface_ ? surface_->h : 0;
   }
   area_ = Rect(0.0f, 0.0f, static_cast<float>(outW_), static_cast<float>(outH_));
+  clipPixels_ = area_;
 }
 
 void SdlRenderer::beginFrame(Color4B clear) {
   updateOutputSize();
+  drawCalls_ = 0;
   clips_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderClear(renderer_);
+  // Done by the first draw that does not cover everything, or at the end.
+  clear_ = clear;
+  clearPending_ = true;
   if (!keepShape_) return;
   // Whole pixels, so that the bars on either side differ by one at most.
   const Rect fit = fitKeepingShape(area_.size, designSize_);
@@ -222,9 +272,20 @@ void SdlRenderer::beginFrame(Color4B clear) {
   area_ = Rect(static_cast<float>(pixels.x), static_cast<float>(pixels.y),
                static_cast<float>(pixels.w), static_cast<float>(pixels.h));
   SDL_RenderSetViewport(renderer_, &pixels);
+  clipPixels_ = Rect(0.0f, 0.0f, area_.size.width, area_.size.height);
+}
+
+void SdlRenderer::clearIfPending() const {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  // A clear fills the whole output, whatever the viewport and the clip.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+  SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::endFrame() {
+  clearIfPending();
   if (surface_ == nullptr) {
     SDL_RenderPresent(renderer_);
   } else {
@@ -234,6 +295,7 @@ void SdlRenderer::endFrame() {
 
 Image SdlRenderer::readPixels() const {
   Image image;
+  clearIfPending();
   SDL_RenderFlush(renderer_);
   image.width = outW_;
   image.height = outH_;
@@ -287,16 +349,15 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
   if (std::all_of(vertices, vertices + vertexCount, [](const Vertex& v) { return v.color.a == 0; }))
     return;
   SDL_Texture* sdlTexture = nullptr;
+  bool solid = false;
   if (texture != nullptr) {
     sdlTexture = textureFor(*texture);
     if (sdlTexture == nullptr) return;
     const auto* data = static_cast<const detail::SdlTextureData*>(texture->backendData(this));
-    const bool solid = blend == BlendMode::Alpha && data->opaque &&
-                       std::all_of(vertices, vertices + vertexCount,
-                                   [](const Vertex& v) { return v.color.a == 255; });
+    solid = blend == BlendMode::Alpha && data->opaque &&
+            std::all_of(vertices, vertices + vertexCount,
+                        [](const Vertex& v) { return v.color.a == 255; });
     SDL_SetTextureBlendMode(sdlTexture, solid ? SDL_BLENDMODE_NONE : detail::toSdl(blend));
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, detail::toSdl(blend));
   }
 
   const float sx = designSize_.width > 0.0f ? area_.size.width / designSize_.width : 1.0f;
@@ -310,6 +371,24 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
     out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
   }
+  if (detail::coversNoPixel(out, vertexCount, clipPixels_)) return;
+  if (clearPending_) {
+    // Opaque over the whole output, no bar and no clip left showing: the
+    // clear would be painted over pixel for pixel.
+    const bool wholeOutput = clips_.empty() && area_.minX() == 0.0f && area_.minY() == 0.0f &&
+                             area_.size.width == static_cast<float>(outW_) &&
+                             area_.size.height == static_cast<float>(outH_);
+    if (solid && wholeOutput &&
+        detail::coversWholly(out, vertexCount, indices, indexCount, area_.size.width,
+                             area_.size.height)) {
+      clearPending_ = false;
+    } else {
+      clearIfPending();
+    }
+  }
+  // After the clear, which sets its own.
+  if (sdlTexture == nullptr) SDL_SetRenderDrawBlendMode(renderer_, detail::toSdl(blend));
+  ++drawCalls_;
   if (isSoftware()) {
     // Eight halvings take a 4096-pixel triangle below the limit.
     constexpr int kMaxDepth = 8;
@@ -328,6 +407,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     // by exactly 90 or 270 degrees wrongly (shards). One triangle per call
     // never pairs up; only such turned pictures pay for the extra calls.
     if (sdlTexture != nullptr && detail::hasQuarterTurnedMapping(split_)) {
+      drawCalls_ += static_cast<int>(split_.size() / 3) - 1;
       for (std::size_t i = 0; i + 2 < split_.size(); i += 3) {
         SDL_RenderGeometry(renderer_, sdlTexture, split_.data() + i, 3, nullptr, 0);
       }
@@ -351,7 +431,9 @@ void SdlRenderer::popClip() {
 }
 
 void SdlRenderer::applyClip() {
+  const Rect whole(0.0f, 0.0f, area_.size.width, area_.size.height);
   if (clips_.empty()) {
+    clipPixels_ = whole;
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
   }
@@ -365,6 +447,9 @@ void SdlRenderer::applyClip() {
   const int y1 = static_cast<int>(std::lround((designSize_.height - r.minY()) * sy));
   SDL_Rect pixels{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   SDL_RenderSetClipRect(renderer_, &pixels);
+  clipPixels_ =
+      whole.intersection(Rect(static_cast<float>(pixels.x), static_cast<float>(pixels.y),
+                              static_cast<float>(pixels.w), static_cast<float>(pixels.h)));
 }
 
 }  // namespace engine

@@ -46,15 +46,22 @@ class SdlRenderer final : public Renderer {
   // Output size in pixels (a window's can change between frames).
   int pixelWidth() const;
   int pixelHeight() const;
-  bool isSoftware() const { return surface_ != nullptr; }
+  // SDL's software rasteriser draws (off-screen, or a window without GL).
+  bool isSoftware() const { return software_; }
   std::string driverName() const;
 
-  // Clears to `clear` and forgets any clip left over.
+  // Clears to `clear` and forgets any clip left over. The clear is left out
+  // when the frame's first draw covers the whole output with opaque pixels
+  // (a full-screen sky): the picture is the same, one fill less.
   void beginFrame(Color4B clear);
   // Shows the frame in the window; nothing for an off-screen picture.
   void endFrame();
   // What has been drawn so far.
   Image readPixels() const;
+  // Batches of triangles handed to SDL since beginFrame. A draw that can
+  // change no pixel (squashed flat, as a popped balloon at scale 0, or wholly
+  // outside the picture or the clip) is not handed over at all.
+  int drawCalls() const { return drawCalls_; }
 
   void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
                      const int* indices, int indexCount, BlendMode blend) override;
@@ -66,14 +73,20 @@ class SdlRenderer final : public Renderer {
   SDL_Texture* textureFor(const Texture& texture);
   void applyClip();
   void updateOutputSize();
+  void clearIfPending() const;
 
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;  // owned; only for the software renderer
+  bool software_ = false;
+  Color4B clear_;
+  mutable bool clearPending_ = false;
   Size designSize_;
   int outW_ = 0;
   int outH_ = 0;
   bool keepShape_ = false;
-  Rect area_;                // the design area in the output, whole pixels
+  Rect area_;        // the design area in the output, whole pixels
+  Rect clipPixels_;  // what may be drawn, in the design area's pixels
+  int drawCalls_ = 0;
   std::vector<Rect> clips_;  // intersected, design space
   // Uploaded textures check this before destroying their SDL_Texture, which
   // SDL frees by itself together with the renderer.

@@ -2,16 +2,16 @@
 // host's script mode and the game tests drive the game through it. Loop
 // time starts at 0 when the loop is made; input scheduled for a moment is
 // queued before the first frame that starts at or after it and so reaches
-// the layers at the start of that frame.
+// the layers at the start of that frame (InputSchedule on a fixed clock).
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <queue>
-#include <vector>
+#include <utility>
 
 #include "engine/base/geometry.h"
 #include "engine/input/touch.h"
+#include "engine/scene/input_schedule.h"
 
 namespace engine {
 
@@ -37,15 +37,14 @@ class HeadlessLoop {
   void queueTouchEndedPixels(int id, Vec2 pixels);
   void queueBack();
 
-  // --- Input at a moment of loop time (seconds) ---
-  // Down at `at`, up one frame later, at the same point.
-  void tapAt(double at, Vec2 design, int id = 0);
-  // Down at `from` at time `at`, a move every frame along the straight line,
-  // up at `to` when `duration` seconds have passed.
-  void dragAt(double at, Vec2 from, Vec2 to, double duration, int id = 0);
-  void backAt(double at);
-  // Any other work at a moment (a screenshot, a check).
-  void callAt(double at, std::function<void()> fn);
+  // --- Input at a moment of loop time (seconds); see InputSchedule ---
+  void tapAt(double at, Vec2 design, int id = 0) { schedule_.tapAt(at, design, id); }
+  void dragAt(double at, Vec2 from, Vec2 to, double duration, int id = 0) {
+    schedule_.dragAt(at, from, to, duration, id);
+  }
+  void backAt(double at) { schedule_.backAt(at); }
+  void callAt(double at, std::function<void()> fn) { schedule_.callAt(at, std::move(fn)); }
+  InputSchedule& schedule() { return schedule_; }
 
   // Runs whole frames until `seconds` more of loop time have passed
   // (rounded to the nearest frame), or until the game asked to end.
@@ -53,35 +52,17 @@ class HeadlessLoop {
   void advanceFrames(std::uint64_t n);
 
   // Work waiting for a later frame (a drag in progress is one entry).
-  std::size_t pendingCount() const { return pending_.size(); }
+  std::size_t pendingCount() const { return schedule_.pendingCount(); }
   // Entries looked at since the loop was made: a frame looks only at what is
   // due, plus one glance at the next entry, however much is waiting.
-  std::uint64_t entriesLookedAt() const { return lookedAt_; }
+  std::uint64_t entriesLookedAt() const { return schedule_.entriesLookedAt(); }
 
  private:
-  struct Pending {
-    std::uint64_t frame;  // queued just before this frame runs
-    std::uint64_t order;  // within a frame, the order it was asked for
-    std::function<void()> fn;
-  };
-  struct Later {
-    bool operator()(const Pending& a, const Pending& b) const {
-      return a.frame != b.frame ? a.frame > b.frame : a.order > b.order;
-    }
-  };
-  std::uint64_t frameAt(double at) const;
-  void at(std::uint64_t frame, std::function<void()> fn);
-  void at(std::uint64_t frame, std::uint64_t order, std::function<void()> fn);
-  void dragStep(std::uint64_t order, std::uint64_t first, std::uint64_t steps, std::uint64_t i,
-                Vec2 from, Vec2 to, int id);
   void runFrame();
 
   double frame_;
   std::uint64_t frames_ = 0;
-  std::uint64_t order_ = 0;
-  std::uint64_t lookedAt_ = 0;
-  // A heap in time order: the next due entry is always on top.
-  std::priority_queue<Pending, std::vector<Pending>, Later> pending_;
+  InputSchedule schedule_;
 };
 
 }  // namespace engine

@@ -72,9 +72,11 @@ add_headless_check(desktop_golden_free_play
                    CHECK ${CMAKE_CURRENT_LIST_DIR}/check_golden.cmake
                    TIMEOUT 240)
 
-# The window host's event translation, tested without a window.
+# The window host's event translation and script, tested without a window.
 add_executable(test_desktop_window_input ${CMAKE_CURRENT_LIST_DIR}/window_input_test.cpp
-                                         ${PROJECT_SOURCE_DIR}/desktop/window_input.cpp)
+                                         ${PROJECT_SOURCE_DIR}/desktop/window_input.cpp
+                                         ${PROJECT_SOURCE_DIR}/desktop/script_input.cpp
+                                         ${PROJECT_SOURCE_DIR}/desktop/script.cpp)
 target_link_libraries(test_desktop_window_input PRIVATE test_support PkgConfig::SDL2)
 set_target_warnings(test_desktop_window_input)
 gtest_discover_tests(test_desktop_window_input WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

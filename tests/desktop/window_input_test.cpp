@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "desktop/script_input.h"
+#include "engine/scene/headless_loop.h"
 #include "engine/scene/layer.h"
 #include "game/overlays/grown_up_gate.h"
 #include "support/harness.h"
@@ -26,7 +31,10 @@ class Recorder : public engine::Layer {
   void onTouchesBegan(const std::vector<engine::Touch>& t) override { record('b', t); }
   void onTouchesMoved(const std::vector<engine::Touch>& t) override { record('m', t); }
   void onTouchesEnded(const std::vector<engine::Touch>& t) override { record('e', t); }
-  void onBackKey() override { ++backs; }
+  void onBackKey() override {
+    ++backs;
+    backTimes.push_back(engine::Director::shared().totalTime());
+  }
   void onMouseScroll(engine::Vec2 at, engine::Vec2 amount) override {
     wheels.push_back({at, amount});
   }
@@ -35,9 +43,11 @@ class Recorder : public engine::Layer {
     char phase;
     int id;
     engine::Vec2 at;
+    double time;  // the director's total time when it arrived
   };
   std::vector<Seen> seen;
   int backs = 0;
+  std::vector<double> backTimes;
   struct Wheel {
     engine::Vec2 at;
     engine::Vec2 amount;
@@ -46,7 +56,8 @@ class Recorder : public engine::Layer {
 
  private:
   void record(char phase, const std::vector<engine::Touch>& touches) {
-    for (const auto& t : touches) seen.push_back({phase, t.id, t.location});
+    for (const auto& t : touches)
+      seen.push_back({phase, t.id, t.location, engine::Director::shared().totalTime()});
   }
 };
 
@@ -309,6 +320,133 @@ TEST_F(WindowInputTest, WindowEventsSayWhatTheAppShouldDo) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   EXPECT_EQ(send(quit), WindowAction::Quit);
+}
+
+// What a script did to a fresh scene: every touch the layer saw (fingers
+// counted from the script's first), each Back and wheel turn, and every shot
+// taken, each with its game time.
+std::string describe(const Recorder& r, const std::vector<std::pair<std::size_t, double>>& shots) {
+  std::string out;
+  char buf[128];
+  for (const auto& s : r.seen) {
+    std::snprintf(buf, sizeof buf, "%c %d %.2f %.2f at %.4f\n", s.phase,
+                  s.id - WindowScript::kFirstFinger, static_cast<double>(s.at.x),
+                  static_cast<double>(s.at.y), s.time);
+    out += buf;
+  }
+  for (double t : r.backTimes) {
+    std::snprintf(buf, sizeof buf, "back at %.4f\n", t);
+    out += buf;
+  }
+  for (const auto& w : r.wheels) {
+    std::snprintf(buf, sizeof buf, "wheel %.2f %.2f %.1f\n", static_cast<double>(w.at.x),
+                  static_cast<double>(w.at.y), static_cast<double>(w.amount.y));
+    out += buf;
+  }
+  for (const auto& [step, t] : shots) {
+    std::snprintf(buf, sizeof buf, "shot %zu at %.4f\n", step, t);
+    out += buf;
+  }
+  return out;
+}
+
+class WindowScriptTest : public testing_support::EngineHarness {
+ protected:
+  static constexpr engine::Size kWindow{2048.0f, 1536.0f};
+
+  std::shared_ptr<Recorder> freshScene() {
+    director().reset();
+    director().setDesignSize(engine::Size(1024.0f, 768.0f));
+    director().setWindowSize(kWindow);
+    auto scene = engine::Scene::create();
+    auto layer = engine::makeNode<Recorder>();
+    scene->addChild(layer);
+    run(scene);
+    return layer;
+  }
+
+  // The headless host's way: its loop on the fixed clock.
+  std::string playHeadless(const ParsedScript& script, int frames) {
+    auto layer = freshScene();
+    std::vector<std::pair<std::size_t, double>> shots;
+    engine::HeadlessLoop loop(kFrame);
+    scheduleScript(
+        script, loop.schedule(),
+        [&](std::size_t i) { shots.emplace_back(i, director().totalTime()); },
+        WindowScript::kFirstFinger);
+    loop.advanceFrames(static_cast<std::uint64_t>(frames));
+    return describe(*layer, shots);
+  }
+
+  // The window host's way, frame by frame with the frame times given
+  // (`dts` repeats).
+  std::string playInWindow(const ParsedScript& script, int frames, const std::vector<double>& dts,
+                           std::vector<double>* beganFrameStarts = nullptr) {
+    auto layer = freshScene();
+    std::vector<std::pair<std::size_t, double>> shots;
+    WindowScript played(script,
+                        [&](std::size_t i) { shots.emplace_back(i, director().totalTime()); });
+    for (int f = 0; f < frames; ++f) {
+      const double start = director().totalTime();
+      const std::size_t before = layer->seen.size();
+      played.beforeFrame();
+      director().tick(dts[static_cast<std::size_t>(f) % dts.size()]);
+      if (beganFrameStarts != nullptr)
+        for (std::size_t i = before; i < layer->seen.size(); ++i)
+          if (layer->seen[i].phase == 'b') beganFrameStarts->push_back(start);
+    }
+    return describe(*layer, shots);
+  }
+};
+
+TEST_F(WindowScriptTest, OnTheFixedClockTheWindowPlaysAScriptAsTheSameInputAsHeadless) {
+  // Overlapping gestures, a step a hair before a frame start, Back, a
+  // wheel turn and a shot.
+  const ParsedScript script = parseScript(
+      "at 0.1 tap 515 132\n"
+      "at 0.2 drag 400 373 480 373 0.25\n"
+      "at 0.25 tap 100 700\n"
+      "at 0.3 back\n"
+      "at 0.35 wheel 512 384 -3\n"
+      "at 0.4 shot a.png\n"
+      "at 0.5 tap 1024 0\n");
+  ASSERT_TRUE(script.errors.empty());
+  const std::string headless = playHeadless(script, 60);
+  const std::string window = playInWindow(script, 60, {kFrame});
+  EXPECT_EQ(window, headless);
+  // Both really played it: every touch, the Back, the wheel and the shot.
+  EXPECT_NE(headless.find("b 0 515.00 132.00 at 0.1"), std::string::npos) << headless;
+  EXPECT_NE(headless.find("e 1 480.00 373.00"), std::string::npos) << headless;
+  EXPECT_NE(headless.find("e 3 1024.00 0.00"), std::string::npos) << headless;
+  EXPECT_NE(headless.find("back at 0.3"), std::string::npos) << headless;
+  EXPECT_NE(headless.find("wheel 512.00 384.00 -3.0"), std::string::npos) << headless;
+  EXPECT_NE(headless.find("shot 5 at 0.4"), std::string::npos) << headless;
+}
+
+TEST_F(WindowScriptTest, OnUnevenFramesAStepWaitsForTheFirstFrameThatStartsAtOrAfterIt) {
+  const ParsedScript script = parseScript(
+      "at 0.5 tap 300 300\n"
+      "at 1.0 tap 600 300\n"
+      "at 1.01 tap 700 300\n");
+  ASSERT_TRUE(script.errors.empty());
+  const std::vector<double> dts = {1.0 / 30.0, 1.0 / 120.0, 1.0 / 45.0, 0.05};
+  std::vector<double> starts;
+  playInWindow(script, 120, dts, &starts);
+  const double at[] = {0.5, 1.0, 1.01};
+  ASSERT_EQ(starts.size(), 3u);
+  // The frame starts of the run, to find the one before each step's frame.
+  std::vector<double> frameStarts{0.0};
+  for (int f = 0; f < 120; ++f)
+    frameStarts.push_back(frameStarts.back() + dts[static_cast<std::size_t>(f) % dts.size()]);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(starts[i], at[i] - 1e-9);
+    auto it = std::lower_bound(frameStarts.begin(), frameStarts.end(), starts[i] - 1e-12);
+    ASSERT_NE(it, frameStarts.begin());
+    EXPECT_LT(*(it - 1), at[i]);  // the frame before started too early for it
+  }
+  // The two close steps came in the same frame, in their order.
+  EXPECT_NEAR(starts[1], starts[2], 1e-12);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The back end on its own: design space stretched over any pixel size with
-// y up, nested scissor clips, untextured triangles.
+// y up, nested scissor clips, untextured triangles, draws that reach no
+// pixel left out, a clear left out only under an opaque picture over all.
 #include "engine/render/sdl_renderer.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,113 @@ TEST(SdlRenderer, DisjointClipsDrawNothing) {
   Image image = r->readPixels();
   for (int y = 0; y < 100; y += 5)
     for (int x = 0; x < 100; x += 5) ASSERT_TRUE(near(image.pixel(x, y), kBlack)) << x << "," << y;
+}
+
+TEST(SdlRenderer, ADrawThatCanChangeNoPixelIsNotHandedOnAndOneThatCanIsDrawn) {
+  // 100 x 100 pixels over a 100 x 100 design: one design unit is one pixel.
+  struct Case {
+    const char* what;
+    Rect rect;
+    bool clipped;  // inside a clip of x 20..60, y 20..60
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"squashed flat, as at scale 0", Rect(40, 40, 0, 30), false, false},
+      {"flat the other way", Rect(40, 40, 30, 0), false, false},
+      {"wholly left of the picture", Rect(-30, 10, 30, 30), false, false},
+      {"wholly above it", Rect(10, 100, 30, 30), false, false},
+      {"outside the clip", Rect(70, 70, 20, 20), true, false},
+      {"reaching two pixels past the edge", Rect(-30, 10, 32, 30), false, true},
+      {"straddling the clip's edge", Rect(50, 50, 30, 30), true, true},
+      {"inside", Rect(30, 30, 10, 10), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = SdlRenderer::createSoftware(100, 100, Size(100, 100));
+    ASSERT_NE(r, nullptr);
+    r->beginFrame(kBlack);
+    if (c.clipped) r->pushClip(Rect(20, 20, 40, 40));
+    fill(*r, c.rect, kRed);
+    if (c.clipped) r->popClip();
+    EXPECT_EQ(r->drawCalls(), c.drawn ? 1 : 0);
+    Image image = r->readPixels();
+    int red = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) red += near(image.pixel(x, y), kRed) ? 1 : 0;
+    EXPECT_EQ(red > 0, c.drawn);
+    r->beginFrame(kBlack);
+    EXPECT_EQ(r->drawCalls(), 0);  // counted afresh each frame
+  }
+}
+
+TEST(SdlRenderer, TheClearIsLeftOutOnlyWhereAnOpaqueDrawCoversEveryPixel) {
+  // Each frame starts over a picture left all red by the frame before, so
+  // a clear wrongly left out shows as red.
+  auto r = SdlRenderer::createSoftware(192, 108, Size(192, 108));
+  ASSERT_NE(r, nullptr);
+  const auto opaque = solidTexture(4, 4, kGreen);
+  const auto seeThrough = solidTexture(4, 4, Color4B{0, 255, 0, 128});
+  auto allRed = [&] {
+    r->setKeepsDesignShape(false);
+    r->beginFrame(kRed);
+    r->endFrame();
+  };
+  auto place = [](Rect rect) { return AffineTransform{1, 0, 0, 1, rect.minX(), rect.minY()}; };
+  const Rect whole(0, 0, 192, 108);
+
+  allRed();
+  r->beginFrame(kBlue);
+  r->drawQuad(opaque.get(), place(whole), whole.size, Rect(0, 0, 1, 1), kWhite, BlendMode::Alpha);
+  Image image = r->readPixels();
+  EXPECT_COLOR(image.pixel(0, 0), kGreen);
+  EXPECT_COLOR(image.pixel(191, 107), kGreen);
+
+  // See-through over everything: blended with the clear, not with what was there.
+  allRed();
+  r->beginFrame(kBlue);
+  r->drawQuad(seeThrough.get(), place(whole), whole.size, Rect(0, 0, 1, 1), kWhite,
+              BlendMode::Alpha);
+  image = r->readPixels();
+  EXPECT_EQ(image.pixel(96, 54).r, 0);
+  EXPECT_GT(image.pixel(96, 54).b, 100);
+
+  // Opaque, but only half of it: one triangle corner to corner.
+  allRed();
+  r->beginFrame(kBlue);
+  const Vertex half[3] = {{Vec2(0, 0), Vec2(0, 1), kWhite},
+                          {Vec2(192, 0), Vec2(1, 1), kWhite},
+                          {Vec2(192, 108), Vec2(1, 0), kWhite}};
+  r->drawTriangles(opaque.get(), half, 3, nullptr, 0, BlendMode::Alpha);
+  image = r->readPixels();
+  EXPECT_COLOR(image.pixel(180, 100), kGreen);  // lower right: inside
+  EXPECT_COLOR(image.pixel(10, 10), kBlue);     // upper left: cleared
+
+  // Opaque over the whole design, with bars: the bars are cleared.
+  allRed();
+  r->setKeepsDesignShape(true);
+  r->setDesignSize(Size(1024, 768));
+  r->beginFrame(kBlue);
+  r->drawQuad(opaque.get(), place(Rect(0, 0, 1024, 768)), Size(1024, 768), Rect(0, 0, 1, 1), kWhite,
+              BlendMode::Alpha);
+  image = r->readPixels();
+  EXPECT_COLOR(image.pixel(5, 54), kBlue);  // a bar
+  EXPECT_COLOR(image.pixel(96, 54), kGreen);
+  r->setDesignSize(whole.size);
+
+  // Under a clip, nothing covers the rest.
+  allRed();
+  r->beginFrame(kBlue);
+  r->pushClip(Rect(0, 0, 96, 108));
+  r->drawQuad(opaque.get(), place(whole), whole.size, Rect(0, 0, 1, 1), kWhite, BlendMode::Alpha);
+  r->popClip();
+  image = r->readPixels();
+  EXPECT_COLOR(image.pixel(10, 54), kGreen);
+  EXPECT_COLOR(image.pixel(180, 54), kBlue);
+
+  // Nothing drawn at all.
+  allRed();
+  r->beginFrame(kBlue);
+  EXPECT_COLOR(r->readPixels().pixel(96, 54), kBlue);
 }
 
 TEST(SdlRenderer, SavedPngReadsBackTheSame) {

@@ -64,7 +64,7 @@ TEST_F(Loop, ADragMakesItsMovesAsItPlaysAndKeepsItsPlaceInTheFrame) {
   HeadlessLoop loop;
   loop.dragAt(0.0, {100, 100}, {400, 100}, 3.0 / 60.0, 1);
   loop.tapAt(1.0 / 60.0, {700, 100}, 2);
-  EXPECT_EQ(loop.pendingCount(), 3u);  // the drag, the tap's down and up
+  EXPECT_EQ(loop.pendingCount(), 2u);  // the drag and the tap: a gesture waits as one entry
   loop.advanceFrames(5);
   const std::vector<std::string> expected = {
       "1 began 1 100", "2 moved 1 200", "2 began 2 700", "3 moved 1 300",
