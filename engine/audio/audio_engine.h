@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -57,6 +58,14 @@ class AudioEngine {
   // Decodes a file ahead of its first play; false when it cannot be played.
   // Decoded effects stay cached by file for the life of the device.
   virtual bool preloadEffect(const std::string& file) = 0;
+  // A head start for the sounds a screen is about to play (each name as
+  // playEffect takes it): the device may read what it needs of them on a
+  // worker, so that their first play costs the frame nothing. Nothing is
+  // recorded or played, and a play gives the same result whether or not the
+  // worker got there first. By default nothing.
+  virtual void prepareEffects(const std::vector<std::string>& files) { (void)files; }
+  // Returns once what was handed to prepareEffects so far is ready: for tests.
+  virtual void waitForPreparedEffects() {}
 
   // --- background music: one track at a time ---
   // Stops the current track and starts `file` (loop: again and again until

@@ -4,8 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +68,8 @@ class MixerAudio final : public AudioEngine {
   void setEffectsVolume(float volume) override;
   float effectsVolume() const override { return effectsVolume_; }
   bool preloadEffect(const std::string& file) override;
+  void prepareEffects(const std::vector<std::string>& files) override;
+  void waitForPreparedEffects() override;
 
   void playBackgroundMusic(const std::string& file, bool loop) override;
   void stopBackgroundMusic() override;
@@ -85,6 +94,8 @@ class MixerAudio final : public AudioEngine {
             decodedBytes, [this](Mix_Chunk* chunk) { return sounding(chunk); }, Mix_FreeChunk) {}
 
   Mix_Chunk* chunkFor(const std::string& file);
+  std::optional<detail::DecodedSound> takePrepared(const std::string& path);
+  void decodeAhead();
   int startOnFreeChannel(Mix_Chunk* chunk, bool loop);
   bool grantChannels();
   void applyVolumes();
@@ -109,6 +120,25 @@ class MixerAudio final : public AudioEngine {
   Mix_Music* music_ = nullptr;
   std::vector<std::uint8_t> musicBytes_;
   Mix_Chunk* musicChunk_ = nullptr;
+
+  // Effects decoded ahead on a worker (prepareEffects), by resolved path,
+  // until their first play moves them into chunks_. Bounded like chunks_:
+  // past the bound the ones decoded first go (they are decoded again when
+  // played). A file that fails is left to its play, which says so.
+  struct Ready {
+    std::string path;
+    detail::DecodedSound sound;
+  };
+  std::mutex aheadMutex_;
+  std::condition_variable aheadWake_;
+  std::condition_variable aheadDone_;
+  std::deque<std::string> aheadQueue_;  // paths waiting for the worker
+  std::string aheadInHand_;             // the path the worker decodes now
+  std::deque<Ready> ready_;
+  std::size_t readyBytes_ = 0;
+  std::size_t readyLimit_ = 0;
+  bool aheadStop_ = false;
+  std::thread aheadThread_;
 };
 
 std::shared_ptr<MixerAudio> MixerAudio::open(const AudioDeviceOptions& options,
@@ -162,11 +192,19 @@ std::shared_ptr<MixerAudio> MixerAudio::open(const AudioDeviceOptions& options,
   std::shared_ptr<MixerAudio> device(
       new MixerAudio({rate, channels}, mixChannels, options.decodedBytes));
   device->idOnChannel_.assign(static_cast<std::size_t>(mixChannels), 0);
+  device->readyLimit_ = options.decodedBytes;
   device->applyVolumes();
   return device;
 }
 
 MixerAudio::~MixerAudio() {
+  {
+    std::lock_guard<std::mutex> lock(aheadMutex_);
+    aheadStop_ = true;
+    aheadQueue_.clear();
+  }
+  aheadWake_.notify_one();
+  if (aheadThread_.joinable()) aheadThread_.join();
   Mix_HaltChannel(-1);
   haltMusic();
   chunks_.clear();
@@ -176,12 +214,85 @@ MixerAudio::~MixerAudio() {
   deviceOpen = false;
 }
 
+void MixerAudio::prepareEffects(const std::vector<std::string>& files) {
+  std::vector<std::string> paths;
+  for (const auto& name : files) {
+    std::string path = Files::shared().fullPathFor(effectFileFor(name));
+    if (!path.empty() && !chunks_.contains(path)) paths.push_back(std::move(path));
+  }
+  if (paths.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(aheadMutex_);
+    for (auto& path : paths) {
+      const bool known =
+          path == aheadInHand_ ||
+          std::find(aheadQueue_.begin(), aheadQueue_.end(), path) != aheadQueue_.end() ||
+          std::any_of(ready_.begin(), ready_.end(), [&](const Ready& r) { return r.path == path; });
+      if (!known) aheadQueue_.push_back(std::move(path));
+    }
+    if (!aheadThread_.joinable()) aheadThread_ = std::thread([this] { decodeAhead(); });
+  }
+  aheadWake_.notify_one();
+}
+
+void MixerAudio::waitForPreparedEffects() {
+  std::unique_lock<std::mutex> lock(aheadMutex_);
+  aheadDone_.wait(lock, [this] { return aheadQueue_.empty() && aheadInHand_.empty(); });
+}
+
+void MixerAudio::decodeAhead() {
+  std::unique_lock<std::mutex> lock(aheadMutex_);
+  for (;;) {
+    aheadWake_.wait(lock, [this] { return aheadStop_ || !aheadQueue_.empty(); });
+    if (aheadStop_) return;
+    aheadInHand_ = std::move(aheadQueue_.front());
+    aheadQueue_.pop_front();
+    const std::string path = aheadInHand_;
+    lock.unlock();
+    std::optional<detail::DecodedSound> sound;
+    {
+      std::ifstream in(path, std::ios::binary);
+      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+      std::string error;
+      if (in || in.eof()) sound = detail::decodeSound(bytes, format_, error);
+    }
+    lock.lock();
+    aheadInHand_.clear();
+    if (sound) {
+      readyBytes_ += sound->samples.size() * sizeof(std::int16_t);
+      ready_.push_back(Ready{path, std::move(*sound)});
+      while (readyBytes_ > readyLimit_ && ready_.size() > 1) {
+        readyBytes_ -= ready_.front().sound.samples.size() * sizeof(std::int16_t);
+        ready_.pop_front();
+      }
+    }
+    aheadDone_.notify_all();
+  }
+}
+
+std::optional<detail::DecodedSound> MixerAudio::takePrepared(const std::string& path) {
+  std::unique_lock<std::mutex> lock(aheadMutex_);
+  // Still waiting: this play decodes it itself. In hand: waited for, as
+  // decoding it here would take as long.
+  std::erase(aheadQueue_, path);
+  aheadDone_.wait(lock, [&] { return aheadInHand_ != path; });
+  auto it =
+      std::find_if(ready_.begin(), ready_.end(), [&](const Ready& r) { return r.path == path; });
+  if (it == ready_.end()) return std::nullopt;
+  detail::DecodedSound sound = std::move(it->sound);
+  readyBytes_ -= sound.samples.size() * sizeof(std::int16_t);
+  ready_.erase(it);
+  return sound;
+}
+
 Mix_Chunk* MixerAudio::chunkFor(const std::string& file) {
   std::string path = Files::shared().fullPathFor(file);
   if (path.empty()) path = file;
   if (Mix_Chunk* kept = chunks_.find(path)) return kept;
   std::string error;
-  auto sound = detail::loadSound(file, format_, error);
+  auto sound = takePrepared(path);
+  if (!sound) sound = detail::loadSound(file, format_, error);
   Mix_Chunk* chunk = sound ? makeChunk(*sound) : nullptr;
   if (!chunk) {
     detail::logCannotPlay(file, sound ? "out of memory" : error);

@@ -1,7 +1,12 @@
 #include "engine/audio/recording_audio.h"
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <mutex>
+#include <thread>
 
 #include "engine/audio/detail/audio_events.h"
 #include "engine/audio/detail/sound_decoder.h"
@@ -61,9 +66,194 @@ void rememberMeasured(const std::string& path, std::optional<MeasuredFile> stamp
   measured()[path] = *stamp;
 }
 
+// At most the first `maxBytes` of the file at `path`.
+std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t maxBytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> data;
+  constexpr std::size_t kBlock = 64 * 1024;
+  while (data.size() < maxBytes) {
+    const std::size_t at = data.size();
+    const std::size_t want = std::min(kBlock, maxBytes - at);
+    data.resize(at + want);
+    in.read(reinterpret_cast<char*>(data.data() + at), static_cast<std::streamsize>(want));
+    data.resize(at + static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+// Seconds of sound in the file at `path` (resolved), or nothing with the
+// reason in `error`. Safe on any thread.
+std::optional<double> measure(const std::string& path, std::string& error) {
+  auto stamp = path.empty() ? std::nullopt : stampOf(path);
+  if (auto seconds = measuredBefore(path, stamp)) return seconds;
+  // Most sounds say their length in their header; decoding a whole sound
+  // only to count its samples is most of a screen's build.
+  // The header is at the start: only its first bytes are read for it,
+  // the whole file only when it has no header to go by.
+  constexpr std::size_t kHeaderBytes = 16 * 1024;
+  auto bytes = path.empty() ? std::nullopt : readFile(path, kHeaderBytes);
+  if (!bytes) {
+    error = "no such file";
+    return std::nullopt;
+  }
+  auto frames = detail::framesFromHeader(*bytes, kMeasureFormat.rate);
+  if (!frames && bytes->size() == kHeaderBytes) {
+    bytes = readFile(path, std::numeric_limits<std::size_t>::max());
+    if (!bytes) {
+      error = "no such file";
+      return std::nullopt;
+    }
+    frames = detail::framesFromHeader(*bytes, kMeasureFormat.rate);
+  }
+  double seconds = 0.0;
+  if (frames) {
+    seconds = static_cast<double>(*frames) / kMeasureFormat.rate;
+  } else {
+    auto sound = detail::decodeSound(*bytes, kMeasureFormat, error);
+    if (!sound) return std::nullopt;
+    seconds = sound->seconds();
+  }
+  rememberMeasured(path, stamp, seconds);
+  return seconds;
+}
+
+// A file name looked up in `folders` as Files does, on any thread.
+std::string resolve(const std::string& name, const std::vector<std::string>& folders) {
+  std::error_code ec;
+  const std::filesystem::path p(name);
+  if (name.empty()) return {};
+  if (p.is_absolute()) return std::filesystem::is_regular_file(p, ec) ? name : std::string();
+  for (const auto& folder : folders) {
+    std::filesystem::path candidate = std::filesystem::path(folder) / p;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  if (folders.empty() && std::filesystem::is_regular_file(p, ec)) return name;
+  return {};
+}
+
 }  // namespace
 
-RecordingAudio::RecordingAudio(Clock clock) : clock_(std::move(clock)) {}
+// Lengths read ahead, by name, each with the search paths it was found in.
+struct RecordingAudio::Prepared {
+  std::mutex mutex;
+  std::map<std::string, std::pair<std::vector<std::string>, double>> lengths;
+};
+
+namespace {
+
+// One thread that reads the lengths of files handed to prepareEffects, in
+// order. Started by the first of them; at exit it stops after the file in hand.
+class LengthReader {
+ public:
+  struct Job {
+    std::weak_ptr<RecordingAudio::Prepared> into;
+    std::vector<std::string> folders;
+    std::string file;
+  };
+
+  static LengthReader& shared() {
+    static LengthReader reader;
+    return reader;
+  }
+
+  LengthReader() {
+    // What the worker uses is made first, so that it is gone only after the
+    // worker has stopped, at exit.
+    (void)measuredMutex();
+    (void)measured();
+  }
+
+  void push(std::vector<Job> jobs) {
+    if (jobs.empty()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+#endif
+      for (auto& j : jobs) queue_.push_back(std::move(j));
+    }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // Without threads there is no head start to give.
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.clear();
+#else
+    wake_.notify_one();
+#endif
+  }
+
+  void waitUntilIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  }
+
+  ~LengthReader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+      queue_.clear();
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      Job job = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      if (!job.into.expired()) {
+        std::string error;
+        auto seconds = measure(resolve(job.file, job.folders), error);
+        // A file that cannot be played is left to the play, which says so.
+        if (seconds) {
+          if (auto into = job.into.lock()) {
+            std::lock_guard<std::mutex> hold(into->mutex);
+            into->lengths[job.file] = {std::move(job.folders), *seconds};
+          }
+        }
+      }
+      lock.lock();
+      busy_ = false;
+      if (queue_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<Job> queue_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
+RecordingAudio::RecordingAudio(Clock clock)
+    : clock_(std::move(clock)), prepared_(std::make_shared<Prepared>()) {}
+
+void RecordingAudio::prepareEffects(const std::vector<std::string>& files) {
+  const auto& folders = Files::shared().searchPaths();
+  std::vector<LengthReader::Job> jobs;
+  for (const auto& name : files) {
+    std::string file = effectFileFor(name);
+    if (folders == pathsSeen_ && byName_.count(file) != 0) continue;
+    jobs.push_back({prepared_, folders, std::move(file)});
+  }
+  LengthReader::shared().push(std::move(jobs));
+}
+
+void RecordingAudio::waitForPreparedEffects() {
+  LengthReader::shared().waitUntilIdle();
+}
 
 double RecordingAudio::now() const {
   return clock_ ? clock_() : eventClockNow();
@@ -75,46 +265,33 @@ void RecordingAudio::record(AudioCall call) {
 }
 
 std::optional<double> RecordingAudio::lengthOf(const std::string& file) {
-  std::string path = Files::shared().fullPathFor(file);
-  if (auto it = lengths_.find(path); !path.empty() && it != lengths_.end()) return it->second;
-  auto stamp = path.empty() ? std::nullopt : stampOf(path);
-  if (auto seconds = measuredBefore(path, stamp)) {
-    lengths_[path] = *seconds;
-    return seconds;
+  const auto& folders = Files::shared().searchPaths();
+  if (folders != pathsSeen_) {
+    byName_.clear();
+    pathsSeen_ = folders;
   }
-  // Most sounds say their length in their header; decoding a whole sound
-  // only to count its samples is most of a screen's build.
-  // The header is at the start: only its first bytes are read for it,
-  // the whole file only when it has no header to go by.
-  constexpr std::size_t kHeaderBytes = 16 * 1024;
-  auto bytes = Files::shared().readPrefix(file, kHeaderBytes);
-  if (!bytes) {
-    detail::logCannotPlay(file, "no such file");
+  if (auto it = byName_.find(file); it != byName_.end()) return it->second;
+  {
+    std::lock_guard<std::mutex> lock(prepared_->mutex);
+    auto it = prepared_->lengths.find(file);
+    if (it != prepared_->lengths.end() && it->second.first == folders) {
+      byName_[file] = it->second.second;
+      return it->second.second;
+    }
+  }
+  std::string path = Files::shared().fullPathFor(file);
+  if (auto it = lengths_.find(path); !path.empty() && it != lengths_.end()) {
+    byName_[file] = it->second;
+    return it->second;
+  }
+  std::string error;
+  auto seconds = measure(path, error);
+  if (!seconds) {
+    detail::logCannotPlay(file, error);
     return std::nullopt;
   }
-  auto frames = detail::framesFromHeader(*bytes, kMeasureFormat.rate);
-  if (!frames && bytes->size() == kHeaderBytes) {
-    bytes = Files::shared().readBytes(file);
-    if (!bytes) {
-      detail::logCannotPlay(file, "no such file");
-      return std::nullopt;
-    }
-    frames = detail::framesFromHeader(*bytes, kMeasureFormat.rate);
-  }
-  double seconds = 0.0;
-  if (frames) {
-    seconds = static_cast<double>(*frames) / kMeasureFormat.rate;
-  } else {
-    std::string error;
-    auto sound = detail::decodeSound(*bytes, kMeasureFormat, error);
-    if (!sound) {
-      detail::logCannotPlay(file, error);
-      return std::nullopt;
-    }
-    seconds = sound->seconds();
-  }
-  lengths_[path] = seconds;
-  rememberMeasured(path, stamp, seconds);
+  lengths_[path] = *seconds;
+  byName_[file] = *seconds;
   return seconds;
 }
 

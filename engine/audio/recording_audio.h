@@ -1,14 +1,15 @@
 // The audio device of tests and of the headless host: it plays nothing, but
 // records every call with its time and knows what a listener would hear at
-// any moment. It decodes each file once (the same decoder as the real device)
-// to learn its length, so a file the real device cannot play fails here too,
-// with the same log line and id 0.
+// any moment. It reads each file's length once (from its header, or by
+// decoding it with the real device's decoder), so a file the real device
+// cannot play fails here too, with the same log line and id 0.
 #pragma once
 
 #include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,12 @@ class RecordingAudio : public AudioEngine {
   void setEffectsVolume(float volume) override;
   float effectsVolume() const override { return effectsVolume_; }
   bool preloadEffect(const std::string& file) override;
+  // Reads the lengths of these files on a worker thread; a play that comes
+  // first reads its file itself, as without it. Not recorded as a call.
+  void prepareEffects(const std::vector<std::string>& files) override;
+  // Returns once every file handed to prepareEffects so far (by any
+  // recording device) has been read: for tests.
+  void waitForPreparedEffects() override;
 
   void playBackgroundMusic(const std::string& file, bool loop) override;
   void stopBackgroundMusic() override;
@@ -95,11 +102,14 @@ class RecordingAudio : public AudioEngine {
   const std::string& musicFile() const { return music_.file; }
   bool isMusicPaused() const { return music_.active && music_.paused; }
 
-  // Seconds of sound in `file`, decoded once and cached; nothing when the
-  // file cannot be played (logged as by playEffect).
+  // Seconds of sound in `file`, read once and cached by name; nothing when
+  // the file cannot be played (logged as by playEffect).
   std::optional<double> lengthOf(const std::string& file);
 
   double now() const;
+
+  // Lengths the worker read ahead for a device (shared with its jobs).
+  struct Prepared;
 
  private:
   struct Music {
@@ -121,6 +131,11 @@ class RecordingAudio : public AudioEngine {
   std::vector<AudioCall> calls_;
   std::vector<EffectVoice> voices_;
   std::map<std::string, double> lengths_;  // by resolved path
+  // By name as played, for the search paths in pathsSeen_: a play after the
+  // first asks the file system nothing.
+  std::map<std::string, double> byName_;
+  std::vector<std::string> pathsSeen_;
+  std::shared_ptr<Prepared> prepared_;
   // (time, volume) at every change, to answer for past moments.
   std::vector<std::pair<double, float>> effectsVolumeHistory_;
   float effectsVolume_ = 1.0f;

@@ -5,17 +5,19 @@
 
 namespace engine {
 
-// Once, at the start of main, before any thread is made. Under glibc: blocks
-// of 256 kB and more (pictures, decoded sounds) are mapped on their own and
-// given back when freed, rather than left as holes in a heap that only
-// shrinks from its top; and the threads share two heaps rather than one
-// each, so the picture worker's frees do not pile up in a heap of its own.
-// Elsewhere nothing.
+// Once, at the start of main, before any thread is made. Under glibc: every
+// block up to 32 MB (pictures, decoded sounds, the renderer's copies) is
+// taken from the heaps, and a free never hands pages back by itself, so no
+// free in a frame of play waits on the system; returnFreedMemory hands them
+// back. The threads share two heaps rather than one each, so the picture
+// worker's frees do not pile up in a heap of its own. Elsewhere nothing.
 void tuneAllocatorForLongRuns();
 
 // Gives the pages that freed memory left in the heaps back to the system
-// (glibc's malloc_trim). The director's end-of-screen hook calls it after
-// the caches let a screen's things go.
+// (glibc's malloc_trim). It walks every heap with its lock held, so it
+// belongs in a frame that builds a screen, never in a frame of play: the
+// director calls it when a new screen comes in, for what the screens before
+// left behind.
 void returnFreedMemory();
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -141,23 +141,24 @@ std::uint64_t& preloadGeneration() {
   return generation;
 }
 
-// Pictures the sweep let go, freed about a megabyte's worth (at least one) each frame: a
-// screen's pictures freed all at once cost the frame that lets it go
-// milliseconds (their memory handed back, their renderer copies destroyed).
+// Pictures the sweep let go, on their way out: a few are freed at each frame
+// start, up to a small budget of time (at least one a frame, so the queue
+// always drains). A screen's pictures freed all at once, with their renderer
+// copies, cost the frame that lets it go a millisecond or more.
 std::deque<TexturePtr>& letGo() {
   static std::deque<TexturePtr> textures;
   return textures;
 }
 
-constexpr std::size_t kBytesFreedPerFrame = 1024u * 1024u;
+constexpr auto kFreeingPerFrame = std::chrono::microseconds(50);
 
 void freeSomeLetGo() {
-  std::size_t freed = 0;
   auto& textures = letGo();
-  while (!textures.empty() && freed < kBytesFreedPerFrame) {
-    freed += textures.front()->pixels().size();
+  if (textures.empty()) return;
+  const auto start = std::chrono::steady_clock::now();
+  do {
     textures.pop_front();
-  }
+  } while (!textures.empty() && std::chrono::steady_clock::now() - start < kFreeingPerFrame);
 }
 
 // Sets up the decoders once, on the main thread: their lazy set-up on first

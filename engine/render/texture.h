@@ -71,8 +71,8 @@ class TextureCache {
   void removeAll();
   std::size_t count() const;
   // Drops every texture that nothing but the cache holds, and says how many.
-  // Their memory is freed a megabyte or so at each of the next frame starts
-  // (removeAll frees at once).
+  // They are freed at the next frame starts, a few at each (a fraction of a
+  // millisecond's worth, at least one; removeAll frees at once).
   // Runs by itself at the end of every frame that let a screen go: that
   // screen's pictures go with it, those the next screen uses stay (its
   // sprites hold them), and so do those of the skeleton-data cache.

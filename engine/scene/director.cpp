@@ -117,6 +117,9 @@ void Director::reset() {
   nextChange_ = SceneChange::Run;
   paused_ = false;
   endRequested_ = false;
+  sceneLeft_ = false;
+  screenEntered_ = false;
+  leftSinceTrim_ = false;
   windowSize_ = Size(1024.0f, 768.0f);
   designSize_ = Size(1024.0f, 768.0f);
   animationInterval_ = 1.0 / 60.0;
@@ -244,6 +247,7 @@ void Director::switchScene() {
 
   // A hand-over is the end of a change already recorded.
   if (!handOver) {
+    screenEntered_ = true;
     Node* shown = nextTransition ? nextTransition->incoming() : next.get();
     emitEvent("scene", {{"name", sceneName(shown)},
                         {"change", changeName(change)},
@@ -357,9 +361,20 @@ void Director::tick(double dt) {
   if (sceneLeft_) {
     // switchScene's own references to the scenes it let go are gone by now.
     sceneLeft_ = false;
+    leftSinceTrim_ = true;
     runSceneLeftHooks();
-    // What the caches just let go leaves the process too, not only the caches.
-    returnFreedMemory();
+  }
+  if (screenEntered_) {
+    // What the screens before let go leaves the process too, not only the
+    // caches. Trimming walks the heaps with their locks held, a millisecond
+    // at times: it is done in the frame that builds a screen, which has a
+    // budget of its own, and never in a frame of play (a screen's leaving
+    // comes at the end of its fade, in the middle of the next one's play).
+    screenEntered_ = false;
+    if (leftSinceTrim_) {
+      leftSinceTrim_ = false;
+      returnFreedMemory();
+    }
   }
   if (renderer_) drawScene(*renderer_);
 }

@@ -166,7 +166,9 @@ class Director {
 
   bool paused_ = false;
   bool endRequested_ = false;
-  bool sceneLeft_ = false;  // a scene was let go in this frame
+  bool sceneLeft_ = false;      // a scene was let go in this frame
+  bool screenEntered_ = false;  // a new screen came in in this frame
+  bool leftSinceTrim_ = false;  // a scene was let go since the heaps were last trimmed
   Size windowSize_{1024.0f, 768.0f};
   Size designSize_{1024.0f, 768.0f};
   double animationInterval_ = 1.0 / 60.0;

@@ -67,6 +67,8 @@ std::shared_ptr<Level_Screen> Level_Screen::create() {
 bool Level_Screen::init() {
   if (!engine::Layer::init()) return false;
   setName("Level_Screen");
+  // Read ahead, so that the first button costs its frame nothing.
+  engine::audio().prepareEffects({kButtonSound});
   isMainScreen = false;
   Go_123_Manage = true;
 

@@ -81,6 +81,8 @@ std::shared_ptr<Main_Screen> Main_Screen::create() {
 bool Main_Screen::init() {
   if (!engine::Layer::init()) return false;
   setName("Main_Screen");
+  // Read ahead, so that the first vocal and button cost their frames nothing.
+  engine::audio().prepareEffects({kVocal, kButtonSound, kPlaySound});
 
   scheduleOnce([this](float) { Multi_Variable_False(); }, "Multi_Variable_False", 1.0f);
   scheduleOnce([this](float) { setTouch(); }, "setTouch", kTouchesAfter);

@@ -23,6 +23,7 @@ bool ParticleSetup::init() {
   // Read now, with the screen, rather than in the frame of the first burst.
   engine::ParticleSystem::prepare(kSmallBurst);
   engine::ParticleSystem::prepare(kFinalBurst);
+  engine::audio().prepareEffects({kBurstSound});
   return true;
 }
 

@@ -270,6 +270,16 @@ void PlayScene::warmUp() {
   for (const BirdKind& b : kBirds) (void)createSkeleton(b.json, b.atlas);
   engine::ParticleSystem::prepare(kBalloonBurst);
   engine::ParticleSystem::prepare(kObjectBurst);
+  // The sounds of every play scene, read ahead so that the first pop, bird,
+  // praise or countdown number costs its frame nothing.
+  std::vector<std::string> sounds(kAppreciationVocals.begin(), kAppreciationVocals.end());
+  for (const BirdKind& b : kBirds) sounds.emplace_back(b.sound);
+  for (const char* s : {"balloon tap.mp3", "Tap Button.mp3", "GO.mp3", "3.mp3", "2.mp3", "1.mp3",
+                        "Sun tap 1.mp3", "Sun tap 2.mp3", SettingPanel::kClick})
+    sounds.emplace_back(s);
+  for (int n = 1; n <= 7; ++n) sounds.push_back(withNumber("objSnd%d.mp3", n));  // object balloons
+  for (int n = 1; n <= 8; ++n) sounds.push_back(colourWordSound(n));             // balloon colours
+  engine::audio().prepareEffects(sounds);
 }
 
 std::shared_ptr<engine::SkeletonNode> PlayScene::releaseBird(int kind) {

@@ -111,6 +111,16 @@ bool SequenceScene::init() {
   }
 
   warmUp();
+  {
+    // This mode's own voices, read ahead like the shared ones.
+    std::vector<std::string> sounds = {rules_.startingVocal, "A AW NOT THAT 1 .mp3",
+                                       "LOOK AT THE BALLOON CAREFULLY .mp3", "THAT'S WRONG .mp3"};
+    for (int j = 1; j <= rules_.symbols; ++j) {
+      if (rules_.popVoice) sounds.push_back(rules_.popVoice(j));
+      if (rules_.stripVoice) sounds.push_back(rules_.stripVoice(j));
+    }
+    engine::audio().prepareEffects(sounds);
+  }
   if (Go_123_Manage) {
     ShowHint();
   } else {

@@ -218,6 +218,51 @@ TEST_F(MixerAudioTest, BadFilesLogOneLineNamingThemAndGiveIdZero) {
   EXPECT_TRUE(device->isEffectPlaying(good));
 }
 
+// A screen hands its sounds to prepareEffects when it is built; they are
+// decoded on a worker, so the first play decodes nothing in its frame.
+TEST_F(MixerAudioTest, APreparedSoundIsDecodedBeforeItsFirstPlay) {
+  assets.addWav("ahead.wav", 0.5);
+  device->prepareEffects({"ahead.wav"});
+  device->waitForPreparedEffects();
+  // The file is not read at its first play: it could be gone by now.
+  assets.add("ahead.wav", std::string("not a sound any more"));
+  unsigned id = device->playEffect("ahead.wav");
+  EXPECT_NE(id, 0u);
+  EXPECT_TRUE(device->isEffectPlaying(id));
+}
+
+TEST_F(MixerAudioTest, APreparedFileThatCannotPlayStillSaysSoAtItsPlay) {
+  std::vector<std::string> names;
+  for (const auto& bad : audio_test::badFiles()) {
+    if (bad.create) assets.add(bad.name, bad.bytes);
+    names.push_back(bad.name);
+  }
+  device->prepareEffects(names);
+  device->waitForPreparedEffects();
+  for (const auto& bad : audio_test::badFiles()) {
+    audio_test::LogCapture log;
+    EXPECT_EQ(device->playEffect(bad.name), 0u) << bad.label;
+    EXPECT_THAT(log.lines, ElementsAre(AllOf(HasSubstr("audio: cannot play \"" + bad.name + "\""),
+                                             HasSubstr(bad.reason))))
+        << bad.label;
+  }
+}
+
+// A device closed while its worker still has sounds to decode closes.
+TEST_F(MixerAudioTest, ADeviceClosesWithSoundsStillToDecode) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) {
+    names.push_back("many " + std::to_string(i) + ".wav");
+    assets.addWav(names.back(), 2.0);
+  }
+  device->prepareEffects(names);
+  device.reset();
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  device = openReal();
+  ASSERT_TRUE(device);
+  EXPECT_NE(device->playEffect("many 3.wav"), 0u);
+}
+
 TEST(AudioDevice, FallsBackToRecordingWhenNoDeviceOpens) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   audio_test::LogCapture log;

@@ -337,6 +337,61 @@ TEST_F(RecordingAudioTest, DecodesEachFileOnce) {
   EXPECT_NE(device.playEffect("once.wav"), 0u);
 }
 
+// A screen hands its sounds to prepareEffects when it is built; their
+// lengths are read on a worker, so the first play reads no file in its frame.
+TEST_F(RecordingAudioTest, APreparedSoundsLengthIsKnownBeforeItsFirstPlay) {
+  assets.addWav("ahead.wav", 0.75);
+  device.prepareEffects({"ahead.wav"});
+  device.waitForPreparedEffects();
+  // Nothing prepared is a call: what the game played is all a test reads.
+  EXPECT_THAT(device.calls(), IsEmpty());
+  // The file is not read again at its first play: it could be gone by now.
+  assets.add("ahead.wav", std::string("not a sound any more"));
+  const unsigned id = device.playEffect("ahead.wav");
+  ASSERT_NE(id, 0u);
+  EXPECT_NEAR(device.effect(id)->length, 0.75, 0.001);
+}
+
+TEST_F(RecordingAudioTest, APreparedSoundLastsAsLongAsOneReadAtItsPlay) {
+  const std::string shipped =
+      std::string(ZEFFOLO_SOURCE_DIR) + "/assets/game/sounds/balloon tap.mp3";
+  const char* files[] = {"three seconds.wav", "short tone.mp3",       "short tone.ogg",
+                         "tone 8.m4a",        "stereo then mono.mp3", shipped.c_str()};
+  RecordingAudio prepared([this] { return clock.now(); });
+  std::vector<std::string> names(std::begin(files), std::end(files));
+  prepared.prepareEffects(names);
+  prepared.waitForPreparedEffects();
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    auto readAtPlay = device.lengthOf(file);
+    auto readAhead = prepared.lengthOf(file);
+    ASSERT_TRUE(readAtPlay.has_value());
+    ASSERT_TRUE(readAhead.has_value());
+    EXPECT_DOUBLE_EQ(*readAhead, *readAtPlay);
+  }
+}
+
+TEST_F(RecordingAudioTest, APreparedFileThatCannotPlayStillSaysSoAtItsPlay) {
+  std::vector<std::string> names;
+  for (const auto& bad : audio_test::badFiles()) {
+    if (bad.create) assets.add(bad.name, bad.bytes);
+    names.push_back(bad.name);
+  }
+  device.prepareEffects(names);
+  // A device gone before the worker got to its files takes nothing with it.
+  {
+    RecordingAudio([this] { return clock.now(); }).prepareEffects(names);
+  }
+  device.waitForPreparedEffects();
+  for (const auto& bad : audio_test::badFiles()) {
+    audio_test::LogCapture log;
+    EXPECT_EQ(device.playEffect(bad.name), 0u) << bad.label;
+    ASSERT_EQ(log.lines.size(), 1u) << bad.label;
+    EXPECT_THAT(log.lines[0], HasSubstr("audio: cannot play \"" + bad.name + "\"")) << bad.label;
+    EXPECT_THAT(log.lines[0], HasSubstr(bad.reason)) << bad.label;
+  }
+}
+
 TEST(SharedAudio, DefaultsToARecordingDeviceAndCanBeReplaced) {
   auto previous = engine::AudioEngine::setShared(nullptr);
   EXPECT_NE(dynamic_cast<RecordingAudio*>(&engine::audio()), nullptr);

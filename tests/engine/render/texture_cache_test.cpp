@@ -288,19 +288,24 @@ TEST_F(TextureCacheTest, APictureTheLeavingScreenHoldsIsKeptForTheNextScreen) {
 }
 
 // The sweep runs in the frame that lets a screen go; the pictures it drops
-// are freed at the starts of the next frames instead, not all in that one.
-TEST_F(TextureCacheTest, SweptPicturesAreFreedAtTheNextFrameStart) {
-  writePng("swept.png");
+// are freed at the starts of the next frames instead, not all in that one,
+// and at least one at each, so a screen's pictures are all gone after as
+// many frames as it had pictures.
+TEST_F(TextureCacheTest, SweptPicturesAreFreedAtTheNextFrameStarts) {
   auto& cache = TextureCache::shared();
   Director::shared().reset();
-  std::weak_ptr<Texture> swept = cache.addImage("swept.png");
-  EXPECT_EQ(cache.removeUnused(), 1u);
-  EXPECT_EQ(cache.find("swept.png"), nullptr);
-  EXPECT_FALSE(swept.expired());
-  Director::shared().tick(1.0 / 60.0);
-  EXPECT_TRUE(swept.expired());
+  std::vector<std::weak_ptr<Texture>> swept;
+  for (const char* name : {"swept_1.png", "swept_2.png", "swept_3.png"}) {
+    writePng(name);
+    swept.push_back(cache.addImage(name));
+  }
+  EXPECT_EQ(cache.removeUnused(), 3u);
+  EXPECT_EQ(cache.find("swept_1.png"), nullptr);
+  for (const auto& t : swept) EXPECT_FALSE(t.expired());
+  for (int frame = 0; frame < 3; ++frame) Director::shared().tick(1.0 / 60.0);
+  for (const auto& t : swept) EXPECT_TRUE(t.expired());
   // removeAll frees at once.
-  std::weak_ptr<Texture> dropped = cache.addImage("swept.png");
+  std::weak_ptr<Texture> dropped = cache.addImage("swept_1.png");
   EXPECT_EQ(cache.removeUnused(), 1u);
   cache.removeAll();
   EXPECT_TRUE(dropped.expired());
