@@ -21,6 +21,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/base/files.h"
+#include "engine/base/memory.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
 #include "engine/storage/settings_store.h"
@@ -66,6 +67,14 @@ void bootGame() {
   for (int i = 0; i < 120; ++i) engine::Director::shared().tick(1.0 / 60.0);
 }
 
+// Each case's line names its screen and the goal it is read against.
+void label(benchmark::State& state, const char* goal) {
+  static const char* const names[] = {"splash",  "main",     "level",   "free play",
+                                      "numbers", "alphabet", "settings"};
+  const auto i = static_cast<std::size_t>(state.range(0));
+  state.SetLabel(std::string(i < std::size(names) ? names[i] : "?") + ", goal " + goal);
+}
+
 // A fresh game with nothing read yet: no pictures, no skeletons.
 void startCold() {
   bootGame();
@@ -84,6 +93,7 @@ void BM_FirstBuild(benchmark::State& state) {
     auto scene = zeffolo::makeScreen(screen);
     benchmark::DoNotOptimize(scene.get());
   }
+  label(state, "<= 50 ms");
 }
 
 // The same build as the game makes it: the screen's pictures decoded on the
@@ -103,6 +113,7 @@ void BM_FirstBuildPreloaded(benchmark::State& state) {
     auto scene = zeffolo::makeScreen(screen);
     benchmark::DoNotOptimize(scene.get());
   }
+  label(state, "<= 50 ms");
 }
 
 // The longest update among the first 20 s of a screen (its first bird, its
@@ -136,6 +147,7 @@ void BM_BusiestFrame(benchmark::State& state) {
     }
     state.SetIterationTime(longest / 1000.0);
   }
+  label(state, "<= 0.33 ms");
 }
 
 constexpr auto kMain = static_cast<long>(Screen::Main);
@@ -174,4 +186,13 @@ BENCHMARK(BM_BusiestFrame)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The allocator set as the game's own main sets it: without it a big
+// picture's free unmaps its block, a millisecond in the frame that frees it.
+int main(int argc, char** argv) {
+  engine::tuneAllocatorForLongRuns();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
