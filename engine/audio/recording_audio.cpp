@@ -66,24 +66,6 @@ void rememberMeasured(const std::string& path, std::optional<MeasuredFile> stamp
   measured()[path] = *stamp;
 }
 
-// At most the first `maxBytes` of the file at `path`.
-std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t maxBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> data;
-  constexpr std::size_t kBlock = 64 * 1024;
-  while (data.size() < maxBytes) {
-    const std::size_t at = data.size();
-    const std::size_t want = std::min(kBlock, maxBytes - at);
-    data.resize(at + want);
-    in.read(reinterpret_cast<char*>(data.data() + at), static_cast<std::streamsize>(want));
-    data.resize(at + static_cast<std::size_t>(in.gcount()));
-    if (!in) break;
-  }
-  if (in.bad()) return std::nullopt;
-  return data;
-}
-
 // Seconds of sound in the file at `path` (resolved), or nothing with the
 // reason in `error`. Safe on any thread.
 std::optional<double> measure(const std::string& path, std::string& error) {
@@ -94,14 +76,14 @@ std::optional<double> measure(const std::string& path, std::string& error) {
   // The header is at the start: only its first bytes are read for it,
   // the whole file only when it has no header to go by.
   constexpr std::size_t kHeaderBytes = 16 * 1024;
-  auto bytes = path.empty() ? std::nullopt : readFile(path, kHeaderBytes);
+  auto bytes = path.empty() ? std::nullopt : readFileUpTo(path, kHeaderBytes);
   if (!bytes) {
     error = "no such file";
     return std::nullopt;
   }
   auto frames = detail::framesFromHeader(*bytes, kMeasureFormat.rate);
   if (!frames && bytes->size() == kHeaderBytes) {
-    bytes = readFile(path, std::numeric_limits<std::size_t>::max());
+    bytes = readFileUpTo(path, std::numeric_limits<std::size_t>::max());
     if (!bytes) {
       error = "no such file";
       return std::nullopt;

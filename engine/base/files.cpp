@@ -55,11 +55,10 @@ std::string Files::fullPathFor(const std::string& name) const {
   return {};
 }
 
-namespace {
-
 // Read in large blocks: byte by byte through the stream's iterators, a
 // picture or a sound of a few hundred kilobytes costs a frame or more.
-std::optional<std::vector<std::uint8_t>> readUpTo(const std::string& path, std::size_t maxBytes) {
+std::optional<std::vector<std::uint8_t>> readFileUpTo(const std::string& path,
+                                                      std::size_t maxBytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<std::uint8_t> data;
@@ -82,19 +81,17 @@ std::optional<std::vector<std::uint8_t>> readUpTo(const std::string& path, std::
   return data;
 }
 
-}  // namespace
-
 std::optional<std::vector<std::uint8_t>> Files::readBytes(const std::string& name) const {
   std::string path = fullPathFor(name);
   if (path.empty()) return std::nullopt;
-  return readUpTo(path, std::numeric_limits<std::size_t>::max());
+  return readFileUpTo(path, std::numeric_limits<std::size_t>::max());
 }
 
 std::optional<std::vector<std::uint8_t>> Files::readPrefix(const std::string& name,
                                                            std::size_t maxBytes) const {
   std::string path = fullPathFor(name);
   if (path.empty()) return std::nullopt;
-  return readUpTo(path, maxBytes);
+  return readFileUpTo(path, maxBytes);
 }
 
 std::optional<std::string> Files::readText(const std::string& name) const {

@@ -9,6 +9,12 @@
 
 namespace engine {
 
+// At most the first `maxBytes` of the file at `path`, a plain path that no
+// search paths are applied to (safe on any thread); nothing when it cannot be
+// read.
+std::optional<std::vector<std::uint8_t>> readFileUpTo(const std::string& path,
+                                                      std::size_t maxBytes);
+
 class Files {
  public:
   static Files& shared();

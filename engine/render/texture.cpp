@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -172,8 +173,10 @@ void initDecoders() {
 }
 
 // Any thread. Nothing when the file cannot be read or is not a picture.
+// `path` is resolved already: read as it stands, so a relative asset folder
+// is not searched again from the search paths.
 TexturePtr decodeFile(const std::string& path, const std::string& name) {
-  auto bytes = Files::shared().readBytes(path);
+  auto bytes = readFileUpTo(path, std::numeric_limits<std::size_t>::max());
   if (!bytes) return nullptr;
   return Texture::fromEncoded(bytes->data(), bytes->size(), name);
 }

@@ -402,3 +402,30 @@ TEST_F(TextureCacheTest, MissingAndBrokenPicturesReadTogetherAreLeftToAddImage) 
   EXPECT_TRUE(cache.addImage("gone.png")->isPlaceholder());
   EXPECT_EQ(logs.lines.size(), 2u);
 }
+
+// `--assets assets` gives search paths relative to the working folder: the
+// paths the main thread resolves are relative too, and the worker and the
+// threads that read a build's pictures must read them as they stand, not
+// look them up in the search paths a second time.
+TEST_F(TextureCacheTest, PicturesUnderARelativeAssetFolderAreReadAheadToo) {
+  writePng("relative_ahead.png");
+  writePng("relative_together.png");
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir_.parent_path());
+  Files::shared().setSearchPaths({dir_.filename().string()});
+  auto& cache = TextureCache::shared();
+  Director::shared().reset();
+
+  cache.preload({"relative_ahead.png"}, postToDirector);
+  framesUntilPreloaded();
+  cache.addImages({"relative_together.png"});
+  cache.finishImages();
+  fs::current_path(saved);
+  // Both were read off the main thread: in the cache before any screen asked.
+  for (const char* name : {"relative_ahead.png", "relative_together.png"}) {
+    TexturePtr texture = cache.find(name);
+    ASSERT_NE(texture, nullptr) << name;
+    EXPECT_FALSE(texture->isPlaceholder()) << name;
+    EXPECT_EQ(texture->width(), 3) << name;
+  }
+}
