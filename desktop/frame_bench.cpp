@@ -136,6 +136,13 @@ std::string runningScreenName() {
 
 void FrameBench::frame(double updateMs, double drawMs, double presentMs, const std::string& built,
                        int drawCalls) {
+  // The first frame shows the splash: it belongs to start-up, and the
+  // start-up figures report it (its first present is the renderer's own
+  // warming up), not to play.
+  if (!sawFirstFrame_) {
+    sawFirstFrame_ = true;
+    return;
+  }
   if (!built.empty()) {
     builds_.push_back(Build{built, updateMs});
     return;

@@ -24,7 +24,7 @@ class FrameBench {
 
   // One frame. `built` names the screen that this frame's update built and
   // switched to (empty: none); such a frame counts as that screen's build
-  // and not as a frame of play.
+  // and not as a frame of play. The first frame of all is start-up's.
   // `drawCalls`: the batches the renderer handed on for the frame.
   void frame(double updateMs, double drawMs, double presentMs, const std::string& built,
              int drawCalls = 0);
@@ -52,6 +52,7 @@ class FrameBench {
   std::vector<std::string> screens_;   // in the order first seen
   std::vector<Busy> busiest_;          // longest first
   std::vector<Build> builds_;
+  bool sawFirstFrame_ = false;
 };
 
 // Start-up as --bench reports it: from the process's start to the end of the
