@@ -69,6 +69,13 @@ awk -v walks="$walks" -v limit="${LIMIT:-}" '
       }
     }
     if (done == 0 && most > firstPeak) firstPeak = most
+    # The first walk ends with its stay on the title screen, as every later
+    # walk does: that stay counts in the first peak too (the title holds the
+    # memory the screens before it freed until the next screen is built).
+    if (done == 1 && !firstTitleSeen && prev ~ /Main/) {
+      firstTitleSeen = 1
+      if (most > firstPeak) firstPeak = most
+    }
     if (done >= 1) {
       if (!haveBase) { base = before; lo = before; hi = before; haveBase = 1 }
       if (before < lo) lo = before
@@ -81,7 +88,7 @@ awk -v walks="$walks" -v limit="${LIMIT:-}" '
   END {
     if (!haveBase) { print "memory-walk: the walk never came back to the title screen"; exit 1 }
     printf "walks completed: %d of %d\n", done, walks
-    printf "after the first walk, on the title screen: %.1f MB (the walk itself peaked at %.1f MB)\n",
+    printf "after the first walk, on the title screen: %.1f MB (the walk and that stay peaked at %.1f MB)\n",
            base / 1024, firstPeak / 1024
     printf "later walks: min %.1f MB (%+.1f %%), max %.1f MB (%+.1f %%; %+.1f %% of the first peak)\n",
            lo / 1024, pct(lo, base), hi / 1024, pct(hi, base), pct(hi, firstPeak)

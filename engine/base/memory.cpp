@@ -20,9 +20,12 @@ void tuneAllocatorForLongRuns() {
   // pictures in the meantime.
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // glibc's most
   mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-  // The threads share two heaps rather than one each, so the picture
-  // worker's frees do not pile up in a heap of its own.
-  mallopt(M_ARENA_MAX, 2);
+  // Every thread shares the one heap: with a second one, which heap a
+  // picture read on a worker lands in depends on timing, and the freed
+  // memory each screen leaves behind wanders from walk to walk (the title
+  // screen after a walk of every screen ranged over 11 MB). Threads take the
+  // heap's lock only for the allocation itself, never while decoding.
+  mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
