@@ -1,6 +1,10 @@
 #include "engine/audio/audio_engine.h"
 
+#include <unordered_set>
+
 #include "engine/audio/recording_audio.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 
 namespace engine {
 namespace {
@@ -19,6 +23,16 @@ AudioEngine::EffectFileChooser& chooser() {
 
 void AudioEngine::setEffectFileChooser(EffectFileChooser c) {
   chooser() = std::move(c);
+}
+
+void AudioEngine::prepareEffects(const std::vector<std::string>& files) {
+  static std::unordered_set<std::string> reported;
+  for (const auto& name : files) {
+    const std::string file = effectFileFor(name);
+    if (Files::shared().fullPathFor(file).empty() && reported.insert(file).second)
+      log("audio: missing sound \"%s\"", file.c_str());
+  }
+  readEffectsAhead(files);
 }
 
 std::string AudioEngine::effectFileFor(const std::string& file) {

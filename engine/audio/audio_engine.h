@@ -62,8 +62,10 @@ class AudioEngine {
   // playEffect takes it): the device may read what it needs of them on a
   // worker, so that their first play costs the frame nothing. Nothing is
   // recorded or played, and a play gives the same result whether or not the
-  // worker got there first. By default nothing.
-  virtual void prepareEffects(const std::vector<std::string>& files) { (void)files; }
+  // worker got there first. A listed sound whose file is missing is named in
+  // the log once, when it is listed: a screen lists sounds (a praise, a
+  // colour's word) that a visit may never play.
+  void prepareEffects(const std::vector<std::string>& files);
   // Returns once what was handed to prepareEffects so far is ready: for tests.
   virtual void waitForPreparedEffects() {}
 
@@ -79,6 +81,11 @@ class AudioEngine {
   // True from play until stop or the end of a track that does not loop;
   // a paused track still counts as playing (as SDL_mixer reports it).
   virtual bool isBackgroundMusicPlaying() const = 0;
+
+ protected:
+  // The device's own head start for prepareEffects (every name as listed).
+  // By default nothing.
+  virtual void readEffectsAhead(const std::vector<std::string>& files) { (void)files; }
 };
 
 // Shorthand for AudioEngine::shared().

@@ -68,7 +68,7 @@ class MixerAudio final : public AudioEngine {
   void setEffectsVolume(float volume) override;
   float effectsVolume() const override { return effectsVolume_; }
   bool preloadEffect(const std::string& file) override;
-  void prepareEffects(const std::vector<std::string>& files) override;
+  void readEffectsAhead(const std::vector<std::string>& files) override;
   void waitForPreparedEffects() override;
 
   void playBackgroundMusic(const std::string& file, bool loop) override;
@@ -214,7 +214,7 @@ MixerAudio::~MixerAudio() {
   deviceOpen = false;
 }
 
-void MixerAudio::prepareEffects(const std::vector<std::string>& files) {
+void MixerAudio::readEffectsAhead(const std::vector<std::string>& files) {
   std::vector<std::string> paths;
   for (const auto& name : files) {
     std::string path = Files::shared().fullPathFor(effectFileFor(name));

@@ -222,7 +222,7 @@ class LengthReader {
 RecordingAudio::RecordingAudio(Clock clock)
     : clock_(std::move(clock)), prepared_(std::make_shared<Prepared>()) {}
 
-void RecordingAudio::prepareEffects(const std::vector<std::string>& files) {
+void RecordingAudio::readEffectsAhead(const std::vector<std::string>& files) {
   const auto& folders = Files::shared().searchPaths();
   std::vector<LengthReader::Job> jobs;
   for (const auto& name : files) {

@@ -68,7 +68,7 @@ class RecordingAudio : public AudioEngine {
   bool preloadEffect(const std::string& file) override;
   // Reads the lengths of these files on a worker thread; a play that comes
   // first reads its file itself, as without it. Not recorded as a call.
-  void prepareEffects(const std::vector<std::string>& files) override;
+  void readEffectsAhead(const std::vector<std::string>& files) override;
   // Returns once every file handed to prepareEffects so far (by any
   // recording device) has been read: for tests.
   void waitForPreparedEffects() override;

@@ -392,6 +392,23 @@ TEST_F(RecordingAudioTest, APreparedFileThatCannotPlayStillSaysSoAtItsPlay) {
   }
 }
 
+// A screen lists sounds a visit may never play (a praise, a colour's word):
+// a missing one is named when it is listed, once, and a play of it still
+// says it cannot play, as without the listing.
+TEST_F(RecordingAudioTest, AMissingSoundListedAheadIsNamedOnceWhenListed) {
+  assets.addWav("here.wav", 0.1);
+  audio_test::LogCapture log;
+  device.prepareEffects({"here.wav", "never praised.mp3"});
+  device.prepareEffects({"never praised.mp3"});
+  RecordingAudio([this] { return clock.now(); }).prepareEffects({"never praised.mp3"});
+  device.waitForPreparedEffects();
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_THAT(log.lines[0], HasSubstr("audio: missing sound \"never praised.mp3\""));
+  EXPECT_EQ(device.playEffect("never praised.mp3"), 0u);
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_THAT(log.lines[1], HasSubstr("audio: cannot play \"never praised.mp3\""));
+}
+
 TEST(SharedAudio, DefaultsToARecordingDeviceAndCanBeReplaced) {
   auto previous = engine::AudioEngine::setShared(nullptr);
   EXPECT_NE(dynamic_cast<RecordingAudio*>(&engine::audio()), nullptr);
