@@ -9,8 +9,8 @@ namespace engine {
 // block up to 32 MB (pictures, decoded sounds, the renderer's copies) is
 // taken from the heaps, and a free never hands pages back by itself, so no
 // free in a frame of play waits on the system; returnFreedMemory hands them
-// back. The threads share two heaps rather than one each, so the picture
-// worker's frees do not pile up in a heap of its own. Elsewhere nothing.
+// back. All threads share one heap, so what a screen leaves behind does not
+// depend on which heap a worker's picture landed in. Elsewhere nothing.
 void tuneAllocatorForLongRuns();
 
 // Gives the pages that freed memory left in the heaps back to the system
