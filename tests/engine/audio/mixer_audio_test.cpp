@@ -65,11 +65,18 @@ std::shared_ptr<AudioEngine> openReal(const engine::AudioDeviceOptions& options 
 class MixerAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    device = openReal();
+    reopen();
     ASSERT_TRUE(device) << "SDL's dummy audio driver did not open";
     assets.addWav("long.wav", 5.0);
     assets.addWav("blip.wav", 0.05);
+  }
+
+  // The device on SDL's dummy driver, the one open before closed first:
+  // SDL has one audio device at a time.
+  void reopen(const engine::AudioDeviceOptions& options = {}) {
+    device.reset();
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    device = openReal(options);
   }
 
   AssetFolder assets;
@@ -112,11 +119,9 @@ TEST_F(MixerAudioTest, AStaleIdDoesNotStopTheSoundThatReusedItsChannel) {
 }
 
 TEST_F(MixerAudioTest, MoreSoundsThanChannelsAllGetTheirOwnId) {
-  device.reset();
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   engine::AudioDeviceOptions few;
   few.effectChannels = 2;
-  device = openReal(few);
+  reopen(few);
   ASSERT_TRUE(device);
   std::vector<unsigned> ids;
   for (int i = 0; i < 20; ++i) ids.push_back(device->playEffect("long.wav", true));
@@ -130,11 +135,9 @@ TEST_F(MixerAudioTest, MoreSoundsThanChannelsAllGetTheirOwnId) {
 // are decoded, played and let go around it (a sanitizer build would catch
 // the mixer reading freed samples), and a replayed effect is decoded again.
 TEST_F(MixerAudioTest, TheDecodedBoundLetsOthersGoButNeverTheSoundThatPlays) {
-  device.reset();
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   engine::AudioDeviceOptions tight;
   tight.decodedBytes = 1;
-  device = openReal(tight);
+  reopen(tight);
   ASSERT_TRUE(device);
   assets.addWav("blip2.wav", 0.05);
   unsigned music = device->playEffect("long.wav", true);
@@ -256,9 +259,7 @@ TEST_F(MixerAudioTest, ADeviceClosesWithSoundsStillToDecode) {
     assets.addWav(names.back(), 2.0);
   }
   device->prepareEffects(names);
-  device.reset();
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  device = openReal();
+  reopen();
   ASSERT_TRUE(device);
   EXPECT_NE(device->playEffect("many 3.wav"), 0u);
 }
