@@ -1,5 +1,6 @@
 #include "game/overlays/grown_up_gate.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_engine.h"
@@ -198,8 +199,12 @@ void GrownUpGate::update(float dt) {
   showRing();
 }
 
-bool GrownUpGate::onButton(Vec2 worldPoint) {
-  return button_->boundingBox().containsPoint(convertToNodeSpace(worldPoint));
+bool GrownUpGate::onButton(Vec2 worldPoint, float slop) {
+  const engine::Rect box = button_->boundingBox();
+  const Vec2 p = convertToNodeSpace(worldPoint);
+  const float dx = p.x - box.midX(), dy = p.y - box.midY();
+  const float radius = 0.5f * std::min(box.size.width, box.size.height) + slop;
+  return dx * dx + dy * dy <= radius * radius;
 }
 
 void GrownUpGate::onTouchesBegan(const std::vector<engine::Touch>& touches) {
@@ -210,13 +215,29 @@ void GrownUpGate::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     return;
   }
   fingerDown_ = true;
+  fingerStill_ = true;
+  fingerStart_ = touches.front().location;
   fingerSeconds_ = 0.0f;
+}
+
+void GrownUpGate::onTouchesMoved(const std::vector<engine::Touch>& touches) {
+  if (done_ || !fingerDown_ || !fingerStill_ || touches.empty()) return;
+  const Vec2 at = touches.front().location;
+  const Vec2 moved = at - fingerStart_;
+  const bool still = moved.x * moved.x + moved.y * moved.y <= kStillSlop * kStillSlop;
+  if (still && onButton(at, kRimSlop)) return;
+  // A slide, on or off the button, is not a hold: the ring empties at once
+  // and stays empty while this finger is down, even if it comes back.
+  fingerStill_ = false;
+  held_ = 0.0f;
+  showRing();
 }
 
 void GrownUpGate::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   (void)touches;
   if (!fingerDown_) return;
   fingerDown_ = false;
+  fingerStill_ = false;
   // A lift before the ring is full empties it, and says who can open it.
   if (!done_) {
     held_ = 0.0f;
@@ -229,6 +250,7 @@ void GrownUpGate::onTouchesEnded(const std::vector<engine::Touch>& touches) {
 void GrownUpGate::onTouchesCancelled(const std::vector<engine::Touch>& touches) {
   (void)touches;
   fingerDown_ = false;
+  fingerStill_ = false;
   held_ = 0.0f;
 }
 

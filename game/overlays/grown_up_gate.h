@@ -1,8 +1,9 @@
 // A gate in front of what a small child must not do by accident: leave the
 // game, share a picture, and (when a parent asks for it) change settings.
-// It opens only to one finger held on its button for three seconds while a
-// ring fills; lifting early empties the ring, and a tap too short to count
-// says "Ask a grown-up". On a desktop keyboard, Shift held with the Back key
+// It opens only to one finger held still on its button for three seconds
+// while a ring fills; lifting early, or sliding the finger, empties the ring
+// (a toddler's swipe across the middle of the screen is no hold), and a tap
+// too short to count says "Ask a grown-up". On a desktop keyboard, Shift held with the Back key
 // does the same. While the gate is up the game behind it takes no input,
 // and Back (or ten seconds without a hold) closes it, so no child is stuck.
 #pragma once
@@ -27,6 +28,10 @@ class GrownUpGate : public engine::Layer {
   static constexpr float kIdleCloseSeconds = 10.0f;
   static constexpr int kRingDots = 24;
   static constexpr int kZOrder = 900000;
+  // How far the holding finger may stray, in design points: from where it
+  // went down (a held finger rocks a little), and past the button's rim.
+  static constexpr float kStillSlop = 12.0f;
+  static constexpr float kRimSlop = 10.0f;
   static constexpr const char* kAskVoice = "ASK A GROWN UP.mp3";
 
   // Whether the gate stands in front of leaving and sharing: the stored
@@ -50,6 +55,7 @@ class GrownUpGate : public engine::Layer {
   bool init() override;
   void update(float dt) override;
   void onTouchesBegan(const std::vector<engine::Touch>& touches) override;
+  void onTouchesMoved(const std::vector<engine::Touch>& touches) override;
   void onTouchesEnded(const std::vector<engine::Touch>& touches) override;
   void onTouchesCancelled(const std::vector<engine::Touch>& touches) override;
   void onBackKey() override;
@@ -57,7 +63,8 @@ class GrownUpGate : public engine::Layer {
 
   // 0 (empty) to 1 (open).
   float progress() const { return held_ / kHoldSeconds; }
-  bool isHolding() const { return fingerDown_ || keyHeld(); }
+  // Whether the ring is filling: a still finger on the button, or the keys.
+  bool isHolding() const { return (fingerDown_ && fingerStill_) || keyHeld(); }
   engine::Sprite* button() const { return button_.get(); }
   int litDots() const;
   // Closes the gate without running its action.
@@ -69,7 +76,8 @@ class GrownUpGate : public engine::Layer {
   void releaseOthers();
   void pass();
   void showRing();
-  bool onButton(engine::Vec2 worldPoint);
+  // Inside the button's circle, widened by `slop` design points.
+  bool onButton(engine::Vec2 worldPoint, float slop = 0.0f);
 
   std::function<void()> action_;
   std::vector<std::weak_ptr<engine::Node>> paused_;
@@ -79,6 +87,10 @@ class GrownUpGate : public engine::Layer {
   float fingerSeconds_ = 0.0f;
   float idle_ = 0.0f;
   bool fingerDown_ = false;
+  // The finger has stayed on the button near where it went down. Once it
+  // strays, it no longer counts until it is lifted and put down again.
+  bool fingerStill_ = false;
+  engine::Vec2 fingerStart_;
   bool done_ = false;
 };
 
