@@ -45,12 +45,19 @@ struct Transfer {
   CURL* easy = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::string body;
+  bool bodyTooLarge = false;
 };
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
-  transfer->body.append(data, size * count);
-  return size * count;
+  const std::size_t n = size * count;
+  if (n > transfer->job.request.maxBodyBytes - transfer->body.size()) {
+    // Returning less than was handed over makes libcurl end the transfer.
+    transfer->bodyTooLarge = true;
+    return 0;
+  }
+  transfer->body.append(data, n);
+  return n;
 }
 
 bool hasScheme(const std::string& url, const char* scheme) {
@@ -94,7 +101,13 @@ HttpResponse responseOf(Transfer& t, CURLcode result) {
   HttpResponse r;
   r.url = std::move(t.job.request.url);
   r.tag = std::move(t.job.request.tag);
-  if (result == CURLE_OK) {
+  if (t.bodyTooLarge) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    r.statusCode = status;
+    r.errorText = "the answer is longer than " + std::to_string(t.job.request.maxBodyBytes) +
+                  " bytes; the rest was not read";
+  } else if (result == CURLE_OK) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.succeeded = true;

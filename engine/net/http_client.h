@@ -22,9 +22,17 @@
 namespace engine {
 
 struct HttpRequest {
+  // What a caller keeps of an answer unless it asks for more: a few
+  // kilobytes. Bytes.
+  static constexpr std::size_t kDefaultMaxBody = 4096;
+
   std::string url;
   // Given back in the response; the client does not read it.
   std::string tag;
+  // An answer longer than this is cut off where it passes the limit and
+  // counts as a failed transfer: a server, or something posing as one, must
+  // not fill the game's memory. Bytes.
+  std::size_t maxBodyBytes = kDefaultMaxBody;
 };
 
 struct HttpResponse {
@@ -32,11 +40,12 @@ struct HttpResponse {
   std::string tag;
   // True when the server answered, whatever the status: a 404 is an answer.
   // False for a transport failure: refused, timed out, unreachable, TLS
-  // refused, a URL the client does not fetch.
+  // refused, a URL the client does not fetch, an answer longer than the
+  // request's maxBodyBytes (statusCode then says what the server answered).
   bool succeeded = false;
   long statusCode = 0;    // 0 without an answer
   std::string errorText;  // why the transfer failed; empty on success
-  std::string body;       // the bytes of the answer as they came
+  std::string body;       // the bytes of the answer as they came; empty on failure
 };
 
 namespace detail {

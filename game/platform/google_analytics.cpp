@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <filesystem>
 
@@ -100,6 +101,25 @@ void readFile(const std::string& folder, AnalyticsDeployment& deployment) {
     }
     deployment.*s.field = it->get<std::string>();
   }
+}
+
+// The bytes of an answer as one log line: printable ASCII as it is, every
+// other byte as \xNN.
+std::string printable(const std::string& bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f && c != '\\') {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0x0f];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -219,16 +239,18 @@ void GoogleAnalytics::onHttpRequestCompleted(engine::HttpClient* sender,
   std::snprintf(statusText, sizeof statusText, "HTTP Status Code: %d, tag = %s", status,
                 response->tag.c_str());
   engine::log("response code: %s", statusText);
-  if (status == 200) engine::log("Success. Thank You");
+  if (status == 200 && response->succeeded) engine::log("Success. Thank You");
   if (!response->succeeded) {
     engine::log("response failed");
     engine::log("error buffer: %s", response->errorText.c_str());
     return;
   }
-  std::fputs("Http Test, dump data: ", stdout);
-  std::fwrite(response->body.data(), 1, response->body.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  // A screen view's answer means nothing to the game: the client keeps a
+  // few kilobytes of it at most, and only the debug log shows them, with
+  // anything unprintable escaped so that a server cannot write control
+  // sequences to a terminal.
+  if (engine::logLevel() == engine::LogLevel::Debug)
+    engine::logLine("Http Test, dump data: " + printable(response->body), engine::LogLevel::Debug);
 }
 
 }  // namespace zeffolo

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +107,48 @@ INSTANTIATE_TEST_SUITE_P(Statuses, HttpClientAnswers,
                              return "status " + std::to_string(c.status);
                            });
                          });
+
+// What is kept of an answer has a bound: a server (or anything posing as
+// one) that sends megabytes gets a failure with its reason, and the bytes
+// are not kept.
+struct BodySizeCase {
+  const char* name;
+  std::size_t bytes;
+  bool kept;
+};
+void PrintTo(const BodySizeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HttpClientBodies : public HttpClientTest,
+                         public ::testing::WithParamInterface<BodySizeCase> {};
+
+TEST_P(HttpClientBodies, AnAnswerPastTheBoundIsAFailureWithItsReason) {
+  LocalHttpServer server(200, std::string(GetParam().bytes, 'x'));
+  HttpClient client;
+  ASSERT_TRUE(get(client, server.baseUrl() + "/collect"));
+  ASSERT_TRUE(frameUntil([&] { return !results.empty(); }));
+  ASSERT_EQ(results.size(), 1u);
+  const HttpResponse& r = results[0];
+  EXPECT_EQ(r.succeeded, GetParam().kept);
+  EXPECT_EQ(r.statusCode, 200);
+  if (GetParam().kept) {
+    EXPECT_EQ(r.body.size(), GetParam().bytes);
+    EXPECT_TRUE(r.errorText.empty());
+  } else {
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_EQ(r.errorText, "the answer is longer than " +
+                               std::to_string(HttpRequest::kDefaultMaxBody) +
+                               " bytes; the rest was not read");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HttpClientBodies,
+    ::testing::Values(BodySizeCase{"AtTheBound", HttpRequest::kDefaultMaxBody, true},
+                      BodySizeCase{"OneByteOver", HttpRequest::kDefaultMaxBody + 1, false},
+                      BodySizeCase{"EightMegabytes", 8u << 20, false}),
+    [](const auto& each) { return std::string(each.param.name); });
 
 TEST_F(HttpClientTest, RefusedConnectionIsAFailureWithItsReason) {
   HttpClient client;

@@ -12,12 +12,14 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/log.h"
 #include "engine/net/http_client.h"
 #include "game/core/navigation.h"
 #include "game/language/language_selection.h"
@@ -178,6 +180,49 @@ TEST_F(AnalyticsTest, RefusedConnectionIsLoggedAsAFailureAndTheGameGoesOn) {
   advance(1.0);
   EXPECT_NE(runningLayer<Main_Screen>(), nullptr);
 }
+
+// A screen view needs no answer: one of a megabyte is a failure with its
+// reason, and none of it is kept or shown.
+TEST_F(AnalyticsTest, AnAnswerOfAMegabyteIsAFailureWithItsReason) {
+  LocalHttpServer server(200, std::string(1u << 20, 'x'));
+  deployTo(server.baseUrl());
+  launchToMainScreen();
+  EXPECT_TRUE(loggedInOrder(
+      {"POST test1 completed", "response code: 200", "response failed",
+       "error buffer: the answer is longer than " +
+           std::to_string(engine::HttpRequest::kDefaultMaxBody) + " bytes; the rest was not read"}));
+  EXPECT_EQ(logCount("Success. Thank You"), 0);
+  for (const auto& l : logs()) EXPECT_EQ(l.find("xxxxxxxx"), std::string::npos);
+}
+
+// The answer is shown only in the debug log, and a server's control bytes
+// reach it escaped, never raw.
+struct DumpCase {
+  const char* name;
+  engine::LogLevel level;
+  bool shown;
+};
+void PrintTo(const DumpCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AnalyticsDump : public AnalyticsTest, public ::testing::WithParamInterface<DumpCase> {};
+
+TEST_P(AnalyticsDump, TheAnswerIsShownEscapedAtDebugLevelOnly) {
+  LocalHttpServer server(200, "GIF89a\x1b[2J\\\n");
+  deployTo(server.baseUrl());
+  const engine::LogLevel before = engine::logLevel();
+  engine::setLogLevel(GetParam().level);
+  launchToMainScreen();
+  engine::setLogLevel(before);
+  EXPECT_EQ(logCount("Http Test, dump data: GIF89a\\x1b[2J\\x5c\\x0a"), GetParam().shown ? 1 : 0);
+  for (const auto& l : logs()) EXPECT_EQ(l.find('\x1b'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AnalyticsDump,
+                         ::testing::Values(DumpCase{"Debug", engine::LogLevel::Debug, true},
+                                           DumpCase{"Info", engine::LogLevel::Info, false}),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 TEST_F(AnalyticsTest, ServerThatNeverAnswersEndsInOneFailure) {
   LocalHttpServer server;
