@@ -114,9 +114,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     if (kept) store.flush();  // "isFirstTime" rides on the last write's flush otherwise
   } else {
-    Speed = settings::read(keys::Speed);
-    Size1 = settings::read(keys::Size1);
-    Contrast = settings::read(keys::Contrast);
+    Speed = settings::readSpeedStep();
+    Size1 = settings::readSize1Step();
+    Contrast = settings::readContrastStep();
   }
 
   director.setAnimationInterval(1.0 / 60.0);

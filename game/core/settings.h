@@ -36,6 +36,15 @@ inline void store(StoreKey<float> key, float value) {
   s.flush();
 }
 
+// The settings screen's three stored steps, each held to its table: Speed
+// 2-5, Size1 2-6, Contrast 2 (high contrast) or 3 (off). Anything else (a
+// damaged or hand-edited store, `true`, or 1, which the settings screen
+// uses for "a thumb is held") reads as the first run's step and is named
+// in the log; the store itself is left as it is.
+int readSpeedStep();
+int readSize1Step();
+int readContrastStep();
+
 // Keys built from an atlas file name or a record number.
 inline bool readBool(const std::string& key) {
   return engine::SettingsStore::shared().getBoolForKey(key);

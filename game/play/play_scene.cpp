@@ -102,7 +102,7 @@ void applyBalloonSize(int sizeStep) {
 void loadBalloonSettings() {
   Speed = settings::read(keys::Speed);
   Size1 = settings::read(keys::Size1);
-  Contrast = settings::read(keys::Contrast);
+  Contrast = settings::readContrastStep();
   applyBalloonSize(Size1);
   applyBalloonSpeed(Speed);
 }

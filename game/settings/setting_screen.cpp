@@ -105,9 +105,10 @@ bool SettingScreen::init() {
     addChild(background_);
   }
 
-  Contrast = settings::read(keys::Contrast);
-  Size1 = settings::read(keys::Size1);
-  Speed = settings::read(keys::Speed);
+  // Held to their tables: a stored 1 would read as a thumb already held.
+  Contrast = settings::readContrastStep();
+  Size1 = settings::readSize1Step();
+  Speed = settings::readSpeedStep();
 
   auto snow = engine::ParticleSystem::create("New_Snow_Falling.plist");
   snow->setPosition(257.0f * f.fx, 768.0f * f.fy + static_cast<float>(I5_Height));
@@ -312,15 +313,15 @@ void SettingScreen::releaseHeld() {
   unschedule("checkSpeedSlider");
   valueBubble_->setVisible(false);
   if (Contrast == kHeld) {
-    Contrast = settings::read(keys::Contrast);
+    Contrast = settings::readContrastStep();
     contrastThumb_->setPosition((Contrast == 2 ? kContrastOn : kContrastOff) * f.fx,
                                 kContrastY * f.fy);
   } else if (Size1 == kHeld) {
-    Size1 = settings::read(keys::Size1);
+    Size1 = settings::readSize1Step();
     const auto s = sizeStep(Size1);
     sizeThumb_->setPosition((s ? s->thumbX : kSizeLeft) * f.fx, kSliderY * f.fy);
   } else if (Speed == kHeld) {
-    Speed = settings::read(keys::Speed);
+    Speed = settings::readSpeedStep();
     const auto s = speedStep(Speed);
     speedThumb_->setPosition((s ? s->thumbX : kSpeedLeft) * f.fx, kSliderY * f.fy);
   }

@@ -111,19 +111,19 @@ TEST_F(Launch, AnUnreadableFirstRunFlagDoesNotOverwriteTheStoredSteps) {
     std::ofstream(dataFolder() / SettingsStore::kFileName)
         << R"({"format":"zeffolo-settings","version":1,"values":{"isFirstTime":)" << c.flag
         << R"(,"Speed":{"type":"int","value":2},"Size1":{"type":"string","value":"6"},)"
-        << R"("Contrast":{"type":"int","value":1}}})";
+        << R"("Contrast":{"type":"int","value":2}}})";
     relaunch();
     SettingsStore& store = SettingsStore::shared();
     EXPECT_TRUE(store.getBoolForKey("isFirstTime"));
     EXPECT_EQ(store.getIntegerForKey("Speed"), 2);
     EXPECT_EQ(store.getIntegerForKey("Size1"), 6);
-    EXPECT_EQ(store.getIntegerForKey("Contrast"), 1);
+    EXPECT_EQ(store.getIntegerForKey("Contrast"), 2);
     EXPECT_TRUE(logged("\"isFirstTime\" holds a"));
     // And the next process reads them back as the player left them.
     relaunch();
     EXPECT_EQ(Speed, 2);
     EXPECT_EQ(Size1, 6);
-    EXPECT_EQ(Contrast, 1);
+    EXPECT_EQ(Contrast, 2);
   }
 }
 
