@@ -1,10 +1,13 @@
 #include "engine/storage/settings_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -178,16 +181,6 @@ bool nestedTooDeep(const std::string& text) {
   return false;
 }
 
-// A free name beside the bad file: "<file>.bad-1", "<file>.bad-2", ...
-std::string asideName(const std::string& path) {
-  std::error_code ec;
-  for (int n = 1;; ++n) {
-    std::string candidate = path + ".bad-" + std::to_string(n);
-    if (!fs::exists(candidate, ec) && !ec) return candidate;
-    if (ec) return {};
-  }
-}
-
 // The store's file is read where it is, never through the asset search
 // path: a relative data folder would otherwise be looked for among the
 // assets, not found, and the good file moved aside as unreadable.
@@ -247,6 +240,120 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
+// Identical contents, read as the store reads (a regular file of a sane
+// size); a bad file that is not one cannot be compared and counts as new.
+bool sameContents(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(a, ec)) ||
+      !fs::is_regular_file(fs::symlink_status(b, ec)))
+    return false;
+  const auto sizeA = fs::file_size(a, ec);
+  if (ec) return false;
+  const auto sizeB = fs::file_size(b, ec);
+  if (ec || sizeA != sizeB || sizeA > SettingsStore::kLargestFile) return false;
+  std::string problem;
+  auto textA = readStoreFile(a, problem);
+  auto textB = readStoreFile(b, problem);
+  return textA && textB && *textA == *textB;
+}
+
+std::string badCopyName(const std::string& path, int n) {
+  return path + ".bad-" + std::to_string(n);
+}
+
+// Where a bad file goes: "<file>.bad-1" up to "<file>.bad-<kBadCopies>".
+// Nothing when one of them already holds the same bytes: a value that stays
+// wrong in the store would otherwise be copied again at every start. With
+// every place taken the oldest copy gives way.
+struct AsidePlace {
+  std::string name;  // empty: none needed or none free
+  bool duplicate = false;
+  std::string keptAs;    // with `duplicate`: the copy that holds the same bytes
+  std::string replaced;  // the oldest copy removed to make room
+};
+
+AsidePlace asidePlace(const std::string& path) {
+  AsidePlace place;
+  std::error_code ec;
+  std::string oldest;
+  fs::file_time_type oldestTime = fs::file_time_type::max();
+  for (int n = 1; n <= SettingsStore::kBadCopies; ++n) {
+    const std::string candidate = badCopyName(path, n);
+    const auto status = fs::symlink_status(candidate, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return place;
+    if (!fs::exists(status)) {
+      if (place.name.empty()) place.name = candidate;
+      continue;
+    }
+    if (sameContents(path, candidate)) {
+      place.name.clear();
+      place.duplicate = true;
+      place.keptAs = candidate;
+      return place;
+    }
+    // Only a copy that removing cannot take more with it (a file, a link,
+    // an empty folder) may give way.
+    const bool removable = !fs::is_directory(status) || fs::is_empty(candidate, ec);
+    const auto time = fs::last_write_time(candidate, ec);
+    if (!ec && removable && time < oldestTime) {
+      oldestTime = time;
+      oldest = candidate;
+    }
+  }
+  if (place.name.empty() && !oldest.empty() && fs::remove(oldest, ec)) {
+    place.name = oldest;
+    place.replaced = oldest;
+  }
+  return place;
+}
+
+}  // namespace
+
+namespace {
+
+SettingsStore::FileIdentity identityOf(const struct stat& st) {
+  SettingsStore::FileIdentity id;
+  id.known = true;
+  id.exists = true;
+  id.device = static_cast<std::uint64_t>(st.st_dev);
+  id.inode = static_cast<std::uint64_t>(st.st_ino);
+  id.size = static_cast<std::int64_t>(st.st_size);
+  id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return id;
+}
+
+// The file at `path` as it stands now.
+SettingsStore::FileIdentity identityAt(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return identityOf(st);
+  SettingsStore::FileIdentity none;
+  none.known = errno == ENOENT;
+  return none;
+}
+
+bool sameFile(const SettingsStore::FileIdentity& a, const SettingsStore::FileIdentity& b) {
+  if (a.exists != b.exists) return false;
+  return !a.exists || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
+                       a.modifiedNs == b.modifiedNs);
+}
+
+constexpr const char* kTempInfix = ".tmp-";
+
+// "<file>.tmp-<process>-<n>": a name of this process alone, so two copies of
+// the game on one folder never write into each other's file, and new for
+// every write, so whatever was left at an older name (a file, a link, a
+// folder) is stepped around.
+int openTemporary(const std::string& path, std::string& temp) {
+  static std::atomic<std::uint32_t> next{0};
+  for (int tries = 0; tries < 64; ++tries) {
+    temp = path + kTempInfix + std::to_string(::getpid()) + "-" + std::to_string(next++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 SettingsStore& SettingsStore::shared() {
@@ -279,6 +386,10 @@ void SettingsStore::load() {
   reported_.clear();
   badCopy_.clear();
   const std::string path = filePath();
+  sweepTemporaryFiles();
+  // Taken before reading: a writer that replaces the file while it is read
+  // is then noticed at the next save.
+  onDisk_ = identityAt(path);
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec)) && !fs::exists(path, ec)) {
     log("Settings: no file at %s yet, starting with an empty store", path.c_str());
@@ -329,27 +440,41 @@ void SettingsStore::load() {
 
   // Keep the bad file for whoever wants to look at it; the next flush would
   // otherwise replace it.
-  std::string aside = asideName(path);
-  if (!aside.empty() && detail::renameFile(path, aside) == 0) {
-    log("Settings: %s %s; moved it aside to %s and started with an empty store", path.c_str(),
-        problem.c_str(), aside.c_str());
+  const AsidePlace place = asidePlace(path);
+  if (place.duplicate) {
+    // Its bytes are kept already; this copy of them only stands in the way.
+    fs::remove(path, ec);
+    log("Settings: %s %s; a copy of the same bytes is kept already as %s; started with an empty "
+        "store",
+        path.c_str(), problem.c_str(), place.keptAs.c_str());
+  } else if (!place.name.empty() && detail::renameFile(path, place.name) == 0) {
+    log("Settings: %s %s; moved it aside to %s%s and started with an empty store", path.c_str(),
+        problem.c_str(), place.name.c_str(),
+        place.replaced.empty() ? "" : " (in place of the oldest copy)");
   } else {
     log("Settings: %s %s and could not be moved aside (%s); starting with an empty store",
-        path.c_str(), problem.c_str(), std::strerror(errno));
+        path.c_str(), problem.c_str(),
+        place.name.empty() ? "no place for another copy" : std::strerror(errno));
   }
 }
 
 void SettingsStore::keepBadCopy() {
   if (!badCopy_.empty()) return;  // one copy per load holds all it could not read
   const std::string path = filePath();
-  const std::string aside = asideName(path);
+  const AsidePlace place = asidePlace(path);
   std::error_code ec;
-  if (!aside.empty() && fs::copy_file(path, aside, ec)) {
-    badCopy_ = aside;
-    log("Settings: kept a copy of %s as %s", path.c_str(), aside.c_str());
+  if (place.duplicate) {
+    badCopy_ = "-";
+    log("Settings: a copy of %s as it is now is kept already as %s", path.c_str(),
+        place.keptAs.c_str());
+  } else if (!place.name.empty() && fs::copy_file(path, place.name, ec)) {
+    badCopy_ = place.name;
+    log("Settings: kept a copy of %s as %s%s", path.c_str(), place.name.c_str(),
+        place.replaced.empty() ? "" : " (in place of the oldest copy)");
   } else {
     badCopy_ = "-";
-    log("Settings: could not keep a copy of %s (%s)", path.c_str(), ec.message().c_str());
+    log("Settings: could not keep a copy of %s (%s)", path.c_str(),
+        place.name.empty() ? "no place for another copy" : ec.message().c_str());
   }
 }
 
@@ -506,40 +631,86 @@ std::string SettingsStore::fileTextOf(const std::map<std::string, Value>& values
 }
 
 // Writes `data` as the file at `path` atomically. Any thread: it touches no
-// member and logs nothing; what went wrong comes back as text.
-std::optional<std::string> SettingsStore::writeFile(const std::string& path,
-                                                    const std::string& data) {
+// member and logs nothing; what went wrong, or what it found, comes back as
+// text. `known` is the file as this store last read or wrote it, and becomes
+// the file this write leaves.
+SettingsStore::WriteResult SettingsStore::writeFile(const std::string& path,
+                                                    const std::string& data,
+                                                    FileIdentity& known) {
   if (auto& gate = detail::writeGateRef()) gate();
   const std::string folder = fs::path(path).parent_path().string();
-  const std::string temp = path + ".tmp";
   std::error_code ec;
   fs::create_directories(folder, ec);
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) {
-    return "cannot write " + temp + " (" + std::strerror(errno) + "); the stored file is unchanged";
-  }
+  // What a failed write leaves: the file as it was before this save (or as
+  // another writer left it), never a part of this save.
+  constexpr const char* kNotReached = "; this save did not reach the stored file";
+  std::string temp;
+  int fd = openTemporary(path, temp);
+  if (fd < 0) return {false, "cannot write " + temp + " (" + std::strerror(errno) + ")" + kNotReached};
   bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
   int savedErrno = errno;
+  struct stat written {};
+  ok = ok && ::fstat(fd, &written) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
     ::unlink(temp.c_str());
-    return "writing " + temp + " failed (" + std::strerror(savedErrno) +
-           "); the stored file is unchanged";
+    return {false, "writing " + temp + " failed (" + std::strerror(savedErrno) + ")" + kNotReached};
+  }
+  // Another writer on the same folder (a second copy of the game) replaced
+  // the file since this store last saw it: its values are about to be
+  // replaced by this save, and the log says so rather than staying silent.
+  std::string note;
+  const FileIdentity before = identityAt(path);
+  if (known.known && before.known && !sameFile(known, before)) {
+    note = path + " was changed by another writer since this copy of the game last read or "
+                  "wrote it; this save replaces that change";
   }
   if (detail::renameFile(temp, path) != 0) {
     savedErrno = errno;
     ::unlink(temp.c_str());
-    return "cannot replace " + path + " (" + std::strerror(savedErrno) +
-           "); the stored file is unchanged";
+    known = identityAt(path);
+    return {false, "cannot replace " + path + " (" + std::strerror(savedErrno) + ")" + kNotReached};
   }
+  known = identityOf(written);
   // The rename is only durable once the folder itself is on disk.
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
-  return std::nullopt;
+  return {true, note};
+}
+
+// Temporary files a killed process left behind: the old fixed name, and
+// names of processes that are gone. A live process's are left alone, and a
+// folder or anything else that removing would take more with it too.
+void SettingsStore::sweepTemporaryFiles() {
+  const fs::path file = filePath();
+  const std::string prefix = file.filename().string() + kTempInfix;
+  const std::string oldName = file.filename().string() + ".tmp";
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    bool stale = name == oldName;
+    if (!stale && name.rfind(prefix, 0) == 0) {
+      const std::string rest = name.substr(prefix.size());
+      long pid = 0;
+      auto [tail, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+      stale = error == std::errc() && tail != rest.data() + rest.size() && *tail == '-' &&
+              pid > 0 && pid != static_cast<long>(::getpid()) &&
+              ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    }
+    if (!stale) continue;
+    std::error_code statusError;
+    const auto status = it->symlink_status(statusError);
+    if (statusError || fs::is_directory(status)) continue;
+    if (fs::remove(it->path(), statusError)) ++removed;
+  }
+  if (removed > 0)
+    log("Settings: removed %d temporary file%s that an interrupted save left beside %s", removed,
+        removed == 1 ? "" : "s", file.string().c_str());
 }
 
 bool SettingsStore::flush() {
@@ -556,11 +727,9 @@ bool SettingsStore::flush() {
     writer_->wake.notify_all();
     return true;
   }
-  if (auto problem = writeFile(filePath(), fileTextOf(values_))) {
-    log("Settings: %s", problem->c_str());
-    return false;
-  }
-  return true;
+  const WriteResult result = writeFile(filePath(), fileTextOf(values_), onDisk_);
+  if (!result.message.empty()) log("Settings: %s", result.message.c_str());
+  return result.ok;
 }
 
 // --- Writing off the main thread ---
@@ -573,6 +742,7 @@ void SettingsStore::startWriter(bool reportEachFrame) {
   if (writer_) return;
   writer_ = std::make_unique<Writer>();
   writer_->waitEachFrame = reportEachFrame;
+  writer_->identity = &onDisk_;
   Writer* w = writer_.get();
   w->thread = std::thread([w] {
     std::unique_lock<std::mutex> lock(w->mutex);
@@ -583,14 +753,11 @@ void SettingsStore::startWriter(bool reportEachFrame) {
       w->pending.reset();
       w->writing = true;
       lock.unlock();
-      auto problem = writeFile(next.path, fileTextOf(next.values));
+      WriteResult result = writeFile(next.path, fileTextOf(next.values), *w->identity);
       lock.lock();
       w->writing = false;
-      if (problem) {
-        w->problems.push_back(std::move(*problem));
-      } else {
-        w->onDisk = next.number;
-      }
+      if (!result.message.empty()) w->messages.push_back(std::move(result.message));
+      if (result.ok) w->onDisk = next.number;
       w->done = next.number;
       w->idle.notify_all();
     }
@@ -642,13 +809,13 @@ void SettingsStore::onFrameStart() {
 void SettingsStore::reportWritten() {
   if (!writer_) return;
   std::uint64_t onDisk = 0;
-  std::vector<std::string> problems;
+  std::vector<std::string> messages;
   {
     std::lock_guard<std::mutex> lock(writer_->mutex);
     onDisk = writer_->onDisk;
-    problems.swap(writer_->problems);
+    messages.swap(writer_->messages);
   }
-  for (const auto& p : problems) log("Settings: %s", p.c_str());
+  for (const auto& m : messages) log("Settings: %s", m.c_str());
   if (onDisk > writer_->reported) {
     writer_->reported = onDisk;
     emitEvent("store", {{"type", "on-disk"}, {"flush", onDisk}});

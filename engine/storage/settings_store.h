@@ -2,7 +2,8 @@
 // in the writable folder. A key that was never written reads as the default
 // (false, 0, 0.0f, empty). A key that holds another type is logged and read
 // where that loses nothing ("5" as 5, 1 as true), else as never written; what
-// could not be read is kept in a "<file>.bad-N" copy beside the file.
+// could not be read is kept in a "<file>.bad-N" copy beside the file, once
+// for the same bytes, a few copies at most.
 //
 // Not thread-safe by design: the game reads and writes it from the main
 // thread only. Callbacks from other threads post their writes to the main
@@ -35,6 +36,9 @@ class SettingsStore {
   // A real store is a few kilobytes; a file past this is not one of ours
   // and is set aside unread. Bytes.
   static constexpr std::size_t kLargestFile = 4u << 20;
+  // Copies of bad files kept beside the file ("<file>.bad-1" ...): one per
+  // distinct bad file, and the oldest gives way to a new one past this.
+  static constexpr int kBadCopies = 4;
 
   // The process-wide store. On first use it loads from
   // Files::shared().writablePath() unless useFolder() came first.
@@ -93,6 +97,17 @@ class SettingsStore {
   std::uint64_t snapshotsHandedOver() const;
   std::uint64_t snapshotsOnDisk() const;
 
+  // The store's file as last seen: what a save compares with the file it is
+  // about to replace, to tell another writer's work from this store's own.
+  struct FileIdentity {
+    bool known = false;   // false: could not be looked at
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+  };
+
   bool hasKey(const std::string& key);
   std::size_t size();
   // Full path of the store's file.
@@ -117,7 +132,9 @@ class SettingsStore {
     std::uint64_t done = 0;      // written or failed
     std::uint64_t onDisk = 0;    // written
     std::uint64_t reported = 0;  // main thread only
-    std::vector<std::string> problems;
+    std::vector<std::string> messages;  // for the log: failures, and what a write found
+    FileIdentity* identity = nullptr;   // the store's onDisk_, used by the thread between
+                                        // a handover and its done
     bool writing = false;
     bool stopping = false;
     bool waitEachFrame = false;
@@ -125,7 +142,13 @@ class SettingsStore {
   };
 
   static std::string fileTextOf(const std::map<std::string, Value>& values);
-  static std::optional<std::string> writeFile(const std::string& path, const std::string& data);
+  struct WriteResult {
+    bool ok = false;
+    std::string message;  // why it failed, or what it found; may be empty on success
+  };
+  static WriteResult writeFile(const std::string& path, const std::string& data,
+                               FileIdentity& known);
+  void sweepTemporaryFiles();
   void onFrameStart();
   void reportWritten();
   void ensureLoaded();
@@ -142,6 +165,7 @@ class SettingsStore {
   std::map<std::string, Value> values_;
   std::set<std::string> reported_;  // key and wanted type of each mismatch logged
   std::string badCopy_;             // the copy kept in this load, "-" when it failed
+  FileIdentity onDisk_;
   std::unique_ptr<Writer> writer_;
   std::uint64_t hook_ = 0;  // the frame-start report, while the writer runs
 };
