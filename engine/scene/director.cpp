@@ -125,6 +125,7 @@ void Director::reset() {
   animationInterval_ = 1.0 / 60.0;
   totalTime_ = 0.0;
   frames_ = 0;
+  badFrameTimes_ = 0;
   renderer_ = nullptr;
   NotificationCenter::shared().removeAll();
   installClock();
@@ -330,12 +331,25 @@ std::size_t Director::pendingTaskCount() {
 }
 
 void Director::tick(double dt) {
+  const double sent = dt;
   if (!(dt >= 0.0)) dt = 0.0;
-  if (dt > kLongestFrame) {
-    // Worth a line only when it is more than a slow frame: a stay in the
-    // background or a host that sent nonsense.
-    if (dt > 1.0) log("tick: a frame of %g s counts as %g s", dt, kLongestFrame);
-    dt = kLongestFrame;
+  if (dt > kLongestFrame) dt = kLongestFrame;
+  // Worth a line only when it is more than a slow frame: a stay in the
+  // background, or a host that sends nonsense. A host that sends it every
+  // frame gets the first line, then a count at 10, 100, 1000 ... of them,
+  // not a line per frame.
+  if (!(sent >= 0.0) || sent > 1.0) {
+    ++badFrameTimes_;
+    if (badFrameTimes_ == 1) {
+      log("tick: a frame of %g s counts as %g s", sent, dt);
+    } else {
+      std::uint64_t power = 10;
+      while (power < badFrameTimes_ && power <= UINT64_MAX / 10) power *= 10;
+      if (power == badFrameTimes_)
+        log("tick: %llu frames so far came with a frame time that cannot be one (the latest "
+            "%g s); each counted as at most %g s",
+            static_cast<unsigned long long>(badFrameTimes_), sent, kLongestFrame);
+    }
   }
   totalTime_ += dt;
   ++frames_;

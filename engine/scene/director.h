@@ -105,7 +105,9 @@ class Director {
   // next frames, so a flood of calls from other threads cannot stall one.
   static constexpr std::size_t kTasksPerFrame = 256;
 
-  // dt is clamped into [0, kLongestFrame]; NaN counts as 0.
+  // dt is clamped into [0, kLongestFrame]; NaN counts as 0. A frame time
+  // that is none (NaN, negative, over a second) is logged the first time,
+  // then counted.
   void tick(double dt);
   // Seconds of game time: the sum of every tick's dt since the last reset.
   double totalTime() const { return totalTime_; }
@@ -174,6 +176,7 @@ class Director {
   double animationInterval_ = 1.0 / 60.0;
   double totalTime_ = 0.0;
   std::uint64_t frames_ = 0;
+  std::uint64_t badFrameTimes_ = 0;  // NaN, negative or over a second, since the last reset
   Renderer* renderer_ = nullptr;
 
   std::mutex taskMutex_;
