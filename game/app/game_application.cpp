@@ -90,6 +90,15 @@ bool GameApplication::applicationDidFinishLaunching() {
 
   if (settings::read(keys::IsLocalAppLanguage)) {
     LanguageID = settings::read(keys::MyMultiLanguageID);
+    // A row the list does not have (a damaged or hand-edited store) is no
+    // one's choice: the device's language stands in, as without a choice.
+    if (LanguageID < 0 || LanguageID >= kLanguageCount) {
+      const int stored = LanguageID;
+      LanguageID = getCurrentLanguageID();
+      engine::log("MyMultiLanguageID %d is not a row of the language list (0 to %d); using the "
+                  "device's language, %d",
+                  stored, kLanguageCount - 1, LanguageID);
+    }
   } else {
     LanguageID = getCurrentLanguageID();
   }

@@ -13,6 +13,7 @@
 #include "engine/storage/settings_store.h"
 #include "game/app/native_init.h"
 #include "game/app/splash_screen.h"
+#include "game/core/device_profile.h"
 #include "game/core/globals.h"
 #include "game/core/settings.h"
 #include "support/case_name.h"
@@ -183,7 +184,11 @@ struct LanguageCase {
   int expected;
 };
 void PrintTo(const LanguageCase& c, std::ostream* os) {
-  *os << c.lang << (c.storedChoice ? " chosen" : "");
+  if (!c.storedChoice) {
+    *os << c.lang;
+  } else {
+    *os << c.lang << " chosen " << (c.storedId < 0 ? "minus " : "") << std::abs(c.storedId);
+  }
 }
 
 class LaunchLanguage : public Launch, public ::testing::WithParamInterface<LanguageCase> {};
@@ -197,6 +202,9 @@ TEST_P(LaunchLanguage, SettlesTheLanguageId) {
   }
   launch();
   EXPECT_EQ(LanguageID, c.expected);
+  if (c.storedChoice && (c.storedId < 0 || c.storedId >= kLanguageCount)) {
+    EXPECT_TRUE(logged("MyMultiLanguageID " + std::to_string(c.storedId) + " is not a row"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, LaunchLanguage,
@@ -205,7 +213,11 @@ INSTANTIATE_TEST_SUITE_P(Codes, LaunchLanguage,
                                            LanguageCase{"de_DE.UTF-8", false, 0, 10},
                                            LanguageCase{"hr_HR.UTF-8", false, 0, 13},
                                            LanguageCase{"C", false, 0, 13},
-                                           LanguageCase{"fr_FR.UTF-8", true, 5, 5}),
+                                           LanguageCase{"fr_FR.UTF-8", true, 5, 5},
+                                           LanguageCase{"fr_FR.UTF-8", true, 54, 54},
+                                           LanguageCase{"fr_FR.UTF-8", true, 55, 19},
+                                           LanguageCase{"fr_FR.UTF-8", true, -1, 19},
+                                           LanguageCase{"xx_XX.UTF-8", true, 1000000, 13}),
                          testing_support::PrintedName());
 
 TEST_F(Launch, TellsTheJavaSideLanguageTen) {
