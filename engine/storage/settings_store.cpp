@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -306,10 +305,6 @@ AsidePlace asidePlace(const std::string& path) {
   }
   return place;
 }
-
-}  // namespace
-
-namespace {
 
 SettingsStore::FileIdentity identityOf(const struct stat& st) {
   SettingsStore::FileIdentity id;
@@ -635,8 +630,7 @@ std::string SettingsStore::fileTextOf(const std::map<std::string, Value>& values
 // text. `known` is the file as this store last read or wrote it, and becomes
 // the file this write leaves.
 SettingsStore::WriteResult SettingsStore::writeFile(const std::string& path,
-                                                    const std::string& data,
-                                                    FileIdentity& known) {
+                                                    const std::string& data, FileIdentity& known) {
   if (auto& gate = detail::writeGateRef()) gate();
   const std::string folder = fs::path(path).parent_path().string();
   std::error_code ec;
@@ -647,7 +641,8 @@ SettingsStore::WriteResult SettingsStore::writeFile(const std::string& path,
   constexpr const char* kNotReached = "; this save did not reach the stored file";
   std::string temp;
   int fd = openTemporary(path, temp);
-  if (fd < 0) return {false, "cannot write " + temp + " (" + std::strerror(errno) + ")" + kNotReached};
+  if (fd < 0)
+    return {false, "cannot write " + temp + " (" + std::strerror(errno) + ")" + kNotReached};
   bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
   int savedErrno = errno;
   struct stat written {};
@@ -663,8 +658,9 @@ SettingsStore::WriteResult SettingsStore::writeFile(const std::string& path,
   std::string note;
   const FileIdentity before = identityAt(path);
   if (known.known && before.known && !sameFile(known, before)) {
-    note = path + " was changed by another writer since this copy of the game last read or "
-                  "wrote it; this save replaces that change";
+    note = path +
+           " was changed by another writer since this copy of the game last read or "
+           "wrote it; this save replaces that change";
   }
   if (detail::renameFile(temp, path) != 0) {
     savedErrno = errno;

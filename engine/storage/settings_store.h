@@ -100,7 +100,7 @@ class SettingsStore {
   // The store's file as last seen: what a save compares with the file it is
   // about to replace, to tell another writer's work from this store's own.
   struct FileIdentity {
-    bool known = false;   // false: could not be looked at
+    bool known = false;  // false: could not be looked at
     bool exists = false;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -129,9 +129,9 @@ class SettingsStore {
     std::condition_variable idle;  // a snapshot done
     std::optional<Snapshot> pending;
     std::uint64_t handedOver = 0;
-    std::uint64_t done = 0;      // written or failed
-    std::uint64_t onDisk = 0;    // written
-    std::uint64_t reported = 0;  // main thread only
+    std::uint64_t done = 0;             // written or failed
+    std::uint64_t onDisk = 0;           // written
+    std::uint64_t reported = 0;         // main thread only
     std::vector<std::string> messages;  // for the log: failures, and what a write found
     FileIdentity* identity = nullptr;   // the store's onDisk_, used by the thread between
                                         // a handover and its done

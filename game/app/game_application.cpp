@@ -95,9 +95,10 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (LanguageID < 0 || LanguageID >= kLanguageCount) {
       const int stored = LanguageID;
       LanguageID = getCurrentLanguageID();
-      engine::log("MyMultiLanguageID %d is not a row of the language list (0 to %d); using the "
-                  "device's language, %d",
-                  stored, kLanguageCount - 1, LanguageID);
+      engine::log(
+          "MyMultiLanguageID %d is not a row of the language list (0 to %d); using the "
+          "device's language, %d",
+          stored, kLanguageCount - 1, LanguageID);
     }
   } else {
     LanguageID = getCurrentLanguageID();

@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <string>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <nlohmann/json.hpp>
 

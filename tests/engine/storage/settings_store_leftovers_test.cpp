@@ -129,8 +129,7 @@ TEST_F(StoreLeftovers, ALeftoverTemporaryNameNeverStopsASave) {
       {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
   };
   const std::string temp = file().string() + ".tmp";
-  const std::string ownTemp =
-      file().string() + ".tmp-" + std::to_string(::getpid()) + "-";
+  const std::string ownTemp = file().string() + ".tmp-" + std::to_string(::getpid()) + "-";
   int value = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,10 +163,10 @@ TEST_F(StoreLeftovers, ALeftoverTemporaryNameNeverStopsASave) {
 
 TEST_F(StoreLeftovers, TemporaryFilesOfProcessesThatAreGoneAreClearedAtLoad) {
   const std::string base = file().string();
-  std::ofstream(base + ".tmp") << "{\"format\":\"zeffolo-se";                    // the old fixed name
-  std::ofstream(base + ".tmp-2147483647-3") << "{\"format\":\"zeffolo-se";      // no such process
-  std::ofstream(base + ".tmp-1-0") << "{\"format\":\"zeffolo-se";               // a live process
-  fs::create_directory(base + ".tmp-2147483646-0");                              // not ours to empty
+  std::ofstream(base + ".tmp") << "{\"format\":\"zeffolo-se";               // the old fixed name
+  std::ofstream(base + ".tmp-2147483647-3") << "{\"format\":\"zeffolo-se";  // no such process
+  std::ofstream(base + ".tmp-1-0") << "{\"format\":\"zeffolo-se";           // a live process
+  fs::create_directory(base + ".tmp-2147483646-0");                         // not ours to empty
   SettingsStore store;
   store.useFolder(folder_.string());
   EXPECT_FALSE(fs::exists(base + ".tmp"));

@@ -75,9 +75,7 @@ const std::vector<Gesture>& gestures() {
       {"SwipeFromTheMiddleToACorner", {{0, 0, kMiddle, {{{950.0f, 100.0f}, 210}}}}, false},
       {"SwipeFromTheMiddleDownLeft", {{0, 0, kMiddle, {{{100.0f, 700.0f}, 192}}}}, false},
       // A slow slide that never leaves the button.
-      {"SlowSlideAcrossTheButton",
-       {{0, 0, {470.0f, 384.0f}, {{{554.0f, 384.0f}, 240}}}},
-       false},
+      {"SlowSlideAcrossTheButton", {{0, 0, {470.0f, 384.0f}, {{{554.0f, 384.0f}, 240}}}}, false},
       // Off the button and straight back, then held there well past 3 s.
       {"OffTheButtonAndBackOn",
        {{0, 0, kMiddle, {{{800.0f, 384.0f}, 20}, {kMiddle, 20}, {kMiddle, 240}}}},
@@ -95,13 +93,18 @@ const std::vector<Gesture>& gestures() {
        false},
       // A grown-up's hold: a finger that rocks by a few points and stays.
       {"StillHold",
-       {{0, 0, kMiddle,
+       {{0,
+         0,
+         kMiddle,
          {{{516.0f, 387.0f}, 40}, {{509.0f, 381.0f}, 60}, {{514.0f, 384.0f}, 60}, {kMiddle, 40}}}},
        true},
       // The same hold while a child taps and swipes around it.
       {"StillHoldWithOtherFingersAround",
-       {stay(0, 0, kMiddle, 200), stay(1, 20, {100.0f, 100.0f}, 8), stay(2, 50, {900.0f, 650.0f}, 5),
-        {3, 70, {200.0f, 600.0f}, {{{900.0f, 600.0f}, 60}}}, stay(1, 150, {300.0f, 150.0f}, 4)},
+       {stay(0, 0, kMiddle, 200),
+        stay(1, 20, {100.0f, 100.0f}, 8),
+        stay(2, 50, {900.0f, 650.0f}, 5),
+        {3, 70, {200.0f, 600.0f}, {{{900.0f, 600.0f}, 60}}},
+        stay(1, 150, {300.0f, 150.0f}, 4)},
        true},
   };
   return all;

@@ -187,10 +187,10 @@ TEST_F(AnalyticsTest, AnAnswerOfAMegabyteIsAFailureWithItsReason) {
   LocalHttpServer server(200, std::string(1u << 20, 'x'));
   deployTo(server.baseUrl());
   launchToMainScreen();
-  EXPECT_TRUE(loggedInOrder(
-      {"POST test1 completed", "response code: 200", "response failed",
-       "error buffer: the answer is longer than " +
-           std::to_string(engine::HttpRequest::kDefaultMaxBody) + " bytes; the rest was not read"}));
+  EXPECT_TRUE(loggedInOrder({"POST test1 completed", "response code: 200", "response failed",
+                             "error buffer: the answer is longer than " +
+                                 std::to_string(engine::HttpRequest::kDefaultMaxBody) +
+                                 " bytes; the rest was not read"}));
   EXPECT_EQ(logCount("Success. Thank You"), 0);
   for (const auto& l : logs()) EXPECT_EQ(l.find("xxxxxxxx"), std::string::npos);
 }
