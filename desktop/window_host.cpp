@@ -25,7 +25,6 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
-#include "engine/scene/message_box.h"
 #include "game/app/parent_keys.h"
 
 namespace zeffolo::desktop {
@@ -37,20 +36,6 @@ namespace {
 // The bars beside (or above and below) the picture: the sky's own blue, so
 // a wide screen looks like more sky rather than a frame.
 constexpr engine::Color4B kBarColour{92, 184, 240, 255};
-
-class SdlMessageBox final : public engine::MessageBoxPresenter {
- public:
-  explicit SdlMessageBox(SDL_Window* window) : window_(window) {}
-  void show(const std::string& title, const std::string& message) override {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
-                                 window_) != 0) {
-      engine::log("MessageBox: %s: %s", title.c_str(), message.c_str());
-    }
-  }
-
- private:
-  SDL_Window* window_;
-};
 
 engine::Size windowPoints(SDL_Window* window) {
   int w = 0;
@@ -124,7 +109,8 @@ int runWindowHost(const Options& options) {
   }
   startup.device("renderer", since);
   renderer->setKeepsDesignShape(true);
-  engine::setMessageBoxPresenter(std::make_shared<SdlMessageBox>(window));
+  // No native message box: it would stop the game until someone clicked it.
+  // What the game has to say (a saved picture) it shows over the screen.
   // The real sound card; without one the engine says so once and goes on
   // with the recording device, silent.
   since = StartupClock::Clock::now();
@@ -191,10 +177,10 @@ int runWindowHost(const Options& options) {
             }
             break;
           case WindowAction::LanguagePopup:
-            zeffolo::openLanguagePopupOnMainScreen();
+            zeffolo::pressLanguageKey();
             break;
           case WindowAction::ToggleVoices:
-            zeffolo::toggleVoiceLanguage();
+            zeffolo::pressVoicesKey();
             break;
           case WindowAction::None:
             break;
@@ -234,7 +220,6 @@ int runWindowHost(const Options& options) {
     if (bench) report.print(stdout);
     return shotStatus;
   });
-  engine::setMessageBoxPresenter(nullptr);
   renderer.reset();
   SDL_DestroyWindow(window);
   // SDL_mixer must close before SDL does.
