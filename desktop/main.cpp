@@ -4,6 +4,7 @@
 #include "desktop/frame_bench.h"
 #include "desktop/host_setup.h"
 #include "desktop/hosts.h"
+#include "desktop/stop_signal.h"
 #include "engine/base/log.h"
 #include "engine/base/memory.h"
 #include "game/app/create_application.h"
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
               options->verbose ? "" : " (--verbose logs each one)");
 
   if (options->voicesInOwnLanguage) zeffolo::setVoicesInOwnLanguage(*options->voicesInOwnLanguage);
-  return options->headless ? zeffolo::desktop::runHeadlessHost(*options)
-                           : zeffolo::desktop::runWindowHost(*options);
+  zeffolo::desktop::installStopSignals();
+  const int status = options->headless ? zeffolo::desktop::runHeadlessHost(*options)
+                                       : zeffolo::desktop::runWindowHost(*options);
+  if (!zeffolo::desktop::stopRequested()) return status;
+  std::fprintf(stderr, "zeffolo: stopped by signal %d; the settings are saved\n",
+               zeffolo::desktop::stoppedExitCode() - 128);
+  return zeffolo::desktop::stoppedExitCode();
 }

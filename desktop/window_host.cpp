@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "desktop/frame_bench.h"
 #include "desktop/hosts.h"
 #include "desktop/script_input.h"
+#include "desktop/stop_signal.h"
 #include "desktop/window_input.h"
 #include "engine/audio/audio_device.h"
 #include "engine/base/fit.h"
@@ -50,6 +52,13 @@ engine::Size pictureSize(SDL_Window* window) {
   return engine::fitKeepingShape(windowPoints(window), kDesignSize).size;
 }
 
+bool hasDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string name(driver);
+  return name != "offscreen" && name != "dummy";
+}
+
 void toggleFullscreen(SDL_Window* window) {
   const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
@@ -74,9 +83,26 @@ int runWindowHost(const Options& options) {
 
   StartupClock& startup = StartupClock::shared();
   auto since = StartupClock::Clock::now();
+  // Our own stop signals (stop_signal.h), not SDL's quit event: the loop
+  // ends at the next frame whatever the window's events are doing.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    std::fprintf(stderr, "zeffolo: cannot open a window (%s); try --headless\n", SDL_GetError());
-    return 1;
+    std::fprintf(stderr,
+                 "zeffolo: cannot open a window: %s\n"
+                 "zeffolo: start it on a desktop, or play without a display: zeffolo --headless\n",
+                 SDL_GetError());
+    return 2;
+  }
+  // Without a display SDL falls back to drawing nowhere: a window no one
+  // sees, drawn in software at a frame a minute. Say so instead.
+  if (!hasDisplay()) {
+    std::fprintf(stderr,
+                 "zeffolo: no display to open a window on (SDL's video driver is \"%s\"; "
+                 "DISPLAY and WAYLAND_DISPLAY say where one is)\n"
+                 "zeffolo: start it on a desktop, or play without a display: zeffolo --headless\n",
+                 SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
+    SDL_Quit();
+    return 2;
   }
   // Touches arrive as touches, the mouse as the mouse: no synthetic copies.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -91,9 +117,12 @@ int runWindowHost(const Options& options) {
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
           (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u));
   if (window == nullptr) {
-    std::fprintf(stderr, "zeffolo: cannot open a window (%s); try --headless\n", SDL_GetError());
+    std::fprintf(stderr,
+                 "zeffolo: cannot open a window: %s\n"
+                 "zeffolo: start it on a desktop, or play without a display: zeffolo --headless\n",
+                 SDL_GetError());
     SDL_Quit();
-    return 1;
+    return 2;
   }
   // The bench paces its frames itself, without the screen's vsync: a
   // present that waits for the next refresh would count that wait as work,
@@ -141,6 +170,7 @@ int runWindowHost(const Options& options) {
         std::chrono::duration<double>(1.0 / 60.0));
     auto nextFrame = benchStart;
     while (running) {
+      if (stopRequested()) break;
       if (selfPaced) {
         // Start on the next 1/60 s tick; a frame that overran starts at once
         // and the ticks start again from it, as a missed refresh would.
