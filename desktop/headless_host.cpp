@@ -59,9 +59,12 @@ int runHeadlessHost(const Options& options) {
                          : bench                ? options.bench
                                  : (options.script.empty() ? 10.0 : script.lastTime() + 1.0);
 
-  std::string shotsDir = options.shots.empty() ? std::string("shots") : options.shots;
-  std::error_code ec;
-  fs::create_directories(shotsDir, ec);
+  std::string shotsDir;
+  if (script.hasShots()) {
+    Options own = options;
+    shotsDir = shotsFolder(own);
+    if (shotsDir.empty()) return 2;
+  }
 
   EventRecorder recorder(options.events);
   if (!options.events.empty() && !recorder.ok()) return 2;

@@ -44,6 +44,7 @@ struct ParsedScript {
   std::vector<ScriptStep> steps;    // in the order of their times (stable)
   std::vector<std::string> errors;  // "line N: what is wrong"
   double lastTime() const;
+  bool hasShots() const;
 };
 
 ParsedScript parseScript(const std::string& text);

@@ -74,11 +74,11 @@ int runWindowHost(const Options& options) {
     if (!loaded) return 2;
     script = std::move(*loaded);
   }
-  const std::string shotsDir = options.shots.empty() ? std::string("shots") : options.shots;
-  if (std::any_of(script.steps.begin(), script.steps.end(),
-                  [](const ScriptStep& s) { return s.kind == ScriptStep::Kind::Shot; })) {
-    std::error_code ec;
-    fs::create_directories(shotsDir, ec);
+  std::string shotsDir;
+  if (script.hasShots()) {
+    Options own = options;
+    shotsDir = shotsFolder(own);
+    if (shotsDir.empty()) return 2;
   }
 
   StartupClock& startup = StartupClock::shared();

@@ -57,9 +57,9 @@ void Notice::show(const std::string& text, const std::string& detail) {
   float width = title ? title->contentSize().width * title->scaleX() : 0.0f;
   if (small) width = std::max(width, small->contentSize().width * small->scaleX());
   const float height = small ? 110.0f : 70.0f;
-  auto box = engine::Sprite::createWithTexture(engine::Texture::solid(
-      static_cast<int>(std::min(width + 60.0f, 1000.0f)), static_cast<int>(height),
-      {20, 40, 90, 220}, "notice_box"));
+  auto box = engine::Sprite::createWithTexture(
+      engine::Texture::solid(static_cast<int>(std::min(width + 60.0f, 1000.0f)),
+                             static_cast<int>(height), {20, 40, 90, 220}, "notice_box"));
   if (box) {
     box->setPosition(512.0f, kCentreY);
     fadeAway(*box);

@@ -8,3 +8,22 @@ add_test(NAME desktop_stop_and_no_display
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_stop.sh $<TARGET_FILE:zeffolo>
                  ${PROJECT_SOURCE_DIR}/assets ${CMAKE_CURRENT_BINARY_DIR}/desktop_stop)
 set_tests_properties(desktop_stop_and_no_display PROPERTIES TIMEOUT 180)
+
+# Each bad value of a flag is refused with exit 2 and a line saying what the
+# flag takes; the edges of what it takes are taken.
+add_test(NAME desktop_flags_mean_what_they_say
+         COMMAND ${CMAKE_COMMAND} -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_flags
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_flags.cmake)
+set_tests_properties(desktop_flags_mean_what_they_say PROPERTIES TIMEOUT 240)
+
+# A headless run without --data or --shots keeps away from the player's
+# settings and from the folder it is started in.
+add_test(NAME desktop_headless_own_folders
+         COMMAND ${CMAKE_COMMAND} -DZEFFOLO=$<TARGET_FILE:zeffolo>
+                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/headless.script
+                 -DASSETS=${PROJECT_SOURCE_DIR}/assets -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_own_folders
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_own_folders.cmake)
+set_tests_properties(desktop_headless_own_folders PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 120)
