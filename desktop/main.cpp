@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   // This program is the game's whole host: there is no Java side to call.
   zeffolo::setHost(zeffolo::Host::Desktop);
   engine::setLogLevel(options->verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
+  engine::logDebug("Game files from %s", assets.root.c_str());
   // A note for a developer, not a parent: the game runs whole without it.
   engine::logDebug("No Java side here: calls meant for it are recorded, not sent");
 

@@ -22,6 +22,9 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   strace
+  # The .deb (scripts/package.sh: dpkg-shlibdeps finds its dependencies) and
+  # the checks of its menu entry and metainfo.
+  dpkg-dev desktop-file-utils appstream
 )
 # The browser tests drive Debian's Chromium through its driver from Python.
 browser=(chromium chromium-driver python3 python3-selenium)

@@ -27,3 +27,12 @@ add_test(NAME desktop_headless_own_folders
 set_tests_properties(desktop_headless_own_folders PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                      TIMEOUT 120)
+
+# The install and the .deb, and the installed program played from elsewhere.
+add_test(NAME desktop_install_and_package
+         COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}
+                 -DCPACK=${CMAKE_CPACK_COMMAND} -DOUT=${CMAKE_CURRENT_BINARY_DIR}/desktop_install
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_install.cmake)
+set_tests_properties(desktop_install_and_package PROPERTIES
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                     TIMEOUT 300)
