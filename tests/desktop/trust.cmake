@@ -36,3 +36,11 @@ add_test(NAME desktop_install_and_package
 set_tests_properties(desktop_install_and_package PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                      TIMEOUT 300)
+
+# play.sh's first step installs only what dpkg says is missing, waiting for
+# the apt lock; with everything there it needs neither root nor apt.
+add_test(NAME desktop_install_deps_asks_dpkg_first
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_install_deps.sh
+                 ${PROJECT_SOURCE_DIR}/scripts/install-deps.sh
+                 ${CMAKE_CURRENT_BINARY_DIR}/desktop_install_deps)
+set_tests_properties(desktop_install_deps_asks_dpkg_first PROPERTIES TIMEOUT 60)
