@@ -306,7 +306,7 @@ void SettingPanel::music() {
     button->setNormalImage(kMusicOff);
     button->setSelectedImage(kMusicOff);
   }
-  engine::log("isBackground_SoundOn => %d", isBackground_SoundOn ? 1 : 0);
+  engine::logDebug("isBackground_SoundOn => %d", isBackground_SoundOn ? 1 : 0);
 }
 
 void SettingPanel::effects() {
