@@ -44,3 +44,11 @@ add_test(NAME desktop_install_deps_asks_dpkg_first
                  ${PROJECT_SOURCE_DIR}/scripts/install-deps.sh
                  ${CMAKE_CURRENT_BINARY_DIR}/desktop_install_deps)
 set_tests_properties(desktop_install_deps_asks_dpkg_first PROPERTIES TIMEOUT 60)
+
+# Window shots hold what the window shows, bars and all, in any shape of window.
+add_executable(test_desktop_window_shot ${CMAKE_CURRENT_LIST_DIR}/window_shot_test.cpp)
+target_link_libraries(test_desktop_window_shot PRIVATE test_support PkgConfig::SDL2)
+set_target_warnings(test_desktop_window_shot)
+gtest_discover_tests(test_desktop_window_shot WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+                     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
