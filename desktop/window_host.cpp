@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "desktop/frame_bench.h"
+#include "desktop/fullscreen.h"
 #include "desktop/hosts.h"
 #include "desktop/script_input.h"
 #include "desktop/stop_signal.h"
@@ -57,12 +58,6 @@ bool hasDisplay() {
   if (driver == nullptr) return false;
   const std::string name(driver);
   return name != "offscreen" && name != "dummy";
-}
-
-void toggleFullscreen(SDL_Window* window) {
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    engine::log("zeffolo: cannot switch the full screen: %s", SDL_GetError());
 }
 
 }  // namespace
@@ -111,11 +106,10 @@ int runWindowHost(const Options& options) {
   startup.device("SDL video", since);
 
   since = StartupClock::Clock::now();
-  SDL_Window* window = SDL_CreateWindow(
-      "Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height),
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-          (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u));
+  SDL_Window* window =
+      SDL_CreateWindow("Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height),
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
     std::fprintf(stderr,
                  "zeffolo: cannot open a window: %s\n"
@@ -127,6 +121,10 @@ int runWindowHost(const Options& options) {
   // The bench paces its frames itself, without the screen's vsync: a
   // present that waits for the next refresh would count that wait as work,
   // and every frame a hair past 1/60 s would look late.
+  // Asked for once the window exists: how depends on whether a window
+  // manager runs.
+  Fullscreen fullscreen(window);
+  if (options.fullscreen) fullscreen.set(true);
   startup.device("window", since);
   const bool selfPaced = options.bench >= 0.0;
   since = StartupClock::Clock::now();
@@ -192,7 +190,7 @@ int runWindowHost(const Options& options) {
             director.setWindowSize(pictureSize(window));
             break;
           case WindowAction::ToggleFullscreen:
-            toggleFullscreen(window);
+            fullscreen.toggle();
             break;
           case WindowAction::Background:
             if (!background) {
@@ -233,6 +231,7 @@ int runWindowHost(const Options& options) {
       director.drawScene(*renderer);
       const auto t2 = FrameBench::Clock::now();
       renderer->endFrame();
+      fullscreen.frameShown();
       if (!startup.shown()) {
         startup.step("first update", FrameBench::ms(t0, t1));
         startup.step("first drawing", FrameBench::ms(t1, t2));

@@ -20,7 +20,7 @@ packages=(
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth x11-utils
   strace
   # The .deb (scripts/package.sh: dpkg-shlibdeps finds its dependencies) and
   # the checks of its menu entry and metainfo.

@@ -52,3 +52,9 @@ set_target_warnings(test_desktop_window_shot)
 gtest_discover_tests(test_desktop_window_shot WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
                      DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+
+# --fullscreen without a window manager covers the screen for real.
+add_test(NAME desktop_fullscreen_without_window_manager
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_fullscreen.sh $<TARGET_FILE:zeffolo>
+                 ${PROJECT_SOURCE_DIR}/assets ${CMAKE_CURRENT_BINARY_DIR}/desktop_fullscreen)
+set_tests_properties(desktop_fullscreen_without_window_manager PROPERTIES TIMEOUT 120)

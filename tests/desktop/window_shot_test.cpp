@@ -50,11 +50,10 @@ TEST_P(WindowShot, HoldsTheBarsAndThePictureWhereTheWindowShowsThem) {
   SDL_DestroyWindow(window);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, WindowShot,
-    ::testing::Values(WindowCase{"Wide", 1280, 720, 10, 360, 1115, 710},
-                      WindowCase{"Tall", 600, 900, 300, 10, 590, 670},
-                      WindowCase{"FourByThree", 1024, 768, -1, -1, 1020, 760}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowShot,
+                         ::testing::Values(WindowCase{"Wide", 1280, 720, 10, 360, 1115, 710},
+                                           WindowCase{"Tall", 600, 900, 300, 10, 590, 670},
+                                           WindowCase{"FourByThree", 1024, 768, -1, -1, 1020, 760}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
