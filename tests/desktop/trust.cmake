@@ -58,3 +58,10 @@ add_test(NAME desktop_fullscreen_without_window_manager
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_fullscreen.sh $<TARGET_FILE:zeffolo>
                  ${PROJECT_SOURCE_DIR}/assets ${CMAKE_CURRENT_BINARY_DIR}/desktop_fullscreen)
 set_tests_properties(desktop_fullscreen_without_window_manager PROPERTIES TIMEOUT 120)
+
+# The game's own debug lines stay out of a normal run's log; --verbose shows them.
+add_headless_check(desktop_quiet_log
+                   SCRIPT ${PROJECT_SOURCE_DIR}/tests/game/play/freeplay.script
+                   OUT desktop_quiet_log
+                   CHECK ${CMAKE_CURRENT_LIST_DIR}/check_quiet_log.cmake
+                   TIMEOUT 120)
