@@ -252,8 +252,6 @@ std::string missingGameParts(const std::string& folder) {
   for (const char* kind : kAssetKinds) {
     if (!fs::is_directory(fs::path(folder) / kind, ec)) missing += std::string(" ") + kind + "/";
   }
-  if (missing.empty() && !fs::is_regular_file(fs::path(folder) / "data" / "LanguageName.plist", ec))
-    missing = " data/LanguageName.plist";
   return missing.empty() ? std::string() : "no" + missing;
 }
 

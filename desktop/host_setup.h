@@ -59,7 +59,7 @@ inline constexpr const char* kAssetKinds[] = {"images", "skeletons", "particles"
                                               "sounds", "fonts",     "data"};
 
 // What is missing for `folder` to hold the game's files ("no images/ sounds/"),
-// or nothing.
+// or nothing. A single missing file is the game's to report as it goes.
 std::string missingGameParts(const std::string& folder);
 
 struct AssetSearch {

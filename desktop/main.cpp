@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
       zeffolo::desktop::findAssetRoot(options->assets, argc > 0 ? argv[0] : nullptr);
   if (assets.root.empty()) {
     std::fprintf(stderr,
-                 "zeffolo: the game's files (images/, sounds/, ... data/LanguageName.plist) are "
+                 "zeffolo: the game's files (images/, sounds/, ...) are "
                  "not in %s; looked in:\n",
                  options->assets.empty() ? "any of the usual places" : "the --assets folder");
     for (const auto& place : assets.tried) {
