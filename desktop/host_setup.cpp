@@ -71,7 +71,7 @@ std::string quoted(const std::string& s) {
 // silently ignored, so they are refused there.
 constexpr const char* kHeadlessOnly[] = {"--seconds", "--events", "--memory"};
 
-// Flags given a value, with what the value must be.
+// The flags that take a value (the next argument).
 bool takesValue(const std::string& flag) {
   for (const char* f :
        {"--seed", "--seconds", "--script", "--shots", "--events", "--assets", "--data", "--bench",

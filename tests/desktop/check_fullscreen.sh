@@ -31,7 +31,9 @@ kill -TERM "$pid"
 wait "$pid"
 echo "exit $?" >"$out/exit.txt"
 INSIDE
-xvfb-run -a -s "-screen 0 1600x900x24" bash "$out/inside.sh" "$zeffolo" "$assets" "$out"
+# Under AddressSanitizer the X and GL drivers' own allocations at exit
+# (libdbus, mesa) are not the game's: leak checks stay with the headless runs.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1600x900x24" bash "$out/inside.sh" "$zeffolo" "$assets" "$out"
 grep -q "exit 143" "$out/exit.txt" 2>/dev/null || fail "the game under Xvfb failed: $(cat "$out/game.log")"
 line=$(grep '"Zeffolo"' "$out/tree.txt") || fail "no Zeffolo window: $(cat "$out/tree.txt")"
 case $line in

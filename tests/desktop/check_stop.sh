@@ -51,7 +51,9 @@ SDL_AUDIODRIVER=dummy stop_run headless "$zeffolo" --headless --seconds 86400 --
 
 if command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null; then
   # xvfb-run is a shell around the game: the signal goes to the game itself.
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  # Under AddressSanitizer the X and GL drivers' own allocations at exit
+  # (libdbus, mesa) are not the game's: leak checks stay with the headless run.
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     SDL_AUDIODRIVER=dummy "$@" & pid=$!
     trap "kill -TERM $pid" TERM
     while kill -0 $pid 2>/dev/null; do wait $pid; code=$?; done
