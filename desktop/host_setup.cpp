@@ -59,6 +59,11 @@ std::optional<double> seconds(const std::string& text) {
   return value;
 }
 
+// The value's fault, in the words the program has always used first.
+std::string badValue(const std::string& flag, const std::string& value, const std::string& takes) {
+  return "bad value \"" + value + "\" for " + flag + ": it takes " + takes;
+}
+
 void refuse(const std::string& why) {
   std::fprintf(stderr, "zeffolo: %s (zeffolo --help lists the flags)\n", why.c_str());
 }
@@ -135,7 +140,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     } else if (arg == "--seed") {
       const auto n = wholeNumber(v);
       if (!n || *n > 0xFFFFFFFFull) {
-        refuse(arg + " takes a whole number from 0 to 4294967295, not " + quoted(v));
+        refuse(badValue(arg, v, "a whole number from 0 to 4294967295"));
         return std::nullopt;
       }
       o.seed = static_cast<std::uint32_t>(*n);
@@ -143,13 +148,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       // As for script times: a run past a day would not end.
       const auto s = seconds(v);
       if (!s || *s > kLongestRunSeconds) {
-        refuse(arg + " takes seconds from 0 to 86400, such as 60 or 2.5, not " + quoted(v));
+        refuse(badValue(arg, v, "seconds from 0 to 86400, such as 60 or 2.5"));
         return std::nullopt;
       }
       (arg == "--seconds" ? o.seconds : o.bench) = *s;
     } else if (arg == "--voices") {
       if (v != "english" && v != "language") {
-        refuse(arg + " takes english or language, not " + quoted(v));
+        refuse(badValue(arg, v, "english or language"));
         return std::nullopt;
       }
       o.voicesInOwnLanguage = v == "language";
