@@ -16,9 +16,9 @@ namespace {
 constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr float kTextSize = 40.0f;
 constexpr float kDetailSize = 22.0f;
-// Low on the screen, over the hills: clear of the panel's buttons along the
-// top and of the title and the gate's ring in the middle.
-constexpr float kCentreY = 120.0f;
+// Below the panel's buttons along the top and above the title's play
+// button at the bottom, over the sky where balloons fly anyway.
+constexpr float kCentreY = 560.0f;
 constexpr float kWidest = 940.0f;  // a long path shrinks to fit the design width
 
 void fadeAway(engine::Node& node) {
