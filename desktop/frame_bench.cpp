@@ -200,8 +200,10 @@ void FrameBench::print(std::FILE* out, double budgetMs) const {
     p.calls.push_back(calls_[i]);
     if (update_[i] + draw_[i] + present_[i] > budgetMs) ++p.late;
   }
-  std::fprintf(out, "by screen: %-12s %6s %5s %15s %15s %15s %15s   (p50/p99 ms)\n", "", "frames",
-               "late", "update", "draw", "present", "draw+present");
+  std::fprintf(out,
+               "by screen: %-12s %6s %5s %15s %15s %15s %15s %6s   (p50/p99 ms; draw calls: "
+               "p50)\n",
+               "", "frames", "late", "update", "draw", "present", "draw+present", "calls");
   for (std::size_t k = 0; k < screens_.size(); ++k) {
     const Parts& p = byScreen[k];
     const Spread u = spreadOf(p.update), d = spreadOf(p.draw), pr = spreadOf(p.present),

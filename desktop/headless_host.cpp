@@ -15,6 +15,7 @@
 #include "desktop/hosts.h"
 #include "desktop/script.h"
 #include "desktop/script_input.h"
+#include "desktop/stop_signal.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/render/sdl_renderer.h"
@@ -58,9 +59,12 @@ int runHeadlessHost(const Options& options) {
                          : bench                ? options.bench
                                  : (options.script.empty() ? 10.0 : script.lastTime() + 1.0);
 
-  std::string shotsDir = options.shots.empty() ? std::string("shots") : options.shots;
-  std::error_code ec;
-  fs::create_directories(shotsDir, ec);
+  std::string shotsDir;
+  if (script.hasShots()) {
+    Options own = options;
+    shotsDir = shotsFolder(own);
+    if (shotsDir.empty()) return 2;
+  }
 
   EventRecorder recorder(options.events);
   if (!options.events.empty() && !recorder.ok()) return 2;
@@ -107,7 +111,8 @@ int runHeadlessHost(const Options& options) {
         // Frame by frame, each one drawn, as a display would.
         FrameBench report;
         const auto frames = static_cast<std::uint64_t>(std::llround(seconds / kFrame));
-        for (std::uint64_t f = 0; f < frames && !director.isEndRequested(); ++f) {
+        for (std::uint64_t f = 0; f < frames && !director.isEndRequested() && !stopRequested();
+             ++f) {
           const std::string before = runningScreenName();
           const auto t0 = FrameBench::Clock::now();
           loop.advanceFrames(1);
@@ -145,7 +150,8 @@ int runHeadlessHost(const Options& options) {
         long peak = last;
         line(0.0, screen, last, last, last);
         const auto frames = static_cast<std::uint64_t>(std::llround(seconds / kFrame));
-        for (std::uint64_t f = 0; f < frames && !director.isEndRequested(); ++f) {
+        for (std::uint64_t f = 0; f < frames && !director.isEndRequested() && !stopRequested();
+             ++f) {
           loop.advanceFrames(1);
           const long now = residentKb();
           const std::string after = runningScreenName();
@@ -160,11 +166,14 @@ int runHeadlessHost(const Options& options) {
         }
         line(loop.time(), "end", last, last, peak);
       } else {
-        loop.advance(seconds);
+        // Frame by frame, so a stop signal ends even an hour's run at once.
+        const auto frames = static_cast<std::uint64_t>(std::llround(seconds / kFrame));
+        for (std::uint64_t f = 0; f < frames && !director.isEndRequested() && !stopRequested(); ++f)
+          loop.advanceFrames(1);
       }
       // A shot at the very end of the run has no frame after it. After the
       // player chose to leave there is nothing more to shoot.
-      if (!director.isEndRequested())
+      if (!director.isEndRequested() && !stopRequested())
         for (std::size_t i = 0; i < script.steps.size(); ++i) {
           const ScriptStep& s = script.steps[i];
           if (s.kind == ScriptStep::Kind::Shot && !shot[i] && s.at <= seconds + 1e-9) shoot(s.file);

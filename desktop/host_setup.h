@@ -35,6 +35,7 @@ struct Options {
   std::string events;     // JSON-lines file of events
   std::string assets;     // assets folder (the one holding game/)
   std::string data;       // writable folder for settings and saved pictures
+  std::string runFolder;  // headless without --data: the run's own fresh folder
   double bench = -1.0;    // >= 0: report frame times at exit; the run lasts this long (s)
   std::string memory;     // headless: one line per screen entered, with the process's RSS
   std::optional<bool> voicesInOwnLanguage;  // --voices english|language: stored at start
@@ -53,11 +54,39 @@ std::optional<Options> parseOptions(int argc, char** argv);
 // Every flag, what it does and its default; `--help` prints it on stdout.
 void printUsage(std::FILE* to);
 
+// The six kinds of shipped files, each a subfolder of the asset root.
+inline constexpr const char* kAssetKinds[] = {"images", "skeletons", "particles",
+                                              "sounds", "fonts",     "data"};
+
+// What is missing for `folder` to hold the game's files ("no images/ sounds/"),
+// or nothing. A single missing file is the game's to report as it goes.
+std::string missingGameParts(const std::string& folder);
+
+struct AssetSearch {
+  std::string root;                // the folder holding images/, sounds/, ...; empty: none
+  std::vector<std::string> tried;  // every place looked at, in order
+};
+
 // The folder whose subfolders images, skeletons, ... hold the shipped files:
-// `assetsOption` when given (either the assets folder or its game/
-// subfolder), otherwise the first assets/game found walking up from the
-// program's own folder. Empty when none is found.
-std::string findAssetRoot(const std::string& assetsOption, const char* argv0);
+// `assetsOption` when given (the assets folder or its game/ subfolder);
+// otherwise the first of the install prefix's share/zeffolo beside the
+// program's bin/, an assets/game found walking up from the program's
+// folder, and the source tree the program was built from.
+AssetSearch findAssetRoot(const std::string& assetsOption, const char* argv0);
+
+// Checks and makes the folders the flags name (refused, with the reason on
+// stderr: a file in a folder's place, one that cannot be made or written);
+// a headless run without --data gets a fresh folder of its own, said on
+// stderr. False when the run must not start.
+bool prepareFolders(Options& options);
+
+// A new, empty folder in the system's temporary folder, named from
+// `prefix`; empty (after saying why) when none can be made.
+std::string freshFolder(const char* prefix);
+
+// Where this run's screenshots go: --shots, or a fresh folder of the run's
+// own (said on stderr); made. Call only when there are shots to take.
+std::string shotsFolder(Options& options);
 
 // Puts the six asset kinds on the search path and sets the writable folder.
 void configureFiles(const std::string& assetRoot, const std::string& dataOption);

@@ -4,6 +4,7 @@
 #include "desktop/frame_bench.h"
 #include "desktop/host_setup.h"
 #include "desktop/hosts.h"
+#include "desktop/stop_signal.h"
 #include "engine/base/log.h"
 #include "engine/base/memory.h"
 #include "game/app/create_application.h"
@@ -19,24 +20,39 @@ int main(int argc, char** argv) {
     zeffolo::desktop::printUsage(stdout);
     return 0;
   }
-  const std::string assets =
+  const auto assets =
       zeffolo::desktop::findAssetRoot(options->assets, argc > 0 ? argv[0] : nullptr);
-  if (assets.empty()) {
-    std::fprintf(stderr, "zeffolo: no assets folder found%s%s\n",
-                 options->assets.empty() ? "" : " at ", options->assets.c_str());
+  if (assets.root.empty()) {
+    std::fprintf(stderr,
+                 "zeffolo: the game's files (images/, sounds/, ...) are "
+                 "not in %s; looked in:\n",
+                 options->assets.empty() ? "any of the usual places" : "the --assets folder");
+    for (const auto& place : assets.tried) {
+      const std::string missing = zeffolo::desktop::missingGameParts(place);
+      std::fprintf(stderr, "  %s (%s)\n", place.c_str(), missing.c_str());
+    }
+    if (options->assets.empty())
+      std::fprintf(stderr, "zeffolo: --assets DIR names the folder that holds them\n");
     return 2;
   }
-  zeffolo::desktop::configureFiles(assets, options->data);
+  if (!zeffolo::desktop::prepareFolders(*options)) return 2;
+  zeffolo::desktop::configureFiles(assets.root, options->data);
   // The splash's picture decodes while the host opens its devices.
   zeffolo::prepareLaunch();
 
   // This program is the game's whole host: there is no Java side to call.
   zeffolo::setHost(zeffolo::Host::Desktop);
   engine::setLogLevel(options->verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
-  engine::log("No Java side here: calls meant for it are recorded, not sent%s",
-              options->verbose ? "" : " (--verbose logs each one)");
+  engine::logDebug("Game files from %s", assets.root.c_str());
+  // A note for a developer, not a parent: the game runs whole without it.
+  engine::logDebug("No Java side here: calls meant for it are recorded, not sent");
 
   if (options->voicesInOwnLanguage) zeffolo::setVoicesInOwnLanguage(*options->voicesInOwnLanguage);
-  return options->headless ? zeffolo::desktop::runHeadlessHost(*options)
-                           : zeffolo::desktop::runWindowHost(*options);
+  zeffolo::desktop::installStopSignals();
+  const int status = options->headless ? zeffolo::desktop::runHeadlessHost(*options)
+                                       : zeffolo::desktop::runWindowHost(*options);
+  if (!zeffolo::desktop::stopRequested()) return status;
+  std::fprintf(stderr, "zeffolo: stopped by signal %d; the settings are saved\n",
+               zeffolo::desktop::stoppedExitCode() - 128);
+  return zeffolo::desktop::stoppedExitCode();
 }

@@ -34,6 +34,11 @@ double ParsedScript::lastTime() const {
   return last;
 }
 
+bool ParsedScript::hasShots() const {
+  return std::any_of(steps.begin(), steps.end(),
+                     [](const ScriptStep& s) { return s.kind == ScriptStep::Kind::Shot; });
+}
+
 ParsedScript parseScript(const std::string& text) {
   ParsedScript out;
   std::istringstream lines(text);

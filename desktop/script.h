@@ -8,7 +8,7 @@
 //   at 9 back
 //   at 12 shot main.png
 //   at 14 drag 400 373 480 373 0.5      (from, to, seconds)
-//   at 16 key l                         (the parent's keys: l the language popup,
+//   at 16 key l                         (the parent's keys, behind the grown-up gate: l the language popup,
 //                                        v voices English / the game's language)
 //   at 17 wheel 512 384 -3              (point, notches; > 0 away from the user)
 #pragma once
@@ -44,6 +44,7 @@ struct ParsedScript {
   std::vector<ScriptStep> steps;    // in the order of their times (stable)
   std::vector<std::string> errors;  // "line N: what is wrong"
   double lastTime() const;
+  bool hasShots() const;
 };
 
 ParsedScript parseScript(const std::string& text);

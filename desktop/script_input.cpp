@@ -42,9 +42,9 @@ void scheduleScript(const ParsedScript& script, engine::InputSchedule& schedule,
       case ScriptStep::Kind::Key:
         // As the window does with a key press: between frames, on the main thread.
         if (s.key == "v") {
-          schedule.callAt(s.at, [] { zeffolo::toggleVoiceLanguage(); });
+          schedule.callAt(s.at, [] { zeffolo::pressVoicesKey(); });
         } else {
-          schedule.callAt(s.at, [] { zeffolo::openLanguagePopupOnMainScreen(); });
+          schedule.callAt(s.at, [] { zeffolo::pressLanguageKey(); });
         }
         break;
       case ScriptStep::Kind::Wheel:

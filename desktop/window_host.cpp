@@ -11,13 +11,16 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "desktop/frame_bench.h"
+#include "desktop/fullscreen.h"
 #include "desktop/hosts.h"
 #include "desktop/script_input.h"
+#include "desktop/stop_signal.h"
 #include "desktop/window_input.h"
 #include "engine/audio/audio_device.h"
 #include "engine/base/fit.h"
@@ -25,7 +28,6 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
-#include "engine/scene/message_box.h"
 #include "game/app/parent_keys.h"
 
 namespace zeffolo::desktop {
@@ -37,20 +39,6 @@ namespace {
 // The bars beside (or above and below) the picture: the sky's own blue, so
 // a wide screen looks like more sky rather than a frame.
 constexpr engine::Color4B kBarColour{92, 184, 240, 255};
-
-class SdlMessageBox final : public engine::MessageBoxPresenter {
- public:
-  explicit SdlMessageBox(SDL_Window* window) : window_(window) {}
-  void show(const std::string& title, const std::string& message) override {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
-                                 window_) != 0) {
-      engine::log("MessageBox: %s: %s", title.c_str(), message.c_str());
-    }
-  }
-
- private:
-  SDL_Window* window_;
-};
 
 engine::Size windowPoints(SDL_Window* window) {
   int w = 0;
@@ -65,10 +53,11 @@ engine::Size pictureSize(SDL_Window* window) {
   return engine::fitKeepingShape(windowPoints(window), kDesignSize).size;
 }
 
-void toggleFullscreen(SDL_Window* window) {
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    engine::log("zeffolo: cannot switch the full screen: %s", SDL_GetError());
+bool hasDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string name(driver);
+  return name != "offscreen" && name != "dummy";
 }
 
 }  // namespace
@@ -80,18 +69,35 @@ int runWindowHost(const Options& options) {
     if (!loaded) return 2;
     script = std::move(*loaded);
   }
-  const std::string shotsDir = options.shots.empty() ? std::string("shots") : options.shots;
-  if (std::any_of(script.steps.begin(), script.steps.end(),
-                  [](const ScriptStep& s) { return s.kind == ScriptStep::Kind::Shot; })) {
-    std::error_code ec;
-    fs::create_directories(shotsDir, ec);
+  std::string shotsDir;
+  if (script.hasShots()) {
+    Options own = options;
+    shotsDir = shotsFolder(own);
+    if (shotsDir.empty()) return 2;
   }
 
   StartupClock& startup = StartupClock::shared();
   auto since = StartupClock::Clock::now();
+  // Our own stop signals (stop_signal.h), not SDL's quit event: the loop
+  // ends at the next frame whatever the window's events are doing.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    std::fprintf(stderr, "zeffolo: cannot open a window (%s); try --headless\n", SDL_GetError());
-    return 1;
+    std::fprintf(stderr,
+                 "zeffolo: cannot open a window: %s\n"
+                 "zeffolo: start it on a desktop, or play without a display: zeffolo --headless\n",
+                 SDL_GetError());
+    return 2;
+  }
+  // Without a display SDL falls back to drawing nowhere: a window no one
+  // sees, drawn in software at a frame a minute. Say so instead.
+  if (!hasDisplay()) {
+    std::fprintf(stderr,
+                 "zeffolo: no display to open a window on (SDL's video driver is \"%s\"; "
+                 "DISPLAY and WAYLAND_DISPLAY say where one is)\n"
+                 "zeffolo: start it on a desktop, or play without a display: zeffolo --headless\n",
+                 SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
+    SDL_Quit();
+    return 2;
   }
   // Touches arrive as touches, the mouse as the mouse: no synthetic copies.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -100,19 +106,25 @@ int runWindowHost(const Options& options) {
   startup.device("SDL video", since);
 
   since = StartupClock::Clock::now();
-  SDL_Window* window = SDL_CreateWindow(
-      "Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height),
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-          (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u));
+  SDL_Window* window =
+      SDL_CreateWindow("Zeffolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height),
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
-    std::fprintf(stderr, "zeffolo: cannot open a window (%s); try --headless\n", SDL_GetError());
+    std::fprintf(stderr,
+                 "zeffolo: cannot open a window: %s\n"
+                 "zeffolo: start it on a desktop, or play without a display: zeffolo --headless\n",
+                 SDL_GetError());
     SDL_Quit();
-    return 1;
+    return 2;
   }
   // The bench paces its frames itself, without the screen's vsync: a
   // present that waits for the next refresh would count that wait as work,
   // and every frame a hair past 1/60 s would look late.
+  // Asked for once the window exists: how depends on whether a window
+  // manager runs.
+  Fullscreen fullscreen(window);
+  if (options.fullscreen) fullscreen.set(true);
   startup.device("window", since);
   const bool selfPaced = options.bench >= 0.0;
   since = StartupClock::Clock::now();
@@ -124,7 +136,8 @@ int runWindowHost(const Options& options) {
   }
   startup.device("renderer", since);
   renderer->setKeepsDesignShape(true);
-  engine::setMessageBoxPresenter(std::make_shared<SdlMessageBox>(window));
+  // No native message box: it would stop the game until someone clicked it.
+  // What the game has to say (a saved picture) it shows over the screen.
   // The real sound card; without one the engine says so once and goes on
   // with the recording device, silent.
   since = StartupClock::Clock::now();
@@ -155,6 +168,7 @@ int runWindowHost(const Options& options) {
         std::chrono::duration<double>(1.0 / 60.0));
     auto nextFrame = benchStart;
     while (running) {
+      if (stopRequested()) break;
       if (selfPaced) {
         // Start on the next 1/60 s tick; a frame that overran starts at once
         // and the ticks start again from it, as a missed refresh would.
@@ -176,7 +190,7 @@ int runWindowHost(const Options& options) {
             director.setWindowSize(pictureSize(window));
             break;
           case WindowAction::ToggleFullscreen:
-            toggleFullscreen(window);
+            fullscreen.toggle();
             break;
           case WindowAction::Background:
             if (!background) {
@@ -191,10 +205,10 @@ int runWindowHost(const Options& options) {
             }
             break;
           case WindowAction::LanguagePopup:
-            zeffolo::openLanguagePopupOnMainScreen();
+            zeffolo::pressLanguageKey();
             break;
           case WindowAction::ToggleVoices:
-            zeffolo::toggleVoiceLanguage();
+            zeffolo::pressVoicesKey();
             break;
           case WindowAction::None:
             break;
@@ -217,6 +231,7 @@ int runWindowHost(const Options& options) {
       director.drawScene(*renderer);
       const auto t2 = FrameBench::Clock::now();
       renderer->endFrame();
+      fullscreen.frameShown();
       if (!startup.shown()) {
         startup.step("first update", FrameBench::ms(t0, t1));
         startup.step("first drawing", FrameBench::ms(t1, t2));
@@ -234,7 +249,6 @@ int runWindowHost(const Options& options) {
     if (bench) report.print(stdout);
     return shotStatus;
   });
-  engine::setMessageBoxPresenter(nullptr);
   renderer.reset();
   SDL_DestroyWindow(window);
   // SDL_mixer must close before SDL does.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that building, playing and testing Zeffolo
-# needs. Safe to run again: apt-get skips what is already there.
+# needs. Safe to run again: it installs only what dpkg says is missing.
 # Pass --generator to add the tools that regenerate the assets as well, and
 # --web for what builds and tests the web page (scripts/web.sh), and
 # --browser for the browser alone, which tests the page's own script
@@ -20,8 +20,11 @@ packages=(
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth x11-utils
   strace
+  # The .deb (scripts/package.sh: dpkg-shlibdeps finds its dependencies) and
+  # the checks of its menu entry and metainfo.
+  dpkg-dev desktop-file-utils appstream
 )
 # The browser tests drive Debian's Chromium through its driver from Python.
 browser=(chromium chromium-driver python3 python3-selenium)
@@ -53,5 +56,26 @@ if [ "${1:-}" = "--generator" ]; then
              festival-te festvox-te-nsk)
 fi
 
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}"
+# Ask dpkg first: when everything is there nothing needs root, apt or the
+# network, and this takes a fraction of a second.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "ii" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
+missing=()
+for p in "${packages[@]}"; do
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "install-deps.sh: installing ${missing[*]}" >&2
+if [ -n "$SUDO" ] && ! command -v sudo >/dev/null; then
+  echo "install-deps.sh: these packages are missing; run this as root to install them" >&2
+  exit 1
+fi
+# Another apt or dpkg (a background update) may hold the lock: wait for it
+# rather than fail at once.
+lock=(-o DPkg::Lock::Timeout=900)
+$SUDO apt-get "${lock[@]}" update -qq
+$SUDO apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

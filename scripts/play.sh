@@ -16,9 +16,16 @@ if [ -n "${ZEFFOLO_GAME:-}" ]; then
   game=$(realpath "$ZEFFOLO_GAME")
 else
   cd "$repo"
+  # Installs only what dpkg says is missing: once everything is there, a
+  # start needs no root, no apt and no network.
   bash scripts/install-deps.sh
-  cmake --preset release
-  cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target zeffolo
+  # Configured once; after that the build alone sees what changed, and with
+  # nothing changed it is done in a moment.
+  if [ ! -f build/release/build.ninja ]; then
+    cmake --preset release >/dev/null
+  fi
+  cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target zeffolo |
+    { grep -v '^ninja: no work to do' || true; }
   game=$repo/build/release/desktop/zeffolo
   cd "$here"
 fi

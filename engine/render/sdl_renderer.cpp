@@ -311,9 +311,18 @@ Image SdlRenderer::readPixels() const {
                   row);
     }
     SDL_UnlockSurface(surface_);
-  } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                                  outW_ * 4) != 0) {
-    log("SdlRenderer: cannot read the frame back: %s", SDL_GetError());
+  } else {
+    // SDL reads "the whole viewport" for a null rectangle: the whole output
+    // is asked for, bars and all, as the screen shows it.
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    const SDL_Rect whole{0, 0, outW_, outH_};
+    if (SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             outW_ * 4) != 0) {
+      log("SdlRenderer: cannot read the frame back: %s", SDL_GetError());
+    }
+    SDL_RenderSetViewport(renderer_, &viewport);
   }
   return image;
 }

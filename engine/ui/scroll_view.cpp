@@ -104,11 +104,11 @@ void VEScrollView::reArrange() {
   float cursor = horizontal ? -w / 2.0f : h / 2.0f;
   for (const NodePtr& cell : content_->children()) {
     const Size own = cell->contentSize();
-    log("node width %f node height %f", static_cast<double>(own.width),
+    logDebug("node width %f node height %f", static_cast<double>(own.width),
         static_cast<double>(own.height));
     // A cell takes the room it is drawn in: its size at its own scale.
     const Size drawn(own.width * std::fabs(cell->scaleX()), own.height * std::fabs(cell->scaleY()));
-    log("node width %f node height %f", static_cast<double>(drawn.width),
+    logDebug("node width %f node height %f", static_cast<double>(drawn.width),
         static_cast<double>(drawn.height));
     cell->setAnchorPoint(Vec2(0.5f, 0.5f));
     if (horizontal) {
@@ -199,7 +199,7 @@ NodePtr VEScrollView::touchCheck(Vec2 worldPoint) {
     // Held: the listener may empty the list, or take the whole view out of
     // the tree (the dispatcher keeps the view itself alive meanwhile).
     NodePtr cell = cells[i];
-    log("click node %d %p\n", static_cast<int>(i), static_cast<const void*>(cell.get()));
+    logDebug("click node %d %p\n", static_cast<int>(i), static_cast<const void*>(cell.get()));
     if (listener_) listener_(cell.get());
     return cell;
   }

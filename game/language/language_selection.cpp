@@ -215,7 +215,7 @@ void LanguageSelection::addRows() {
 void LanguageSelection::scrollTouchHandler(engine::Node* row) {
   if (row == nullptr || chosen_ || closing_) return;
   const int tag = row->tag();
-  engine::log("scrollTouchHandler %d\n", tag);
+  engine::logDebug("scrollTouchHandler %d\n", tag);
   const int index = tag - kRowTagBase;
   if (index < 0 || index >= kLanguageRows) return;
   chosen_ = true;

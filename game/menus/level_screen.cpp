@@ -221,13 +221,13 @@ void Level_Screen::chooseMode(int mode) {
     particles->ResetParticle(false, Vec2(at.x, at.y + 150.0f), 0.0f);
   switch (mode) {
     case 1:
-      engine::log("Level = 1");
+      engine::logDebug("Level = 1");
       break;
     case 2:
-      engine::log("Level = 2");
+      engine::logDebug("Level = 2");
       break;
     default:
-      engine::log("Level = 3");
+      engine::logDebug("Level = 3");
       break;
   }
   setTouchEnabled(false);

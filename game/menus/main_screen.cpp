@@ -360,11 +360,14 @@ void Main_Screen::MultiLanguage_Action() {
   }
 }
 
-bool Main_Screen::openLanguagePopup() {
+bool Main_Screen::canOpenLanguagePopup() const {
   // Not during the intro, not once a scene change has begun, one popup at a
   // time, and not under the leave card, which answers first.
-  if (!isTouchEnabled() || isMultiLanguagePopupOpen || !language.expired() || leaveBox())
-    return false;
+  return isTouchEnabled() && !isMultiLanguagePopupOpen && language.expired() && !leaveBox();
+}
+
+bool Main_Screen::openLanguagePopup() {
+  if (!canOpenLanguagePopup()) return false;
   engine::audio().playEffect(kButtonSound);
   demoClass::QELPromotion_HideMoreButton();
   MultiLanguage_Action();

@@ -36,6 +36,7 @@ class Main_Screen : public engine::Layer {
   // desktop's L key), since the button is out of a child's reach. Only once
   // the screen takes touches and while no popup is open; true if it opened.
   bool openLanguagePopup();
+  bool canOpenLanguagePopup() const;
   // Menu form of the vertical scale, every frame.
   void ScaleMyView();
   // The current vertical scale at once (at creation).

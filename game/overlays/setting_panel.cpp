@@ -181,7 +181,7 @@ void SettingPanel::bounce(engine::Node& node, float stepSeconds) {
 
 void SettingPanel::ActionOnSettingPanel(engine::MenuItemImage& tapped) {
   const int tag = tapped.tag();
-  engine::log("TAG NO : %d", tag);
+  engine::logDebug("TAG NO : %d", tag);
   switch (tag) {
     case kToggle:
       toggle();
@@ -306,7 +306,7 @@ void SettingPanel::music() {
     button->setNormalImage(kMusicOff);
     button->setSelectedImage(kMusicOff);
   }
-  engine::log("isBackground_SoundOn => %d", isBackground_SoundOn ? 1 : 0);
+  engine::logDebug("isBackground_SoundOn => %d", isBackground_SoundOn ? 1 : 0);
 }
 
 void SettingPanel::effects() {
@@ -447,7 +447,7 @@ void SettingPanel::changeMode(int step, engine::MenuItemImage& button) {
     if (auto* sky = host->panelBackground()) sky->stopAllActions();
   }
   engine::audio().playEffect(kClick);
-  engine::log(step < 0 ? "PREVIOUS" : "NEXT");
+  engine::logDebug(step < 0 ? "PREVIOUS" : "NEXT");
   DisabledPanel();
   leaveFor(scene);
 }

@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/jni/jni_helper.h"
 #include "engine/scene/message_box.h"
+#include "game/overlays/notice.h"
 #include "game/platform/java_classes.h"
 
 namespace zeffolo {
@@ -89,6 +90,7 @@ void demoClass::Open_Share_Sheet() {
   if (!callWithString(java::kAndroidJNI, "SaveImageAndroidJNI", kSharedPictureName)) {
     // No share sheet will appear; say where the picture is instead.
     auto path = std::filesystem::path(engine::Files::shared().writablePath()) / kSharedPictureName;
+    Notice::show("Picture saved", path.string());
     engine::showMessageBox("Picture saved to " + path.string(), "Share");
     engine::log("Picture saved to %s", path.string().c_str());
   }

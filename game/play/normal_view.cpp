@@ -193,7 +193,7 @@ bool Normal_View::init() {
 }
 
 void Normal_View::StartGame() {
-  engine::log("Starrt gameeeeeeeeeee");
+  engine::logDebug("Starrt gameeeeeeeeeee");
   if (countdownLabel_) countdownLabel_->setScale(0.0f);
   startPlaying();
 }
@@ -232,7 +232,7 @@ void Normal_View::BallonMove(int n) {
 
 void Normal_View::Items_Ballon_RunAction() {
   engine::SkeletonNode* balloon = &chooseObjectBalloon();
-  engine::log("Rand_Texture_Change => %d", objectNumber_);
+  engine::logDebug("Rand_Texture_Change => %d", objectNumber_);
   engine::Random& random = engine::Random::shared();
 
   // The order of these draws (pause, height, time) is part of what a seed

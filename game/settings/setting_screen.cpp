@@ -259,7 +259,7 @@ void SettingScreen::checkSizeSlider() {
 void SettingScreen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (touches.empty()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
-  engine::log("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
+  engine::logDebug("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
               static_cast<double>(touchPoint_.y));
   valueBubble_->setVisible(false);
   const DesignFactors f = designFactors();

@@ -3,7 +3,7 @@
 # the window) and checks that the list was drawn and that the click stored
 # the fifth row for the next launch.
 include(${CMAKE_CURRENT_LIST_DIR}/headless_run.cmake)
-run_headless(SECONDS 15 TIMEOUT 100)
+run_headless(SECONDS 17 TIMEOUT 100)
 
 expect_shots(MIN_BYTES 10000 NAMES top.png middle.png end.png chosen.png)
 

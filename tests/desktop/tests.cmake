@@ -182,3 +182,6 @@ if(NOT ZEFFOLO_SANITIZE)
                        ENVIRONMENT "ZEFFOLO=$<TARGET_FILE:zeffolo>;LIMIT=10;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                        TIMEOUT 600)
 endif()
+
+# A program a parent can trust: the keys, signals, flags and folders.
+include(${CMAKE_CURRENT_LIST_DIR}/trust.cmake)
