@@ -1,9 +1,8 @@
 // The day's play time: how long the child has been in the play screens
-// today, against the limit a parent set (counted only while one is set). The count lives in the settings
-// store, so it holds across screens and restarts; a new day (by the day
-// clock, local time) starts a new count. Only the play screens count, and
-// only while they run: a hidden or paused game adds nothing, because its
-// frames do not run.
+// today, against the limit a parent set (counted only while one is set). The count lives in the
+// settings store, so it holds across screens and restarts; a new day (by the day clock, local time)
+// starts a new count. Only the play screens count, and only while they run: a hidden or paused game
+// adds nothing, because its frames do not run.
 //
 // Seconds reach the store a few at a time (every kCommitSeconds of play, and
 // whenever a play screen stops running or the game goes to the background),
