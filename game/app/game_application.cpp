@@ -11,6 +11,7 @@
 #include "game/core/globals.h"
 #include "game/core/language_popup.h"
 #include "game/core/navigation.h"
+#include "game/core/play_time.h"
 #include "game/core/settings.h"
 #include "game/core/skeleton_cache.h"
 #include "game/core/vertical_scale.h"
@@ -23,6 +24,7 @@
 #include "game/play/normal_view.h"
 #include "game/play/sequence/ato_z_view.h"
 #include "game/play/sequence/number_view.h"
+#include "game/rest/rest_screen.h"
 #include "game/settings/setting_screen.h"
 
 namespace zeffolo {
@@ -67,6 +69,7 @@ void registerScreens() {
   registerScreen(Screen::FreePlay, [] { return Normal_View::scene(); });
   registerScreen(Screen::Numbers, [] { return NumberView::scene(); });
   registerScreen(Screen::Alphabet, [] { return AtoZView::scene(); });
+  registerScreen(Screen::Rest, [] { return RestScreen::scene(); });
   // Pushed over the play scene, not replacing it (the panel and the settings
   // button ask for it).
   registerScreen(Screen::Settings, [] { return SettingScreen::scene(); });
@@ -143,6 +146,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 void GameApplication::applicationDidEnterBackground() {
   engine::Director::shared().pause();
   engine::audio().pauseBackgroundMusic();
+  commitPlayTime();
   // The system may end a process in the background without a word: what
   // was flushed must be on disk before that.
   engine::SettingsStore::shared().waitUntilWritten();

@@ -1,5 +1,6 @@
 #include "game/core/globals.h"
 
+#include "game/core/play_time.h"
 #include "game/core/vertical_scale.h"
 
 namespace zeffolo {
@@ -47,6 +48,8 @@ ZEFFOLO_GLOBALS(ZEFFOLO_DEFINE_GLOBAL)
 void resetGlobals() {
   ZEFFOLO_GLOBALS(ZEFFOLO_RESET_GLOBAL)
   VerticalScale::shared().reset();
+  forgetUncommittedPlayTime();
+  setDayClock(nullptr);
 }
 
 #undef ZEFFOLO_RESET_GLOBAL

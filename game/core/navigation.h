@@ -12,7 +12,8 @@
 namespace zeffolo {
 
 // Settings stays last: the factory table is sized by it.
-enum class Screen { Splash, Main, Level, FreePlay, Numbers, Alphabet, Settings };
+// Rest is the night screen a child reaches when the day's play time is up.
+enum class Screen { Splash, Main, Level, FreePlay, Numbers, Alphabet, Rest, Settings };
 
 using ScreenFactory = std::function<std::shared_ptr<engine::Scene>()>;
 

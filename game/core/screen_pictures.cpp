@@ -106,6 +106,9 @@ std::vector<std::string> picturesOf(Screen screen) {
           "particle_snow.png",
           "pre.png",
       };
+    case Screen::Rest:
+      return {"QZRD_BG2.png", "sun_atlas.png", "blackBG_ipad.png", "PopUp_Box.png",
+              "RoundBox.png"};
     case Screen::FreePlay:
       return playScenePictures();
     case Screen::Numbers:
@@ -134,6 +137,7 @@ std::vector<Screen> screensAfter(Screen screen) {
     case Screen::Alphabet:
       return {Screen::Level};
     case Screen::Settings:  // its OK and Back rebuild the play scene that is cached already
+    case Screen::Rest:      // a grown-up's "go on" goes back to a play scene read already
       return {};
   }
   return {};

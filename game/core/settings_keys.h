@@ -37,6 +37,14 @@ inline constexpr StoreKey<bool> CalmMode{"CalmMode"};
 // Balloons that also wear a pattern per colour, and free play says the
 // colour of each one popped: for children who cannot tell the colours apart.
 inline constexpr StoreKey<bool> ColourBlindBalloons{"ColourBlindBalloons"};
+// The day's play time: the limit a parent set in minutes (never written or
+// 0: no limit), the day counted (yyyymmdd, local time), the whole seconds
+// played in the play screens that day, and the seconds a grown-up added on
+// top of the limit that day.
+inline constexpr StoreKey<int> PlayTimeLimit{"PlayTimeLimit"};
+inline constexpr StoreKey<int> PlayTimeDay{"PlayTimeDay"};
+inline constexpr StoreKey<int> PlayTimeSeconds{"PlayTimeSeconds"};
+inline constexpr StoreKey<int> PlayTimeExtra{"PlayTimeExtra"};
 // Read by the Java side only.
 inline constexpr StoreKey<float> AdScaleRatio{"AdScaleRatio"};
 inline constexpr StoreKey<bool> Ad_Gravity_Bottom{"Ad_Gravity_Bottom"};

@@ -72,6 +72,10 @@ bool GrownUpGate::guard(std::function<void()> action) {
     if (action) action();
     return true;
   }
+  return require(std::move(action));
+}
+
+bool GrownUpGate::require(std::function<void()> action) {
   // Not over a scene change: the gate would pause the screen coming in and
   // leave with the one going out.
   auto& director = engine::Director::shared();

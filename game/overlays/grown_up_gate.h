@@ -45,6 +45,10 @@ class GrownUpGate : public engine::Layer {
   // puts the gate over the running scene (once: a second call while one is
   // up does nothing) and returns false; `action` runs when a grown-up opens it.
   static bool guard(std::function<void()> action);
+  // As guard, but the gate stands whatever the switch says: for what a
+  // parent set up against the child (the end of the day's play time), which
+  // the switch being off must not open to a tap.
+  static bool require(std::function<void()> action);
   // The gate over the running scene, or null.
   static std::shared_ptr<GrownUpGate> current();
 

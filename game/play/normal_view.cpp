@@ -182,6 +182,7 @@ bool Normal_View::init() {
   addChild(settingsButton_, 10000);
 
   warmUp();
+  watchPlayTime();
   // With the opening hint the game starts after the countdown; without it
   // (a scene rebuilt after the countdown has run), at once.
   if (Go_123_Manage) {
@@ -205,6 +206,11 @@ void Normal_View::startPlaying() {
   scheduleOnce([this](float) { sunIdealEB(); }, "sunIdealEB", 0.2f);
   schedule([this](float) { BackgroundEffect(); }, "BackgroundEffect", 10.0f);
   scheduleUpdate();
+}
+
+void Normal_View::forEachBalloon(const std::function<void(engine::Node&)>& visit) {
+  PlayScene::forEachBalloon(visit);
+  for (auto& balloon : balloons_) visit(*balloon);
 }
 
 // ---------------------------------------------------------------- flights

@@ -36,6 +36,9 @@ class Normal_View : public PlayScene {
   void onBackKey() override;
 
   void StartGame() override;
+  // Its colour balloons leave the sky too when play time is up.
+  void forEachBalloon(const std::function<void(engine::Node&)>& visit) override;
+
   // Free play's sky runs nothing that outlives the scene.
   engine::Node* panelBackground() override { return nullptr; }
 

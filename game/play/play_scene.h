@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,22 @@ class PlayScene : public engine::Layer, public PanelHost {
   std::shared_ptr<engine::ParticleSystem> Ballon_Particle_Show();
   std::shared_ptr<engine::ParticleSystem> Object_Particle_Show();
 
+  // --- the end of the day's play time (wind_down.cpp) ---
+  // Nothing runs that the end must not cut into: no pop with its burst,
+  // bird or praise, no count, no completion.
+  virtual bool isCalm() const;
+  // A count runs (the opening 3-2-1, a sequence game's finish): the end
+  // waits for it even past the minute it gives pops.
+  virtual bool isCounting() const;
+  // The gentle end: input stops, no balloon rises again, those in the air
+  // drift away, the night sky comes over the day's. The scene's
+  // PlayTimeWatch runs the rest of it (music, voice, the rest screen).
+  void beginWindDown();
+  bool isWindingDown() const { return windingDown_; }
+  // Every balloon of the scene that may be in the air.
+  virtual void forEachBalloon(const std::function<void(engine::Node&)>& visit);
+  engine::Sprite* nightSky() const { return nightSky_.get(); }
+
   // --- vertical scaling for the Java side's banner ---
   void ScaleMyView_Init();
   void ScaleMyView();
@@ -198,6 +215,12 @@ class PlayScene : public engine::Layer, public PanelHost {
                                                             const std::string& atlas,
                                                             const std::string& skin,
                                                             const std::string& animation);
+  // Counts this scene's time against the day's play time and ends it
+  // gently when that is up (every play scene calls it on creation).
+  void watchPlayTime();
+  // What else of the scene leaves the sky in the wind-down.
+  virtual void windDownExtras() {}
+
   // Creates the scene's panel, keeps it in the style's global and adds it on
   // top of everything at (-I5_Width, 0), with previous and next buttons.
   std::shared_ptr<SettingPanel> addSettingPanel();
@@ -260,6 +283,8 @@ class PlayScene : public engine::Layer, public PanelHost {
   // "Setting_ScreenBTN.png": opens the settings screen.
   std::shared_ptr<engine::Sprite> settingsButton_;
   std::weak_ptr<SettingPanel> panel_;
+  bool windingDown_ = false;
+  std::shared_ptr<engine::Sprite> nightSky_;
 
  private:
   // Queues `animation` on both suns and lets the chain go on with `next`

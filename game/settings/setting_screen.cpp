@@ -12,6 +12,7 @@
 #include "game/core/navigation.h"
 #include "game/core/settings.h"
 #include "game/overlays/setting_panel.h"
+#include "game/settings/play_time_row.h"
 
 namespace zeffolo {
 namespace {
@@ -43,6 +44,8 @@ constexpr float kBubbleY = 415;
 // The colour-blind switch, in the free band of the popup above the contrast
 // row (the popup's own controls stay where they are): a tap flips it.
 constexpr float kColourOff = 583, kColourOn = 653, kColourY = 525;
+// The play-time pill, right of the two switches.
+constexpr float kPlayTimeX = 775, kPlayTimeY = 451;
 
 template <std::size_t N>
 const SliderStep& stepAt(const std::array<SliderStep, N>& steps, float x, float fx) {
@@ -162,6 +165,8 @@ bool SettingScreen::init() {
   colourThumb_ = place("Setting_Contrast_button.png",
                        colourBlindBalloons() ? kColourOn : kColourOff, kColourY);
 
+  playTimeRow_ = PlayTimeRow::addTo(*popupGroup_, {kPlayTimeX, kPlayTimeY});
+
   okLabel_ = engine::Label::create("OK!", kFont, 33.0f);
   const engine::Size okSize = okButton_->contentSize();
   okLabel_->setPosition(okSize.width / 2.0f, okSize.height / 2.0f);
@@ -193,6 +198,7 @@ void SettingScreen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   // first 0.3 s: test them in its space.
   const engine::Vec2 p = popupGroup_->convertToNodeSpace(touches.front().location);
 
+  if (playTimeRow_ && playTimeRow_->tap(p)) return;
   if (contrastThumb_->boundingBox().containsPoint(p)) {
     engine::audio().playEffect(kTapSound);
     Contrast = kHeld;

@@ -20,6 +20,8 @@
 
 namespace zeffolo {
 
+class PlayTimeRow;
+
 // One step of a slider: its stored value, its label, where the thumb stands
 // for it, where the value bubble stands, and the lowest finger x (design
 // units) that chooses it on release.
@@ -74,6 +76,7 @@ class SettingScreen : public engine::Layer {
   engine::Sprite* blackOverlay() const { return blackOverlay_.get(); }
   engine::Layer* popupGroup() const { return popupGroup_.get(); }
   bool isClosing() const { return closing_; }
+  PlayTimeRow* playTimeRow() const { return playTimeRow_.get(); }
 
  private:
   void close(bool storeChoices);
@@ -103,6 +106,8 @@ class SettingScreen : public engine::Layer {
   std::shared_ptr<engine::Layer> popupGroup_;
   std::shared_ptr<engine::Label> valueLabel_;
   std::shared_ptr<engine::Sprite> valueBubble_;
+  // The parents' play-time row (play_time_row.h), to the right of the switches.
+  std::shared_ptr<PlayTimeRow> playTimeRow_;
   engine::Vec2 touchPoint_;
   bool closing_ = false;
 };

@@ -111,6 +111,7 @@ bool SequenceScene::init() {
   }
 
   warmUp();
+  watchPlayTime();
   {
     // This mode's own voices, read ahead like the shared ones.
     std::vector<std::string> sounds = {rules_.startingVocal, "A AW NOT THAT 1 .mp3",

@@ -112,6 +112,13 @@ class SequenceScene : public PlayScene {
   // Back to the mode choice.
   void RedirectLevel();
 
+  // The end of play time waits for a symbol's voice and for the finish
+  // (the strip's drop and count) to be over; the slots leave the sky too.
+  bool isCalm() const override;
+  bool isCounting() const override;
+  void forEachBalloon(const std::function<void(engine::Node&)>& visit) override;
+  void windDownExtras() override;
+
   // Read access for tests and screenshots. Slots k and object balloons i run
   // 1-8, symbols j 1..symbols.
   const SequenceRules& rules() const { return rules_; }
