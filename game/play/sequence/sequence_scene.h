@@ -144,6 +144,9 @@ class SequenceScene : public PlayScene {
   void buildSky();
   void buildBalloons();
   void buildStrip();
+  // Draws the strip together towards its first symbol until its last one
+  // ends clear of the sun and the moon, whatever the screen's shape.
+  void fitStripBesideSun();
   void startPlaying();
   void followBones();
   void handOutOpeningBatch();
