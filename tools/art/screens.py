@@ -286,35 +286,42 @@ def knob(size, color, ident):
                    defs=g)
 
 
-def contrast_panel(w, h):
+def contrast_panel(w, h, on):
+    """The high-contrast switch, one picture per state so it reads at a
+    glance. Off: a day track (a sun at the right), the knob resting left.
+    On: a night track (a moon at the left), the knob moved right."""
     r = (h - 8) / 2.0
-    return svg.doc(w, h, [
-        '<clipPath id="cp"><rect x="4" y="4" width="%d" height="%d" rx="%s"/></clipPath>' % (w - 8, h - 8, svg.f(r)),
-        svg.group([svg.rect(0, 0, w / 2.0, h, fill='#fff3c4'), svg.rect(w / 2.0, 0, w / 2.0, h, fill='#3d2a5a')],
-                  clip_path='url(#cp)'),
-        svg.circle(w * 0.25, h / 2.0, 8, fill='#ffb020'),
-        svg.path('M %s %s a 8 8 0 1 0 8 10 a 6 6 0 1 1 -8 -10 Z' % (svg.f(w * 0.75 - 2), svg.f(h / 2.0 - 8)),
-                 fill='#fff6b0'),
-        svg.rect(4, 4, w - 8, h - 8, r, fill='none', stroke='#8e7aa8', stroke_width=5.0)])
+    if on:
+        body = [svg.rect(4, 4, w - 8, h - 8, r, fill='#3d2a5a'),
+                svg.path('M %s %s a 9 9 0 1 0 9 11 a 7 7 0 1 1 -9 -11 Z' % (svg.f(w * 0.3 - 2), svg.f(h / 2.0 - 9)),
+                         fill='#fff6b0'),
+                svg.circle(w * 0.14, h * 0.32, 1.8, fill='#fff6b0'),
+                svg.circle(w * 0.46, h * 0.7, 1.5, fill='#fff6b0')]
+    else:
+        body = [svg.rect(4, 4, w - 8, h - 8, r, fill='#fff3c4'),
+                svg.circle(w * 0.72, h / 2.0, 9, fill='#ffb020')]
+    return svg.doc(w, h, body + [svg.rect(4, 4, w - 8, h - 8, r, fill='none', stroke='#8e7aa8', stroke_width=5.0)])
 
 
-def colour_panel(w, h):
-    """The colour-blind switch: a plain side (off) and a patterned one (on),
-    each with a small balloon dot showing what the balloons will wear."""
+def colour_panel(w, h, on):
+    """The colour-blind switch, one picture per state, each with a small
+    balloon dot showing what the balloons will wear. Off: a plain track and
+    a plain dot at the right, the knob resting left. On: a striped track and
+    a patterned dot at the left, the knob moved right."""
     r = (h - 8) / 2.0
-    stripes = ''.join(svg.polygon([(x, 0), (x + 7, 0), (x + 7 + h, h), (x + h, h)], fill='#ffffff',
-                                  fill_opacity=0.55) for x in range(int(w / 2) - h, w, 16))
-    return svg.doc(w, h, [
-        '<clipPath id="ccp"><rect x="4" y="4" width="%d" height="%d" rx="%s"/></clipPath>' % (w - 8, h - 8, svg.f(r)),
-        '<clipPath id="ccr"><rect x="%s" y="0" width="%s" height="%d"/></clipPath>' % (svg.f(w / 2.0), svg.f(w / 2.0), h),
-        svg.group([svg.rect(0, 0, w / 2.0, h, fill='#fff3c4'), svg.rect(w / 2.0, 0, w / 2.0, h, fill='#ff7a59'),
-                   svg.group(stripes, clip_path='url(#ccr)')],
-                  clip_path='url(#ccp)'),
-        svg.circle(w * 0.25, h / 2.0, 9, fill='#ff7a59'),
-        svg.circle(w * 0.75, h / 2.0, 9, fill='#ffffff', stroke='#c4462c', stroke_width=2.0),
-        svg.circle(w * 0.75 - 3, h / 2.0 - 2, 2.5, fill='#c4462c'),
-        svg.circle(w * 0.75 + 3, h / 2.0 + 3, 2.5, fill='#c4462c'),
-        svg.rect(4, 4, w - 8, h - 8, r, fill='none', stroke='#8e7aa8', stroke_width=5.0)])
+    if on:
+        stripes = ''.join(svg.polygon([(x, 0), (x + 7, 0), (x + 7 + h, h), (x + h, h)], fill='#ffffff',
+                                      fill_opacity=0.55) for x in range(-h, w + 16, 16))
+        body = ['<clipPath id="ccp"><rect x="4" y="4" width="%d" height="%d" rx="%s"/></clipPath>'
+                % (w - 8, h - 8, svg.f(r)),
+                svg.group([svg.rect(0, 0, w, h, fill='#ff7a59'), stripes], clip_path='url(#ccp)'),
+                svg.circle(w * 0.28, h / 2.0, 10, fill='#ffffff', stroke='#c4462c', stroke_width=2.0),
+                svg.circle(w * 0.28 - 3, h / 2.0 - 2, 2.5, fill='#c4462c'),
+                svg.circle(w * 0.28 + 3, h / 2.0 + 3, 2.5, fill='#c4462c')]
+    else:
+        body = [svg.rect(4, 4, w - 8, h - 8, r, fill='#fff3c4'),
+                svg.circle(w * 0.72, h / 2.0, 9, fill='#ff7a59')]
+    return svg.doc(w, h, body + [svg.rect(4, 4, w - 8, h - 8, r, fill='none', stroke='#8e7aa8', stroke_width=5.0)])
 
 
 def bubble(w, h):
@@ -384,11 +391,14 @@ def all_pictures():
     add('SettingScreen_popup.png', settings_popup())
     add('Setting_panel_1.png', track(170, 36))
     add('Setting_button_1.png', knob(52, PINK, 'kn'))
-    add('Setting_contrast_panel.png', contrast_panel(124, 50))
+    add('Setting_contrast_panel.png', contrast_panel(124, 50, on=False))
+    add('Setting_contrast_panel_on.png', contrast_panel(124, 50, on=True))
     add('Setting_Contrast_button.png', knob(48, BLUE, 'kc'))
-    add('Setting_colour_panel.png', colour_panel(124, 50))
+    add('Setting_colour_panel.png', colour_panel(124, 50, on=False))
+    add('Setting_colour_panel_on.png', colour_panel(124, 50, on=True))
     add('Setting_OkBtn.png', pill(176, 80, GREEN, 'ok'))
-    add('Setting_text_button.png', bubble(150, 62))
+    # Wide enough for "Very Large" and "Very Slow" on one line.
+    add('Setting_text_button.png', bubble(176, 52))
     add('Setting_1_1.png', round_button(88, PINK, 'menu', ident='s1'))
     add('Setting_2_1.png', round_button(88, ORANGE, 'home', ident='s2'))
     add('Setting_3_1.png', round_button(88, PURPLE, 'note', ident='s3'))
