@@ -357,7 +357,14 @@ TEST_F(SequenceGame, RoundButtonsTakeTapsOnTheirDiscAndTheSunWinsWhereTheyMeet) 
       {"square's corner", {box.minX() + 4.0f, box.minY() + 4.0f}, false, false},
       // The sun's chin, inside the button's square: the sun.
       {"sun's chin", {960.0f, 548.0f}, false, true},
+      // Inside both the button's disc and the sun's: the sun wins.
+      {"where they meet", {965.0f, 535.0f}, false, true},
   };
+  // The meeting point really is on both discs.
+  const engine::Vec2 meet = next->parentToNodeTransform().apply(
+      next->parent()->convertToNodeSpace({965.0f, 535.0f}));
+  next->setRound(true);
+  ASSERT_TRUE(next->hitsLocal(meet));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const double t = now();
