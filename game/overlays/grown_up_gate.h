@@ -26,6 +26,9 @@ class GrownUpGate : public engine::Layer {
   static constexpr float kHoldSeconds = 3.0f;
   static constexpr float kIdleCloseSeconds = 10.0f;
   static constexpr int kRingDots = 24;
+  // The ring is drawn with this many overlapping beads, so it fills
+  // smoothly (kRingDots counts its steps for the ear and the tests).
+  static constexpr int kRingBeads = 96;
   static constexpr int kZOrder = 900000;
   static constexpr const char* kAskVoice = "ASK A GROWN UP.mp3";
 
@@ -59,6 +62,12 @@ class GrownUpGate : public engine::Layer {
   float progress() const { return held_ / kHoldSeconds; }
   bool isHolding() const { return fingerDown_ || keyHeld(); }
   engine::Sprite* button() const { return button_.get(); }
+  // The glow behind the button while it is pressed, and the words that ask
+  // for a longer hold after a short one.
+  engine::Sprite* glow() const { return glow_.get(); }
+  engine::Label* title() const { return title_.get(); }
+  // Beads of the ring lit now, 0 to kRingBeads.
+  int litBeads() const;
   int litDots() const;
   // Closes the gate without running its action.
   void close();
@@ -69,12 +78,20 @@ class GrownUpGate : public engine::Layer {
   void releaseOthers();
   void pass();
   void showRing();
+  // The press, seen at once: the button sinks and glows while held.
+  void showPressed(bool down);
+  // A lift too early: the button shakes and the words ask, in gold, for a
+  // longer hold, so the answer shows with the sound off too.
+  void showTooShort();
   bool onButton(engine::Vec2 worldPoint);
 
   std::function<void()> action_;
   std::vector<std::weak_ptr<engine::Node>> paused_;
   std::shared_ptr<engine::Sprite> button_;
-  std::array<std::shared_ptr<engine::Sprite>, kRingDots> dots_{};
+  std::array<std::shared_ptr<engine::Sprite>, kRingBeads> beads_{};
+  std::shared_ptr<engine::Sprite> glow_;
+  std::shared_ptr<engine::Label> title_;
+  bool shownPressed_ = false;
   float held_ = 0.0f;
   float fingerSeconds_ = 0.0f;
   float idle_ = 0.0f;

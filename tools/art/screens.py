@@ -55,6 +55,7 @@ ICONS = {
                       _outlined('M 50 62 L 50 18 M 36 32 L 50 18 L 64 32', fill=False, w=8.0)),
     'left': lambda: _outlined('M 60 24 L 34 50 L 60 76', fill=False, w=13.0),
     'right': lambda: _outlined('M 40 24 L 66 50 L 40 76', fill=False, w=13.0),
+    'none': lambda: '',
     'replay': lambda: (_outlined('M 72 58 A 24 24 0 1 1 66 32', fill=False, w=10.0) +
                        _outlined('M 56 22 L 74 26 L 70 44 Z', w=5.0)),
 }
@@ -324,6 +325,29 @@ def colour_panel(w, h, on):
     return svg.doc(w, h, body + [svg.rect(4, 4, w - 8, h - 8, r, fill='none', stroke='#8e7aa8', stroke_width=5.0)])
 
 
+# ---- grown-up gate -----------------------------------------------------------
+def gate_ring(size, radius, width):
+    """The track the gate's ring fills along: a soft band with a dark rim."""
+    c = size / 2.0
+    return svg.doc(size, size, [
+        svg.circle(c, c, radius, fill='none', stroke=INK, stroke_width=width + 6.0, stroke_opacity=0.55),
+        svg.circle(c, c, radius, fill='none', stroke='#ffffff', stroke_width=width, stroke_opacity=0.28)])
+
+
+def gate_bead(size):
+    """One bead of the filling ring: many of them overlap into a smooth band."""
+    c = size / 2.0
+    g = svg.radial('gb', [(0, '#fff3a0'), (0.55, '#ffd234'), (1, '#f0a000')], cx=0.4, cy=0.35, r=0.7)
+    return svg.doc(size, size, [svg.circle(c, c, c - 1, fill='url(#gb)')], defs=g)
+
+
+def gate_glow(size):
+    """The warm light behind the gate's button while a finger is on it."""
+    c = size / 2.0
+    g = svg.radial('gg', [(0, '#fff0a0', 1.0), (0.72, '#ffd040', 0.85), (1, '#ffb020', 0.0)])
+    return svg.doc(size, size, [svg.circle(c, c, c, fill='url(#gg)')], defs=g)
+
+
 def bubble(w, h):
     return svg.doc(w, h, [
         svg.path('M %s %s L %s %s L %s %s Z' % tuple(svg.f(v) for v in (w / 2 - 12, h - 18, w / 2, h - 3, w / 2 + 12,
@@ -400,6 +424,12 @@ def all_pictures():
     # Wide enough for "Very Large" and "Very Slow" on one line.
     add('Setting_text_button.png', bubble(176, 52))
     add('Setting_1_1.png', round_button(88, PINK, 'menu', ident='s1'))
+    # The grown-up gate: a glossy round button like every other, the ring's
+    # track, the beads that fill it and the glow of a press.
+    add('gate_hold.png', round_button(176, ORANGE, 'none', ident='gh'))
+    add('gate_ring.png', gate_ring(280, 120, 22))
+    add('gate_bead.png', gate_bead(24))
+    add('gate_glow.png', gate_glow(260))
     add('Setting_2_1.png', round_button(88, ORANGE, 'home', ident='s2'))
     add('Setting_3_1.png', round_button(88, PURPLE, 'note', ident='s3'))
     add('Setting_3_2.png', round_button(88, PURPLE, 'note', off=True, ident='s3o'))
