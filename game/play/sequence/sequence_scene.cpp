@@ -26,6 +26,10 @@ namespace {
 constexpr float kTopY = 800.0f;
 // Object balloons wait here between flights.
 constexpr float kObjectRestY = -600.0f;
+// Where a string hangs from its balloon, in the balloon's units, and the
+// strings' depth in the scene: under every balloon (50).
+constexpr engine::Vec2 kStringAt{-3.0f, -5.0f};
+constexpr int kStringZ = 49;
 
 // Seconds of one flight: half the speed value to all of it.
 float flightTime() {
@@ -99,6 +103,7 @@ bool SequenceScene::init() {
 
   buildSky();
   buildBalloons();
+  followStrings();
   buildStrip();
 
   addSuns();
@@ -149,10 +154,13 @@ void SequenceScene::buildBalloons() {
     balloon->setScale(Size_Ballon);
     slots_[i] = balloon;
 
+    // Strings hang in the scene under every balloon (z 49), not inside their
+    // own: a child drawn behind its balloon is still drawn over the balloons
+    // before it, and a string would cross them. They follow their balloons
+    // at every drawing (followStrings).
     auto string =
         makeSkeleton(withNumber("%d_1.json", k), withNumber("%d_1.atlas", k), "default", "idle1");
-    string->setPosition(-3.0f, -5.0f);
-    balloon->addChild(string, -1);
+    addChild(string, kStringZ);
     strings_[i] = string;
     if (k % 2 == 0) {
       // Even slots sway slowly.
@@ -183,14 +191,33 @@ void SequenceScene::buildBalloons() {
     objectBalloons_[i] = objectBalloon;
     auto objectString =
         makeSkeleton(withNumber("%d_1.json", k), withNumber("%d_1.atlas", k), "default", "idle1");
-    objectString->setPosition(-3.0f, -5.0f);
-    objectBalloon->addChild(objectString, -1);
+    addChild(objectString, kStringZ);
     objectStrings_[i] = objectString;
     const float x =
         isIphone5 ? 100.0f - static_cast<float>(I5_Width) + static_cast<float>(random.modulo(401))
                   : 100.0f + static_cast<float>(random.modulo(651));
     objectBalloon->setPosition(x, kObjectRestY);
   }
+}
+
+void SequenceScene::followStrings() {
+  auto follow = [](const engine::SkeletonNode& balloon, engine::SkeletonNode& string) {
+    string.setVisible(balloon.isVisible());
+    string.setScale(balloon.scaleX(), balloon.scaleY());
+    string.setPosition(balloon.position().x + kStringAt.x * balloon.scaleX(),
+                       balloon.position().y + kStringAt.y * balloon.scaleY());
+  };
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    if (slots_[i] && strings_[i]) follow(*slots_[i], *strings_[i]);
+    if (objectBalloons_[i] && objectStrings_[i]) follow(*objectBalloons_[i], *objectStrings_[i]);
+  }
+}
+
+void SequenceScene::visit(engine::Renderer& renderer, const engine::AffineTransform& parentWorld) {
+  // After this frame's actions have moved the balloons, so a string never
+  // trails its knot by a frame.
+  followStrings();
+  PlayScene::visit(renderer, parentWorld);
 }
 
 void SequenceScene::buildStrip() {
@@ -339,6 +366,7 @@ void SequenceScene::Items_Ballon_RunAction() {
 void SequenceScene::update(float dt) {
   (void)dt;
   followBones();
+  followStrings();
   if (phase_ == 1) {
     handOutOpeningBatch();
   } else {
