@@ -58,6 +58,7 @@ class SequenceLook : public SoftwarePictures<SequenceGame> {
   void filmTheCount(const std::string& prefix, const std::vector<int>& peaks) {
     const int n = view_->rules().symbols;
     for (int j = 1; j < n; ++j) popSymbol(j);
+    advance(0.4);  // the last jumps have settled
     shot(prefix + "_found.png");
     popSymbol(n);
     const double last = now();
