@@ -129,16 +129,19 @@ bool PlayScene::touchTakenByPanel(const std::vector<engine::Touch>& touches) con
   return panel && panel->takesTouchAt(touches.front().location);
 }
 
-bool PlayScene::panelGivesWayAt(engine::Vec2 designPoint) {
-  if (!sun_ || !sun_->isVisible() || sun_->scaleX() == 0.0f || sun_->scaleY() == 0.0f) return false;
-  const engine::Vec2 p = convertToNodeSpace(designPoint);
-  const engine::Rect box = sun_->boundingBox();
+bool PlayScene::onDisc(engine::Node& button, engine::Vec2 p) {
+  const engine::Rect box = button.boundingBox();
   const float rx = box.size.width / 2.0f;
   const float ry = box.size.height / 2.0f;
   if (rx <= 0.0f || ry <= 0.0f) return false;
   const float dx = (p.x - box.midX()) / rx;
   const float dy = (p.y - box.midY()) / ry;
   return dx * dx + dy * dy <= 1.0f;
+}
+
+bool PlayScene::panelGivesWayAt(engine::Vec2 designPoint) {
+  if (!sun_ || !sun_->isVisible() || sun_->scaleX() == 0.0f || sun_->scaleY() == 0.0f) return false;
+  return onDisc(*sun_, convertToNodeSpace(designPoint));
 }
 
 void PlayScene::followBone(engine::SkeletonNode& balloon, engine::Node& face,

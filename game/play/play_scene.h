@@ -187,6 +187,9 @@ class PlayScene : public engine::Layer, public PanelHost {
  protected:
   explicit PlayScene(PlaySceneStyle style) : style_(style) {}
 
+  // Whether `p` (in this layer's space) lies on a round button's disc, the
+  // ellipse inscribed in its box: the corners of its square take no tap.
+  static bool onDisc(engine::Node& button, engine::Vec2 p);
   // Stores the touch's point in this layer's own space.
   void rememberTouch(const std::vector<engine::Touch>& touches);
   // The touch fell on a button of the panel: it is the panel's alone, and

@@ -123,10 +123,10 @@ void SequenceScene::ReplayView() {
 
 void SequenceScene::completionButtons(engine::Vec2 p) {
   if (leaving_) return;
-  if (homeButton_ && homeButton_->boundingBox().containsPoint(p)) {
+  if (homeButton_ && onDisc(*homeButton_, p)) {
     pressButton(*homeButton_);
     scheduleOnce([this](float) { RedirectLevel(); }, "RedirectLevel", 0.4f);
-  } else if (replayButton_ && replayButton_->boundingBox().containsPoint(p)) {
+  } else if (replayButton_ && onDisc(*replayButton_, p)) {
     pressButton(*replayButton_);
     scheduleOnce([this](float) { ReplaceView(); }, "ReplaceView", 0.4f);
   }

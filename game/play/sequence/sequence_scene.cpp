@@ -450,7 +450,7 @@ void SequenceScene::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   // A scene rebuilt after its countdown has no hint balloon.
   if (Go_123_Manage && hintBalloon_ && hintBalloon_->boundingBox().containsPoint(p)) hintTapped();
 
-  if (settingsButton_ && settingsButton_->boundingBox().containsPoint(p)) {
+  if (settingsButton_ && onDisc(*settingsButton_, p)) {
     settingsTapped();
     return;
   }

@@ -384,6 +384,34 @@ TEST_F(SequenceGame, RoundButtonsTakeTapsOnTheirDiscAndTheSunWinsWhereTheyMeet) 
   EXPECT_TRUE(logged("NEXT"));
 }
 
+TEST_F(SequenceGame, TheSceneOwnRoundButtonsTakeTapsOnTheirDiscOnly) {
+  enter(Game::Numbers);
+  playPastTheOpening();
+  // The settings button: its square's corner opens nothing, its disc does.
+  {
+    engine::Sprite* button = view_->settingsButton();
+    const engine::Rect b = button->boundingBox();
+    const engine::Vec2 corner = view_->convertToWorldSpace({b.minX() + 3.0f, b.minY() + 3.0f});
+    tap(corner.x, corner.y);
+    EXPECT_FALSE(isSettingScreenOpen);
+  }
+  completeTheGame();
+  advance(4.5);
+  ASSERT_TRUE(view_->completionShown());
+  for (engine::Sprite* button : {view_->replayButton(), view_->homeButton()}) {
+    const engine::Rect b = button->boundingBox();
+    const engine::Vec2 corner = view_->convertToWorldSpace({b.maxX() - 3.0f, b.maxY() - 3.0f});
+    const double t = now();
+    tap(corner.x, corner.y);
+    const auto files = filesSince(t);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "Tap Button.mp3"), 0);
+    EXPECT_TRUE(view_->isTouchEnabled());
+  }
+  const engine::Vec2 centre = designPointOn(*view_->replayButton());
+  tap(centre.x, centre.y);
+  EXPECT_FALSE(view_->isTouchEnabled());  // on its way to a fresh game
+}
+
 TEST_F(SequenceGame, TheSunAnswersInTheFrameOfTheTap) {
   enter(Game::Numbers);
   playPastTheOpening();
