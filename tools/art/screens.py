@@ -258,8 +258,10 @@ def hit_area(w, h):
 
 
 # ---- settings ----------------------------------------------------------------
-def settings_popup():
-    w, h = 720, 430
+def settings_popup(h=430):
+    """The settings popup's frame. A taller one (more rows) keeps the same
+    border, shadow and badge: pass its height."""
+    w = 720
     g = svg.linear('pp', [(0, '#fff8e8'), (1, '#ffe7c2')])
     p = [svg.rect(10, 18, w - 20, h - 26, 46, fill=INK, fill_opacity=0.3),
          svg.rect(10, 10, w - 20, h - 26, 46, fill='url(#pp)', stroke='#ff9a26', stroke_width=10.0),
