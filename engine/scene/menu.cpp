@@ -33,16 +33,22 @@ bool Menu::acceptsTouches() const {
 }
 
 MenuItemImage* Menu::itemForTouch(Vec2 designPoint) {
+  return itemAt(designPoint, true);
+}
+
+MenuItemImage* Menu::itemAt(Vec2 designPoint, bool enabledOnly) {
+  if (giveWay_ && giveWay_(designPoint)) return nullptr;
   const Vec2 local = convertToNodeSpace(designPoint);
   const auto& kids = children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
     auto* item = dynamic_cast<MenuItemImage*>(it->get());
-    if (item == nullptr || !item->isVisible() || !item->isEnabled()) continue;
+    if (item == nullptr || !item->isVisible()) continue;
+    if (enabledOnly && !item->isEnabled()) continue;
     // Edges count and an item at scale 0 is never hit. The test is made in
     // the item's own space: a turned or skewed item's upright box in the
     // menu would also take taps beside its picture.
     if (item->scaleX() == 0.0f || item->scaleY() == 0.0f) continue;
-    if (item->localBounds().containsPoint(item->parentToNodeTransform().apply(local))) return item;
+    if (item->hitsLocal(item->parentToNodeTransform().apply(local))) return item;
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 // A hidden menu (or one under a hidden parent) ignores touches.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,14 @@ class Menu : public Layer {
 
   // The enabled, visible item under a design-space point; null for none.
   MenuItemImage* itemForTouch(Vec2 designPoint);
+  // The visible item drawn under a design-space point, enabled or not; null
+  // for none. A scene under the menu asks this so that a tap on a button
+  // (even one that does not answer yet) is not also a tap on what lies behind.
+  MenuItemImage* itemAt(Vec2 designPoint, bool enabledOnly = false);
+  // Points (design space) where the menu gives way to what lies under it:
+  // its items take no touch there.
+  using GiveWay = std::function<bool(Vec2 designPoint)>;
+  void setGiveWay(GiveWay giveWay) { giveWay_ = std::move(giveWay); }
 
   void onTouchesBegan(const std::vector<Touch>& touches) override;
   void onTouchesMoved(const std::vector<Touch>& touches) override;
@@ -40,6 +49,7 @@ class Menu : public Layer {
   void release();
 
   bool enabled_ = true;
+  GiveWay giveWay_;
   // The item being pressed and the finger pressing it; weak, so an item
   // removed meanwhile is never touched again.
   std::weak_ptr<MenuItemImage> pressed_;

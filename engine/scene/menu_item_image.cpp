@@ -58,4 +58,17 @@ void MenuItemImage::draw(Renderer& renderer, const AffineTransform& world) {
                     Color4B{color_.r, color_.g, color_.b, opacity_}, BlendMode::Alpha);
 }
 
+bool MenuItemImage::hitsLocal(Vec2 local) const {
+  const Rect box = localBounds();
+  // Edges count, as for a box.
+  if (!box.containsPoint(local)) return false;
+  if (!round_) return true;
+  const float rx = box.size.width / 2.0f;
+  const float ry = box.size.height / 2.0f;
+  if (rx <= 0.0f || ry <= 0.0f) return false;
+  const float dx = (local.x - box.midX()) / rx;
+  const float dy = (local.y - box.midY()) / ry;
+  return dx * dx + dy * dy <= 1.0f;
+}
+
 }  // namespace engine

@@ -41,6 +41,13 @@ class MenuItemImage : public Node {
   // Calls the handler when the item is enabled.
   void activate();
 
+  // A round button takes touches on the disc it shows (the ellipse inscribed
+  // in its picture), not on the transparent corners of its square.
+  void setRound(bool round) { round_ = round; }
+  bool isRound() const { return round_; }
+  // Whether a point in the item's own space lies on the button.
+  bool hitsLocal(Vec2 local) const;
+
   void draw(Renderer& renderer, const AffineTransform& world) override;
 
  private:
@@ -49,6 +56,7 @@ class MenuItemImage : public Node {
   Handler handler_;
   bool enabled_ = true;
   bool pressed_ = false;
+  bool round_ = false;
 };
 
 using MenuItemImagePtr = std::shared_ptr<MenuItemImage>;

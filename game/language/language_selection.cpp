@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "engine/actions/actions.h"
@@ -27,6 +28,8 @@ namespace {
 using engine::Vec2;
 
 constexpr engine::Color3B kRowTint{27, 181, 247};
+// The row of the language in use stands out in gold.
+constexpr engine::Color3B kCurrentRowTint{255, 200, 50};
 constexpr engine::Color3B kInk{0, 0, 0};
 constexpr float kTextSize = 30.0f;
 constexpr float kFlagScale = 0.7f;
@@ -168,6 +171,18 @@ bool LanguageSelection::init() {
   return true;
 }
 
+// The tag a row shows for its stored code. The stored codes are kept as they
+// are (the rows and the device's codes follow them), but a few were made up
+// for variants and three carry a blank: the list shows the real tags.
+std::string LanguageSelection::displayCode(std::string_view stored) {
+  while (!stored.empty() && stored.front() == ' ') stored.remove_prefix(1);
+  while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
+  if (stored == "ad") return "ca-AD";
+  if (stored == "em") return "en-GB";
+  if (stored == "px") return "pt-BR";
+  return std::string(stored);
+}
+
 void LanguageSelection::addRows() {
   const DesignFactors f = designFactors();
   const std::vector<LanguageRow> rows = readLanguageRows(kDataFile);
@@ -175,7 +190,7 @@ void LanguageSelection::addRows() {
     auto box = engine::Sprite::create("RoundBox.png");
     if (!box) continue;
     box->setScale(f.fx, f.fy);
-    box->setColor(kRowTint);
+    box->setColor(static_cast<int>(i) == LanguageID ? kCurrentRowTint : kRowTint);
     box->setTag(kRowTagBase + static_cast<int>(i));
     scrollView_->addCell(box);
 
@@ -188,8 +203,11 @@ void LanguageSelection::addRows() {
       flag->setScale(kFlagScale);
       box->addChild(flag);
     }
-    if (auto code = engine::Label::create(rows[i].code, kCodeFont, kTextSize)) {
+    const std::string shown = displayCode(rows[i].code);
+    if (auto code = engine::Label::create(shown, kCodeFont, kTextSize)) {
       code->setPosition(own.width / 3.8f, middle);
+      // A region tag is longer: it keeps to the room of a two-letter one.
+      if (shown.size() > 2) code->setScale(0.62f);
       code->setColor(kInk);
       box->addChild(code);
     }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/layer.h"
@@ -32,6 +33,9 @@ std::string fontForLanguageName(const std::string& name);
 
 class LanguageSelection : public engine::Layer {
  public:
+  // The tag a row shows for a stored code: blanks trimmed, and the
+  // variants' made-up codes ("ad", "em", "px") as real tags.
+  static std::string displayCode(std::string_view stored);
   static constexpr int kLanguageRows = 55;
   static constexpr int kRowTagBase = 10000;
   static constexpr int kBackgroundTag = 1000;

@@ -25,6 +25,9 @@
 namespace zeffolo {
 namespace {
 
+// The title's letters once landed: in front of the front clouds (z 5).
+constexpr int kLandedTitleZ = 6;
+
 using engine::Vec2;
 
 // One jump in place, repeated: the title letters breathe at their own pace.
@@ -211,9 +214,13 @@ void Main_Screen::addTitle() {
     letter->setPosition(target.x, rises ? target.y - 140.0f : target.y + 1000.0f);
     letter->setScale(f.fx, f.fy);
     skyLayer_->addChild(letter, 0);
+    // Each letter comes in behind the front clouds (z 5) and, once it has
+    // landed, stands in front of them, so the cloud never cuts its foot.
     letter->runAction(engine::Sequence::create(
         {engine::DelayTime::create(0.3f * static_cast<float>(k)),
-         engine::EaseBounceOut::create(engine::MoveTo::create(0.2f, target))}));
+         engine::EaseBounceOut::create(engine::MoveTo::create(0.2f, target)),
+         engine::CallFunc::createWithNode(
+             [](engine::Node* node) { node->setLocalZOrder(kLandedTitleZ); })}));
     detail::runForeverAfter(*letter, 3.0f, randomIdleJump());
     titleLetters_[i] = letter;
   }

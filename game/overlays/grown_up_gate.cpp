@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/jni/jni_helper.h"
@@ -20,7 +21,11 @@ using engine::Vec2;
 constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr const char* kName = "GrownUpGate";
 constexpr float kRingRadius = 120.0f;
-constexpr float kButtonSide = 150.0f;
+constexpr const char* kTitle = "For grown-ups: hold the button for 3 seconds";
+constexpr const char* kHoldLonger = "Keep holding until the ring is full";
+// Tags of the press and the shake, so a new one replaces the old.
+constexpr int kPressTag = 7501;
+constexpr int kShakeTag = 7502;
 // The fixed frame clock adds 1/60 s a frame in floats; 180 of them must
 // make three seconds.
 constexpr float kClockSlack = 1e-4f;
@@ -99,28 +104,35 @@ bool GrownUpGate::init() {
   shade->setPosition(kCentre);
   addChild(shade);
 
-  for (int i = 0; i < kRingDots; ++i) {
-    // Clockwise from the top, as a clock's hand fills it.
-    const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / kRingDots;
-    auto dot = solid(18, 18, {255, 255, 255, 255}, "gate_ring_dot");
-    dot->setPosition(kCentre.x + kRingRadius * std::sin(angle),
-                     kCentre.y + kRingRadius * std::cos(angle));
-    addChild(dot, 1);
-    dots_[static_cast<std::size_t>(i)] = dot;
+  if (auto track = engine::Sprite::create("gate_ring.png")) {
+    track->setPosition(kCentre);
+    addChild(track, 1);
   }
-  button_ = solid(static_cast<int>(kButtonSide), static_cast<int>(kButtonSide), {255, 190, 40, 255},
-                  "gate_button");
+  for (int i = 0; i < kRingBeads; ++i) {
+    // Clockwise from the top, as a clock's hand fills it.
+    const float angle = 2.0f * 3.14159265f * (static_cast<float>(i) + 0.5f) / kRingBeads;
+    auto bead = engine::Sprite::create("gate_bead.png");
+    bead->setPosition(kCentre.x + kRingRadius * std::sin(angle),
+                      kCentre.y + kRingRadius * std::cos(angle));
+    addChild(bead, 1);
+    beads_[static_cast<std::size_t>(i)] = bead;
+  }
+  glow_ = engine::Sprite::create("gate_glow.png");
+  glow_->setPosition(kCentre);
+  glow_->setOpacity(0);
+  addChild(glow_, 1);
+  button_ = engine::Sprite::create("gate_hold.png");
   button_->setPosition(kCentre);
   addChild(button_, 2);
   if (auto hold = engine::Label::create("Hold", kFont, 40.0f)) {
-    hold->setPosition(kCentre);
-    hold->setColor({90, 40, 0});
-    addChild(hold, 3);
+    const engine::Size size = button_->contentSize();
+    hold->setPosition(size.width / 2.0f, size.height / 2.0f);
+    button_->addChild(hold, 1);
   }
-  if (auto title =
-          engine::Label::create("For grown-ups: hold the button for 3 seconds", kFont, 30.0f)) {
-    title->setPosition(kCentre.x, kCentre.y + kRingRadius + 80.0f);
-    addChild(title, 3);
+  title_ = engine::Label::create(kTitle, kFont, 30.0f);
+  if (title_) {
+    title_->setPosition(kCentre.x, kCentre.y + kRingRadius + 80.0f);
+    addChild(title_, 3);
   }
   showRing();
 
@@ -166,18 +178,54 @@ int GrownUpGate::litDots() const {
   return lit;
 }
 
+int GrownUpGate::litBeads() const {
+  const float p = progress();
+  return std::clamp(static_cast<int>(std::floor((p + kClockSlack) * kRingBeads)), 0, kRingBeads);
+}
+
 void GrownUpGate::showRing() {
-  const int lit = litDots();
-  for (int i = 0; i < kRingDots; ++i) {
-    auto& dot = dots_[static_cast<std::size_t>(i)];
-    if (i < lit) {
-      dot->setColor({255, 210, 60});
-      dot->setOpacity(255);
-    } else {
-      dot->setColor({200, 200, 200});
-      dot->setOpacity(90);
+  const int lit = litBeads();
+  for (int i = 0; i < kRingBeads; ++i) beads_[static_cast<std::size_t>(i)]->setVisible(i < lit);
+  if (isHolding() != shownPressed_) showPressed(isHolding());
+}
+
+void GrownUpGate::showPressed(bool down) {
+  shownPressed_ = down;
+  button_->stopActionByTag(kPressTag);
+  std::shared_ptr<engine::Action> press;
+  if (down) {
+    // Sinks at once, then breathes a little while held.
+    button_->setScale(0.9f);
+    glow_->setOpacity(255);
+    if (title_) {
+      title_->setString(kTitle);
+      title_->setColor({255, 255, 255});
     }
+    press = engine::RepeatForever::create(engine::Sequence::create(
+        {engine::ScaleTo::create(0.5f, 0.94f), engine::ScaleTo::create(0.5f, 0.9f)}));
+  } else {
+    glow_->setOpacity(0);
+    press = engine::ScaleTo::create(0.12f, 1.0f);
   }
+  press->setTag(kPressTag);
+  button_->runAction(press);
+}
+
+void GrownUpGate::showTooShort() {
+  if (title_) {
+    title_->setString(kHoldLonger);
+    title_->setColor({255, 210, 60});
+    title_->stopAllActions();
+    title_->setScale(1.12f);
+    title_->runAction(engine::ScaleTo::create(0.2f, 1.0f));
+  }
+  button_->stopActionByTag(kShakeTag);
+  button_->setRotation(0.0f);
+  auto shake = engine::Sequence::create(
+      {engine::RotateTo::create(0.06f, -9.0f), engine::RotateTo::create(0.08f, 9.0f),
+       engine::RotateTo::create(0.08f, -6.0f), engine::RotateTo::create(0.06f, 0.0f)});
+  shake->setTag(kShakeTag);
+  button_->runAction(shake);
 }
 
 void GrownUpGate::update(float dt) {
@@ -246,6 +294,7 @@ void GrownUpGate::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   if (!done_) {
     held_ = 0.0f;
     showRing();
+    showTooShort();
     engine::audio().stopAllEffects();
     engine::audio().playEffect(kAskVoice);
   }

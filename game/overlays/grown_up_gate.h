@@ -27,6 +27,9 @@ class GrownUpGate : public engine::Layer {
   static constexpr float kHoldSeconds = 3.0f;
   static constexpr float kIdleCloseSeconds = 10.0f;
   static constexpr int kRingDots = 24;
+  // The ring is drawn with this many overlapping beads, so it fills
+  // smoothly (kRingDots counts its steps for the ear and the tests).
+  static constexpr int kRingBeads = 96;
   static constexpr int kZOrder = 900000;
   // How far the holding finger may stray, in design points: from where it
   // went down (a held finger rocks a little), and past the button's rim.
@@ -70,6 +73,12 @@ class GrownUpGate : public engine::Layer {
   // Whether the ring is filling: a still finger on the button, or the keys.
   bool isHolding() const { return (fingerDown_ && fingerStill_) || keyHeld(); }
   engine::Sprite* button() const { return button_.get(); }
+  // The glow behind the button while it is pressed, and the words that ask
+  // for a longer hold after a short one.
+  engine::Sprite* glow() const { return glow_.get(); }
+  engine::Label* title() const { return title_.get(); }
+  // Beads of the ring lit now, 0 to kRingBeads.
+  int litBeads() const;
   int litDots() const;
   // Closes the gate without running its action.
   void close();
@@ -80,13 +89,21 @@ class GrownUpGate : public engine::Layer {
   void releaseOthers();
   void pass();
   void showRing();
+  // The press, seen at once: the button sinks and glows while held.
+  void showPressed(bool down);
+  // A lift too early: the button shakes and the words ask, in gold, for a
+  // longer hold, so the answer shows with the sound off too.
+  void showTooShort();
   // Inside the button's circle, widened by `slop` design points.
   bool onButton(engine::Vec2 worldPoint, float slop = 0.0f);
 
   std::function<void()> action_;
   std::vector<std::weak_ptr<engine::Node>> paused_;
   std::shared_ptr<engine::Sprite> button_;
-  std::array<std::shared_ptr<engine::Sprite>, kRingDots> dots_{};
+  std::array<std::shared_ptr<engine::Sprite>, kRingBeads> beads_{};
+  std::shared_ptr<engine::Sprite> glow_;
+  std::shared_ptr<engine::Label> title_;
+  bool shownPressed_ = false;
   float held_ = 0.0f;
   float fingerSeconds_ = 0.0f;
   float idle_ = 0.0f;

@@ -31,6 +31,13 @@ class PanelHost {
   virtual void setPanelSceneScale(engine::Vec2 scale) = 0;
   // Draws the whole scene, as it stands, into `target`.
   virtual void drawPanelScene(engine::RenderTexture& target) = 0;
+  // Whether the scene keeps a touch at this design point for itself even
+  // over a panel button: the sun, where a round button meets it, answers
+  // the child rather than leave the game.
+  virtual bool panelGivesWayAt(engine::Vec2 designPoint) {
+    (void)designPoint;
+    return false;
+  }
 
  protected:
   ~PanelHost() = default;

@@ -101,6 +101,18 @@ void SettingPanel::setSettingPanel(bool previousWanted, bool nextWanted, int lay
     previous_->setPosition(toggleAt.x, y);
     next_->setPosition(w - 50.0f * f.fx + 2.0f * static_cast<float>(I5_Width), y);
   }
+  // Every button is a disc: only the disc takes a tap, and where one meets
+  // what the scene keeps for itself (the sun) the scene has it.
+  for (const auto& button : items_) button->setRound(true);
+  if (previous_) previous_->setRound(true);
+  if (next_) next_->setRound(true);
+  std::weak_ptr<engine::Node> weakPanel = weak_from_this();
+  menu_->setGiveWay([weakPanel](engine::Vec2 p) {
+    auto node = weakPanel.lock();
+    if (!node) return false;
+    auto host = static_cast<SettingPanel*>(node.get())->host_.lock();
+    return host && host->panelGivesWayAt(p);
+  });
   menu_->setPosition(0.0f, 0.0f);
   addChild(menu_);
 
@@ -116,6 +128,11 @@ void SettingPanel::setSettingPanel(bool previousWanted, bool nextWanted, int lay
   hasPrevious_ = previousWanted;
   hasNext_ = nextWanted;
   panelOpen_ = 0;
+}
+
+bool SettingPanel::takesTouchAt(engine::Vec2 designPoint) const {
+  if (!menu_ || !menu_->isVisible() || !isVisible()) return false;
+  return menu_->itemAt(designPoint) != nullptr;
 }
 
 void SettingPanel::EnabledPanel() {

@@ -65,6 +65,11 @@ class SettingPanel : public engine::Layer {
   engine::MenuItemImage* nextButton() const { return next_.get(); }
   engine::Menu* menu() const { return menu_.get(); }
   bool isOpen() const { return panelOpen_ == 1; }
+  // Whether a touch at this design point falls on one of the panel's
+  // buttons as they are drawn (taking taps yet or not): the scene under
+  // the panel leaves such a touch alone, so one tap is never both a button
+  // and a balloon.
+  bool takesTouchAt(engine::Vec2 designPoint) const;
   bool navigationStarted() const { return navigationStarted_; }
 
  private:

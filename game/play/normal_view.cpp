@@ -274,7 +274,7 @@ void Normal_View::update(float dt) {
 
 void Normal_View::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   rememberTouch(touches);
-  if (isSettingScreenOpen) return;
+  if (isSettingScreenOpen || touchTakenByPanel(touches)) return;
   const engine::Vec2 p = touchPoint_;
 
   if (Go_123_Manage && hintBalloon_ && hintBalloon_->boundingBox().containsPoint(p)) hintTapped();
@@ -303,6 +303,7 @@ void Normal_View::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   if (sun_->boundingBox().containsPoint(p) && !sunTapLock_ &&
       (!style_.sunTapNeedsOpaqueSun || sun_->opacity() == 255)) {
     sunTapLock_ = true;
+    sunSquash();
     sunTapAnimations();
     scheduleOnce([this](float) { SunTouchOn(); }, "SunTouchOn", 3.0f);
   }

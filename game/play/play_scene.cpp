@@ -27,6 +27,8 @@ namespace {
 
 // Tag of the sun's pause-and-call sequence: one chain at a time.
 constexpr int kSunChainTag = 7301;
+// Tag of the squash a tap gives the sun at once.
+constexpr int kSunSquashTag = 7302;
 
 // Where the hint hand blinks and the hint burst goes: over the hint balloon.
 constexpr engine::Vec2 kHintSpot{650.0f, 343.0f};
@@ -119,6 +121,27 @@ std::shared_ptr<engine::SkeletonNode> PlayScene::makeSkeleton(const std::string&
 
 void PlayScene::rememberTouch(const std::vector<engine::Touch>& touches) {
   if (!touches.empty()) touchPoint_ = convertToNodeSpace(touches.front().location);
+}
+
+bool PlayScene::touchTakenByPanel(const std::vector<engine::Touch>& touches) const {
+  if (touches.empty()) return false;
+  auto panel = panel_.lock();
+  return panel && panel->takesTouchAt(touches.front().location);
+}
+
+bool PlayScene::onDisc(engine::Node& button, engine::Vec2 p) {
+  const engine::Rect box = button.boundingBox();
+  const float rx = box.size.width / 2.0f;
+  const float ry = box.size.height / 2.0f;
+  if (rx <= 0.0f || ry <= 0.0f) return false;
+  const float dx = (p.x - box.midX()) / rx;
+  const float dy = (p.y - box.midY()) / ry;
+  return dx * dx + dy * dy <= 1.0f;
+}
+
+bool PlayScene::panelGivesWayAt(engine::Vec2 designPoint) {
+  if (!sun_ || !sun_->isVisible() || sun_->scaleX() == 0.0f || sun_->scaleY() == 0.0f) return false;
+  return onDisc(*sun_, convertToNodeSpace(designPoint));
 }
 
 void PlayScene::followBone(engine::SkeletonNode& balloon, engine::Node& face,
@@ -240,6 +263,22 @@ void PlayScene::sunTapAnimations() {
   const bool first = (r & 1u) == 0;
   if (style_.sunTapSpeaks) playVoice(first ? "Sun tap 1.mp3" : "Sun tap 2.mp3");
   sunStep(first ? "Tap" : "Tap2", 2.0f, &PlayScene::sunIdealEB);
+}
+
+void PlayScene::sunSquash() {
+  // The tap's own look waits for the idle loop to end, up to about 2 s: the
+  // sun squashes and springs back in the tap's frame, so a toddler sees
+  // that it was the sun that heard.
+  const DesignFactors f = designFactors();
+  for (auto* sun : {sun_.get(), secondSun_.get()}) {
+    if (!sun || sun->scaleX() == 0.0f || sun->scaleY() == 0.0f) continue;
+    sun->stopActionByTag(kSunSquashTag);
+    sun->setScale(1.14f * f.fx, 0.86f * f.fy);
+    auto spring = engine::Sequence::create({engine::ScaleTo::create(0.08f, 0.94f * f.fx, 1.06f * f.fy),
+                                            engine::ScaleTo::create(0.1f, f.fx, f.fy)});
+    spring->setTag(kSunSquashTag);
+    sun->runAction(spring);
+  }
 }
 
 // ---------------------------------------------------------------- birds
@@ -552,13 +591,17 @@ void PlayScene::addContrastLayer() {
   addChild(contrastLayer_, 2);
 }
 
-engine::SkeletonNode& PlayScene::chooseObjectBalloon() {
+engine::SkeletonNode& PlayScene::chooseObjectBalloon(int (*balloonFor)(int balloon, int picture)) {
   engine::Random& random = engine::Random::shared();
   const int c = static_cast<int>(1.0f + 7.0f * random.unit());
   // r / 2^32 as a float can round up to 1, which would give 8: object
   // balloon 8 is never flown.
   objectBalloonNumber_ = c > 7 ? 7 : c;
   objectNumber_ = static_cast<int>(random.modulo(6)) + 1;
+  if (balloonFor) {
+    const int b = balloonFor(objectBalloonNumber_, objectNumber_);
+    if (b >= 1 && b <= 7) objectBalloonNumber_ = b;
+  }
 
   auto& balloon = objectBalloons_[static_cast<std::size_t>(objectBalloonNumber_ - 1)];
   auto picture = engine::Sprite::create(withNumber("QZRD_obj%d.png", objectNumber_));

@@ -89,6 +89,9 @@ class PlayScene : public engine::Layer, public PanelHost {
   engine::Vec2 panelSceneScale() override { return {scaleX(), scaleY()}; }
   void setPanelSceneScale(engine::Vec2 scale) override { setScale(scale.x, scale.y); }
   void drawPanelScene(engine::RenderTexture& target) override;
+  // The sun's disc (the ellipse in its box), while it shows: where a panel
+  // button meets it, the sun has the tap.
+  bool panelGivesWayAt(engine::Vec2 designPoint) override;
 
   // --- sky cycle: one step every 10 s once the game runs ---
   void BackgroundEffect();
@@ -97,6 +100,8 @@ class PlayScene : public engine::Layer, public PanelHost {
   void sunIdealEB();
   void sunIdealAnimations();
   void sunTapAnimations();
+  // The sun's answer in the very frame of a tap: a squash and a spring back.
+  void sunSquash();
   void SunTouchOn() { sunTapLock_ = false; }
 
   // --- birds, created at the touch point; the node is also the newest bird
@@ -199,8 +204,14 @@ class PlayScene : public engine::Layer, public PanelHost {
  protected:
   explicit PlayScene(PlaySceneStyle style) : style_(style) {}
 
+  // Whether `p` (in this layer's space) lies on a round button's disc, the
+  // ellipse inscribed in its box: the corners of its square take no tap.
+  static bool onDisc(engine::Node& button, engine::Vec2 p);
   // Stores the touch's point in this layer's own space.
   void rememberTouch(const std::vector<engine::Touch>& touches);
+  // The touch fell on a button of the panel: it is the panel's alone, and
+  // no balloon, sun or strip symbol under the button hears it.
+  bool touchTakenByPanel(const std::vector<engine::Touch>& touches) const;
   // The face rule: `face` (a child of `balloon`) takes the world scale and
   // position of `bone` and turns by 90 degrees minus the bone's rotation.
   // scaleFactor and drop serve the heart balloon (0.8 and 40 units lower).
@@ -227,7 +238,9 @@ class PlayScene : public engine::Layer, public PanelHost {
 
   // Draws the next object balloon (1-7), then its picture (1-6), hangs the
   // picture on that balloon and shows it alone of all the object balloons.
-  engine::SkeletonNode& chooseObjectBalloon();
+  // `balloonFor`, when given, may hand the picture to another balloon
+  // (balloon drawn, picture) -> balloon 1-7; the draws stay the same.
+  engine::SkeletonNode& chooseObjectBalloon(int (*balloonFor)(int balloon, int picture) = nullptr);
 
   // The sky every play scene builds, each part added in the order the
   // scene calls them (the draw order among equal z follows it).

@@ -1,5 +1,7 @@
 #include "game/settings/setting_screen.h"
 
+#include <cmath>
+
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
@@ -39,11 +41,27 @@ constexpr std::array<SliderStep, 5> kSizeSteps = {{
 
 constexpr float kSpeedLeft = 386, kSpeedRight = 495, kSliderY = 373;
 constexpr float kSizeLeft = 675, kSizeRight = 784;
-constexpr float kContrastOff = 583, kContrastOn = 653, kContrastFrom = 615, kContrastY = 446;
+// The contrast row stands 24 units above where it once did, so the value
+// bubble over the speed slider (y 415) no longer covers its caption.
+constexpr float kContrastOff = 583, kContrastOn = 653, kContrastFrom = 615, kContrastY = 470;
 constexpr float kBubbleY = 415;
 // The colour-blind switch, in the free band of the popup above the contrast
-// row (the popup's own controls stay where they are): a tap flips it.
-constexpr float kColourOff = 583, kColourOn = 653, kColourY = 525;
+// row: a tap flips it.
+constexpr float kColourOff = 583, kColourOn = 653, kColourY = 540;
+// The switches' captions end here, right-aligned, clear of the knob at its
+// off place (583 less its half width, 24).
+constexpr float kCaptionRight = 545;
+// A finger that lifts within this many units of where it came down on a
+// switch tapped it: the switch flips.
+constexpr float kTapSlop = 12;
+// The chosen step's name, under each slider's track.
+constexpr float kStepNameY = 338;
+// Each switch has a picture per state: its track shows what is on.
+constexpr const char* kContrastOffPicture = "Setting_contrast_panel.png";
+constexpr const char* kContrastOnPicture = "Setting_contrast_panel_on.png";
+constexpr const char* kColourOffPicture = "Setting_colour_panel.png";
+constexpr const char* kColourOnPicture = "Setting_colour_panel_on.png";
+constexpr float kSpeedTrackX = 441, kSizeTrackX = 729;
 // The play-time pill, right of the two switches.
 constexpr float kPlayTimeX = 775, kPlayTimeY = 451;
 
@@ -137,14 +155,14 @@ bool SettingScreen::init() {
     return sprite;
   };
   popupFrame_ = place("SettingScreen_popup.png", 506, 412);
-  contrastPanel_ = place("Setting_contrast_panel.png", 619, 446);
-  contrastThumb_ = place("Setting_Contrast_button.png", kContrastOff, 447);
+  contrastPanel_ = place(Contrast == 2 ? kContrastOnPicture : kContrastOffPicture, 619, kContrastY);
+  contrastThumb_ = place("Setting_Contrast_button.png", kContrastOff, kContrastY);
   if (Contrast == 2) contrastThumb_->setPositionX(kContrastOn * f.fx);
   if (Contrast == 3) contrastThumb_->setPositionX(kContrastOff * f.fx);
-  speedTrack_ = place("Setting_panel_1.png", 441, kSliderY);
+  speedTrack_ = place("Setting_panel_1.png", kSpeedTrackX, kSliderY);
   speedThumb_ = place("Setting_button_1.png", kSpeedLeft, kSliderY);
   if (auto s = speedStep(Speed)) speedThumb_->setPositionX(s->thumbX * f.fx);
-  sizeTrack_ = place("Setting_panel_1.png", 729, kSliderY);
+  sizeTrack_ = place("Setting_panel_1.png", kSizeTrackX, kSliderY);
   sizeThumb_ = place("Setting_button_1.png", kSizeLeft, kSliderY);
   if (auto s = sizeStep(Size1)) sizeThumb_->setPositionX(s->thumbX * f.fx);
   okButton_ = place("Setting_OkBtn.png", 512, 274);
@@ -157,11 +175,18 @@ bool SettingScreen::init() {
     popupGroup_->addChild(label);
     return label;
   };
-  contrastCaption_ = caption("High Contrast Mode", 379, 451);
+  // A switch's caption ends just left of its knob, however long the words.
+  auto switchCaption = [&](const char* text, float y) {
+    auto label = caption(text, 0, y);
+    label->setAnchorPoint({1.0f, 0.5f});
+    label->setPositionX(kCaptionRight * f.fx);
+    return label;
+  };
+  contrastCaption_ = switchCaption("High Contrast Mode", kContrastY + 5);
   speedCaption_ = caption("Speed", 272, 378);
   sizeCaption_ = caption("Size", 588, 378);
-  colourCaption_ = caption("Colour-Blind Mode", 379, 530);
-  colourPanel_ = place("Setting_colour_panel.png", 619, kColourY);
+  colourCaption_ = switchCaption("Colour-Blind Mode", kColourY + 5);
+  colourPanel_ = place(colourBlindBalloons() ? kColourOnPicture : kColourOffPicture, 619, kColourY);
   colourThumb_ = place("Setting_Contrast_button.png",
                        colourBlindBalloons() ? kColourOn : kColourOff, kColourY);
 
@@ -172,17 +197,33 @@ bool SettingScreen::init() {
   okLabel_->setPosition(okSize.width / 2.0f, okSize.height / 2.0f);
   okButton_->addChild(okLabel_);
 
+  // The chosen step of each slider, named under its track at all times.
+  auto stepName = [&](float x) {
+    auto label = engine::Label::create("", kFont, 25.0f);
+    label->setColor(engine::Color3B{61, 35, 71});
+    label->setPosition(x * f.fx, kStepNameY * f.fy);
+    scaled(label);
+    popupGroup_->addChild(label);
+    return label;
+  };
+  speedName_ = stepName(kSpeedTrackX);
+  sizeName_ = stepName(kSizeTrackX);
+  showChosenSteps();
+
   valueBubble_ = engine::Sprite::create("Setting_text_button.png");
   valueBubble_->setPosition(512.0f * f.fx, 274.0f * f.fy);
   valueBubble_->setScale(1.3f * f.fx, 1.3f * f.fy);
   popupGroup_->addChild(valueBubble_);
   valueBubble_->setVisible(false);
+  // The words sit in the bubble's round body, above its tip (the lowest
+  // 16 units of the picture).
   const engine::Size bubbleSize = valueBubble_->contentSize();
+  const engine::Size bodySize(bubbleSize.width - 12.0f, bubbleSize.height - 20.0f);
   valueLabel_ =
-      engine::Label::create("Very Large", kFont, 25.0f, bubbleSize, engine::TextHAlignment::Center,
+      engine::Label::create("Very Large", kFont, 25.0f, bodySize, engine::TextHAlignment::Center,
                             engine::TextVAlignment::Center);
   valueLabel_->setColor(engine::Color3B{0, 0, 0});
-  valueLabel_->setPosition(bubbleSize.width / 2.0f, bubbleSize.height / 2.0f);
+  valueLabel_->setPosition(bubbleSize.width / 2.0f, bubbleSize.height / 2.0f + 8.0f);
   valueBubble_->addChild(valueLabel_);
 
   popupGroup_->runAction(engine::ScaleTo::create(0.3f, 1.0f));
@@ -199,8 +240,13 @@ void SettingScreen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   const engine::Vec2 p = popupGroup_->convertToNodeSpace(touches.front().location);
 
   if (playTimeRow_ && playTimeRow_->tap(p)) return;
-  if (contrastThumb_->boundingBox().containsPoint(p)) {
+  if (contrastThumb_->boundingBox().containsPoint(p) ||
+      contrastPanel_->boundingBox().containsPoint(p)) {
     engine::audio().playEffect(kTapSound);
+    // What the switch showed, for a tap that flips it.
+    contrastWasOn_ = Contrast == 2 || (Contrast != 3 && contrastThumb_->position().x >=
+                                                            kContrastFrom * designFactors().fx);
+    contrastFrom_ = touchPoint_;
     Contrast = kHeld;
   } else if (sizeThumb_->boundingBox().containsPoint(p)) {
     engine::audio().playEffect(kTapSound);
@@ -220,6 +266,7 @@ void SettingScreen::flipColourBlind() {
   const bool on = !colourBlindBalloons();
   settings::store(keys::ColourBlindBalloons, on);
   const DesignFactors f = designFactors();
+  colourPanel_->setTexture(on ? kColourOnPicture : kColourOffPicture);
   colourThumb_->stopAllActions();
   colourThumb_->runAction(
       engine::MoveTo::create(0.1f, {(on ? kColourOn : kColourOff) * f.fx, kColourY * f.fy}));
@@ -274,9 +321,14 @@ void SettingScreen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   StoreKey<int> key{nullptr};
   int chosen = 0;
   if (Contrast == kHeld) {
-    const bool on = x >= kContrastFrom * f.fx;
+    // A tap flips the switch; a drag chooses by where the finger lets go.
+    const bool tapped = std::abs(touchPoint_.x - contrastFrom_.x) <= kTapSlop * f.fx &&
+                        std::abs(touchPoint_.y - contrastFrom_.y) <= kTapSlop * f.fy;
+    const bool on = tapped ? !contrastWasOn_ : x >= kContrastFrom * f.fx;
+    contrastThumb_->stopAllActions();
     contrastThumb_->runAction(engine::MoveTo::create(
         0.1f, {(on ? kContrastOn : kContrastOff) * f.fx, kContrastY * f.fy}));
+    contrastPanel_->setTexture(on ? kContrastOnPicture : kContrastOffPicture);
     chosen = on ? 2 : 3;
     Contrast = chosen;
     key = keys::Contrast;
@@ -311,6 +363,18 @@ void SettingScreen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
   store.flush();
   store.setIntegerForKey(key.name, chosen);
   store.flush();
+  showChosenSteps();
+}
+
+void SettingScreen::showChosenSteps() {
+  if (speedName_) {
+    const auto s = speedStep(Speed);
+    speedName_->setString(s ? s->label : "");
+  }
+  if (sizeName_) {
+    const auto s = sizeStep(Size1);
+    sizeName_->setString(s ? s->label : "");
+  }
 }
 
 void SettingScreen::releaseHeld() {
@@ -320,6 +384,7 @@ void SettingScreen::releaseHeld() {
   valueBubble_->setVisible(false);
   if (Contrast == kHeld) {
     Contrast = settings::readContrastStep();
+    contrastPanel_->setTexture(Contrast == 2 ? kContrastOnPicture : kContrastOffPicture);
     contrastThumb_->setPosition((Contrast == 2 ? kContrastOn : kContrastOff) * f.fx,
                                 kContrastY * f.fy);
   } else if (Size1 == kHeld) {
@@ -331,6 +396,7 @@ void SettingScreen::releaseHeld() {
     const auto s = speedStep(Speed);
     speedThumb_->setPosition((s ? s->thumbX : kSpeedLeft) * f.fx, kSliderY * f.fy);
   }
+  showChosenSteps();
 }
 
 void SettingScreen::onTouchesCancelled(const std::vector<engine::Touch>& touches) {
@@ -377,8 +443,9 @@ void SettingScreen::RedirectView() {
 
 void SettingScreen::Remove_From_Parent() {
   auto& director = engine::Director::shared();
-  // A scene rebuilt here starts at once: its opening hint is not shown again.
-  Go_123_Manage = false;
+  // Go_123_Manage is left as it is: a scene whose hint the child has not
+  // tapped yet comes back with it (and its countdown); one already counted
+  // in starts at once.
   engine::ScenePtr fresh = makePlayModeScreen(Which_Level);
   director.popScene();
   if (fresh) {

@@ -73,6 +73,9 @@ class SettingScreen : public engine::Layer {
   engine::Sprite* okButton() const { return okButton_.get(); }
   engine::Sprite* valueBubble() const { return valueBubble_.get(); }
   engine::Label* valueLabel() const { return valueLabel_.get(); }
+  engine::Label* speedName() const { return speedName_.get(); }
+  engine::Label* sizeName() const { return sizeName_.get(); }
+  engine::Sprite* contrastSwitch() const { return contrastPanel_.get(); }
   engine::Sprite* blackOverlay() const { return blackOverlay_.get(); }
   engine::Layer* popupGroup() const { return popupGroup_.get(); }
   bool isClosing() const { return closing_; }
@@ -85,6 +88,8 @@ class SettingScreen : public engine::Layer {
   // the store holds again.
   void releaseHeld();
   void flipColourBlind();
+  // The names under the sliders follow the stored steps.
+  void showChosenSteps();
 
   std::shared_ptr<engine::Sprite> background_;
   std::shared_ptr<engine::Sprite> popupFrame_;
@@ -106,9 +111,15 @@ class SettingScreen : public engine::Layer {
   std::shared_ptr<engine::Layer> popupGroup_;
   std::shared_ptr<engine::Label> valueLabel_;
   std::shared_ptr<engine::Sprite> valueBubble_;
+  // The name of the chosen step under each slider.
+  std::shared_ptr<engine::Label> speedName_;
+  std::shared_ptr<engine::Label> sizeName_;
   // The parents' play-time row (play_time_row.h), to the right of the switches.
   std::shared_ptr<PlayTimeRow> playTimeRow_;
   engine::Vec2 touchPoint_;
+  // Where a finger came down on the contrast switch, and whether it was on.
+  engine::Vec2 contrastFrom_;
+  bool contrastWasOn_ = false;
   bool closing_ = false;
 };
 

@@ -82,7 +82,7 @@ def play_game(lines, g, enter_at, done_at):
     lines.append("at %.2f shot %s_strip.png" % (half, g.name))
     lines.append("at %.2f shot %s_complete.png" % (done_at + 1.2, g.name))
     lines.append("at %.2f shot %s_burst.png" % (done_at + g.delay + 0.7, g.name))
-    lines.append("at %.2f shot %s_count.png" % (done_at + g.delay + g.step * 9 + 0.05, g.name))
+    lines.append("at %.2f shot %s_count.png" % (done_at + g.delay + g.step * 9 + 0.15, g.name))
     lines.append("at %.2f shot %s_buttons.png" % (done_at + g.delay + g.step * g.symbols + 1.2, g.name))
     replay_at = done_at + g.delay + g.step * g.symbols + 1.5
     lines.append("# replay: 0.4 s, then a 1.5 s fade into a fresh round")

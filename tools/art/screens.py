@@ -55,6 +55,7 @@ ICONS = {
                       _outlined('M 50 62 L 50 18 M 36 32 L 50 18 L 64 32', fill=False, w=8.0)),
     'left': lambda: _outlined('M 60 24 L 34 50 L 60 76', fill=False, w=13.0),
     'right': lambda: _outlined('M 40 24 L 66 50 L 40 76', fill=False, w=13.0),
+    'none': lambda: '',
     'replay': lambda: (_outlined('M 72 58 A 24 24 0 1 1 66 32', fill=False, w=10.0) +
                        _outlined('M 56 22 L 74 26 L 70 44 Z', w=5.0)),
 }
@@ -257,8 +258,10 @@ def hit_area(w, h):
 
 
 # ---- settings ----------------------------------------------------------------
-def settings_popup():
-    w, h = 720, 430
+def settings_popup(h=430):
+    """The settings popup's frame. A taller one (more rows) keeps the same
+    border, shadow and badge: pass its height."""
+    w = 720
     g = svg.linear('pp', [(0, '#fff8e8'), (1, '#ffe7c2')])
     p = [svg.rect(10, 18, w - 20, h - 26, 46, fill=INK, fill_opacity=0.3),
          svg.rect(10, 10, w - 20, h - 26, 46, fill='url(#pp)', stroke='#ff9a26', stroke_width=10.0),
@@ -286,35 +289,65 @@ def knob(size, color, ident):
                    defs=g)
 
 
-def contrast_panel(w, h):
+def contrast_panel(w, h, on):
+    """The high-contrast switch, one picture per state so it reads at a
+    glance. Off: a day track (a sun at the right), the knob resting left.
+    On: a night track (a moon at the left), the knob moved right."""
     r = (h - 8) / 2.0
-    return svg.doc(w, h, [
-        '<clipPath id="cp"><rect x="4" y="4" width="%d" height="%d" rx="%s"/></clipPath>' % (w - 8, h - 8, svg.f(r)),
-        svg.group([svg.rect(0, 0, w / 2.0, h, fill='#fff3c4'), svg.rect(w / 2.0, 0, w / 2.0, h, fill='#3d2a5a')],
-                  clip_path='url(#cp)'),
-        svg.circle(w * 0.25, h / 2.0, 8, fill='#ffb020'),
-        svg.path('M %s %s a 8 8 0 1 0 8 10 a 6 6 0 1 1 -8 -10 Z' % (svg.f(w * 0.75 - 2), svg.f(h / 2.0 - 8)),
-                 fill='#fff6b0'),
-        svg.rect(4, 4, w - 8, h - 8, r, fill='none', stroke='#8e7aa8', stroke_width=5.0)])
+    if on:
+        body = [svg.rect(4, 4, w - 8, h - 8, r, fill='#3d2a5a'),
+                svg.path('M %s %s a 9 9 0 1 0 9 11 a 7 7 0 1 1 -9 -11 Z' % (svg.f(w * 0.3 - 2), svg.f(h / 2.0 - 9)),
+                         fill='#fff6b0'),
+                svg.circle(w * 0.14, h * 0.32, 1.8, fill='#fff6b0'),
+                svg.circle(w * 0.46, h * 0.7, 1.5, fill='#fff6b0')]
+    else:
+        body = [svg.rect(4, 4, w - 8, h - 8, r, fill='#fff3c4'),
+                svg.circle(w * 0.72, h / 2.0, 9, fill='#ffb020')]
+    return svg.doc(w, h, body + [svg.rect(4, 4, w - 8, h - 8, r, fill='none', stroke='#8e7aa8', stroke_width=5.0)])
 
 
-def colour_panel(w, h):
-    """The colour-blind switch: a plain side (off) and a patterned one (on),
-    each with a small balloon dot showing what the balloons will wear."""
+def colour_panel(w, h, on):
+    """The colour-blind switch, one picture per state, each with a small
+    balloon dot showing what the balloons will wear. Off: a plain track and
+    a plain dot at the right, the knob resting left. On: a striped track and
+    a patterned dot at the left, the knob moved right."""
     r = (h - 8) / 2.0
-    stripes = ''.join(svg.polygon([(x, 0), (x + 7, 0), (x + 7 + h, h), (x + h, h)], fill='#ffffff',
-                                  fill_opacity=0.55) for x in range(int(w / 2) - h, w, 16))
-    return svg.doc(w, h, [
-        '<clipPath id="ccp"><rect x="4" y="4" width="%d" height="%d" rx="%s"/></clipPath>' % (w - 8, h - 8, svg.f(r)),
-        '<clipPath id="ccr"><rect x="%s" y="0" width="%s" height="%d"/></clipPath>' % (svg.f(w / 2.0), svg.f(w / 2.0), h),
-        svg.group([svg.rect(0, 0, w / 2.0, h, fill='#fff3c4'), svg.rect(w / 2.0, 0, w / 2.0, h, fill='#ff7a59'),
-                   svg.group(stripes, clip_path='url(#ccr)')],
-                  clip_path='url(#ccp)'),
-        svg.circle(w * 0.25, h / 2.0, 9, fill='#ff7a59'),
-        svg.circle(w * 0.75, h / 2.0, 9, fill='#ffffff', stroke='#c4462c', stroke_width=2.0),
-        svg.circle(w * 0.75 - 3, h / 2.0 - 2, 2.5, fill='#c4462c'),
-        svg.circle(w * 0.75 + 3, h / 2.0 + 3, 2.5, fill='#c4462c'),
-        svg.rect(4, 4, w - 8, h - 8, r, fill='none', stroke='#8e7aa8', stroke_width=5.0)])
+    if on:
+        stripes = ''.join(svg.polygon([(x, 0), (x + 7, 0), (x + 7 + h, h), (x + h, h)], fill='#ffffff',
+                                      fill_opacity=0.55) for x in range(-h, w + 16, 16))
+        body = ['<clipPath id="ccp"><rect x="4" y="4" width="%d" height="%d" rx="%s"/></clipPath>'
+                % (w - 8, h - 8, svg.f(r)),
+                svg.group([svg.rect(0, 0, w, h, fill='#ff7a59'), stripes], clip_path='url(#ccp)'),
+                svg.circle(w * 0.28, h / 2.0, 10, fill='#ffffff', stroke='#c4462c', stroke_width=2.0),
+                svg.circle(w * 0.28 - 3, h / 2.0 - 2, 2.5, fill='#c4462c'),
+                svg.circle(w * 0.28 + 3, h / 2.0 + 3, 2.5, fill='#c4462c')]
+    else:
+        body = [svg.rect(4, 4, w - 8, h - 8, r, fill='#fff3c4'),
+                svg.circle(w * 0.72, h / 2.0, 9, fill='#ff7a59')]
+    return svg.doc(w, h, body + [svg.rect(4, 4, w - 8, h - 8, r, fill='none', stroke='#8e7aa8', stroke_width=5.0)])
+
+
+# ---- grown-up gate -----------------------------------------------------------
+def gate_ring(size, radius, width):
+    """The track the gate's ring fills along: a soft band with a dark rim."""
+    c = size / 2.0
+    return svg.doc(size, size, [
+        svg.circle(c, c, radius, fill='none', stroke=INK, stroke_width=width + 6.0, stroke_opacity=0.55),
+        svg.circle(c, c, radius, fill='none', stroke='#ffffff', stroke_width=width, stroke_opacity=0.28)])
+
+
+def gate_bead(size):
+    """One bead of the filling ring: many of them overlap into a smooth band."""
+    c = size / 2.0
+    g = svg.radial('gb', [(0, '#fff3a0'), (0.55, '#ffd234'), (1, '#f0a000')], cx=0.4, cy=0.35, r=0.7)
+    return svg.doc(size, size, [svg.circle(c, c, c - 1, fill='url(#gb)')], defs=g)
+
+
+def gate_glow(size):
+    """The warm light behind the gate's button while a finger is on it."""
+    c = size / 2.0
+    g = svg.radial('gg', [(0, '#fff0a0', 1.0), (0.72, '#ffd040', 0.85), (1, '#ffb020', 0.0)])
+    return svg.doc(size, size, [svg.circle(c, c, c, fill='url(#gg)')], defs=g)
 
 
 def bubble(w, h):
@@ -384,12 +417,21 @@ def all_pictures():
     add('SettingScreen_popup.png', settings_popup())
     add('Setting_panel_1.png', track(170, 36))
     add('Setting_button_1.png', knob(52, PINK, 'kn'))
-    add('Setting_contrast_panel.png', contrast_panel(124, 50))
+    add('Setting_contrast_panel.png', contrast_panel(124, 50, on=False))
+    add('Setting_contrast_panel_on.png', contrast_panel(124, 50, on=True))
     add('Setting_Contrast_button.png', knob(48, BLUE, 'kc'))
-    add('Setting_colour_panel.png', colour_panel(124, 50))
+    add('Setting_colour_panel.png', colour_panel(124, 50, on=False))
+    add('Setting_colour_panel_on.png', colour_panel(124, 50, on=True))
     add('Setting_OkBtn.png', pill(176, 80, GREEN, 'ok'))
-    add('Setting_text_button.png', bubble(150, 62))
+    # Wide enough for "Very Large" and "Very Slow" on one line.
+    add('Setting_text_button.png', bubble(176, 52))
     add('Setting_1_1.png', round_button(88, PINK, 'menu', ident='s1'))
+    # The grown-up gate: a glossy round button like every other, the ring's
+    # track, the beads that fill it and the glow of a press.
+    add('gate_hold.png', round_button(176, ORANGE, 'none', ident='gh'))
+    add('gate_ring.png', gate_ring(280, 120, 22))
+    add('gate_bead.png', gate_bead(24))
+    add('gate_glow.png', gate_glow(260))
     add('Setting_2_1.png', round_button(88, ORANGE, 'home', ident='s2'))
     add('Setting_3_1.png', round_button(88, PURPLE, 'note', ident='s3'))
     add('Setting_3_2.png', round_button(88, PURPLE, 'note', off=True, ident='s3o'))

@@ -11,6 +11,14 @@
 #include "game/overlays/setting_panel.h"
 
 namespace zeffolo {
+namespace {
+
+// The burst and the veil are drawn at 100: the counted strip stands in front.
+constexpr int kCountedZ = 101;
+// How large the symbol being said grows (the strip rests at 0.6).
+constexpr float kCountedScale = 1.6f;
+
+}  // namespace
 
 void SequenceScene::ViewComplete() {
   for (int j = 1; j <= rules_.symbols; ++j) {
@@ -65,9 +73,18 @@ void SequenceScene::ViewComplete() {
 void SequenceScene::ScaleEffect() {
   for (int j = 1; j <= rules_.symbols; ++j) {
     const float t = static_cast<float>(j) * rules_.countStep;
-    strip_[static_cast<std::size_t>(j)]->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(t), engine::ScaleTo::create(0.15f, 1.0f),
-         engine::ScaleTo::create(0.15f, 0.6f)}));
+    auto& label = strip_[static_cast<std::size_t>(j)];
+    // The counted strip is drawn in front of the burst, and the symbol being
+    // said grows well past its neighbours, in front of them, so the child
+    // sees each one as it is named.
+    label->setLocalZOrder(kCountedZ);
+    label->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(t),
+         engine::CallFunc::createWithNode(
+             [](engine::Node* node) { node->setLocalZOrder(kCountedZ + 1); }),
+         engine::ScaleTo::create(0.15f, kCountedScale), engine::ScaleTo::create(0.2f, 0.6f),
+         engine::CallFunc::createWithNode(
+             [](engine::Node* node) { node->setLocalZOrder(kCountedZ); })}));
     // Each voice is cut after 1 s, so neighbours overlap a little and the
     // count keeps its beat.
     backgrounds_[0]->runAction(engine::Sequence::create(
@@ -90,8 +107,10 @@ void SequenceScene::ReplayView() {
   addChild(overlay_, 100);
   // The counted strip stays bright in front of the veil: it is what the
   // child has just won.
-  for (int j = 1; j <= rules_.symbols; ++j)
-    strip_[static_cast<std::size_t>(j)]->setLocalZOrder(101);
+  for (int j = 1; j <= rules_.symbols; ++j) {
+    auto& label = strip_[static_cast<std::size_t>(j)];
+    if (label->localZOrder() < kCountedZ) label->setLocalZOrder(kCountedZ);
+  }
 
   replayButton_ = engine::Sprite::create("replay.png");
   replayButton_->setPosition(rules_.replayAt);
@@ -104,10 +123,10 @@ void SequenceScene::ReplayView() {
 
 void SequenceScene::completionButtons(engine::Vec2 p) {
   if (leaving_) return;
-  if (homeButton_ && homeButton_->boundingBox().containsPoint(p)) {
+  if (homeButton_ && onDisc(*homeButton_, p)) {
     pressButton(*homeButton_);
     scheduleOnce([this](float) { RedirectLevel(); }, "RedirectLevel", 0.4f);
-  } else if (replayButton_ && replayButton_->boundingBox().containsPoint(p)) {
+  } else if (replayButton_ && onDisc(*replayButton_, p)) {
     pressButton(*replayButton_);
     scheduleOnce([this](float) { ReplaceView(); }, "ReplaceView", 0.4f);
   }

@@ -1,6 +1,8 @@
 #include "game/play/sequence/sequence_scene.h"
 
+#include <algorithm>
 #include <cassert>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/actions/actions.h"
@@ -13,6 +15,7 @@
 #include "game/core/globals.h"
 #include "game/overlays/particle_setup.h"
 #include "game/overlays/setting_panel.h"
+#include "game/play/sequence/sequence_colours.h"
 #include "game/platform/demo_class.h"
 #include "game/platform/google_analytics.h"
 
@@ -23,12 +26,10 @@ namespace {
 constexpr float kTopY = 800.0f;
 // Object balloons wait here between flights.
 constexpr float kObjectRestY = -600.0f;
-
-// Tints of the object balloon by its number 1-7.
-constexpr engine::Color3B kPalette[7] = {
-    {19, 152, 183}, {23, 183, 19}, {183, 69, 19},  {183, 19, 143},
-    {183, 170, 19}, {183, 19, 62}, {118, 19, 183},
-};
+// Where a string hangs from its balloon, in the balloon's units, and the
+// strings' depth in the scene: under every balloon (50).
+constexpr engine::Vec2 kStringAt{-3.0f, -5.0f};
+constexpr int kStringZ = 49;
 
 // Seconds of one flight: half the speed value to all of it.
 float flightTime() {
@@ -102,6 +103,7 @@ bool SequenceScene::init() {
 
   buildSky();
   buildBalloons();
+  followStrings();
   buildStrip();
 
   addSuns();
@@ -109,6 +111,7 @@ bool SequenceScene::init() {
     sun_->setScale(0.0f);
     secondSun_->setScale(0.0f);
   }
+  fitStripBesideSun();
 
   warmUp();
   watchPlayTime();
@@ -152,10 +155,13 @@ void SequenceScene::buildBalloons() {
     balloon->setScale(Size_Ballon);
     slots_[i] = balloon;
 
+    // Strings hang in the scene under every balloon (z 49), not inside their
+    // own: a child drawn behind its balloon is still drawn over the balloons
+    // before it, and a string would cross them. They follow their balloons
+    // at every drawing (followStrings).
     auto string =
         makeSkeleton(withNumber("%d_1.json", k), withNumber("%d_1.atlas", k), "default", "idle1");
-    string->setPosition(-3.0f, -5.0f);
-    balloon->addChild(string, -1);
+    addChild(string, kStringZ);
     strings_[i] = string;
     if (k % 2 == 0) {
       // Even slots sway slowly.
@@ -186,14 +192,33 @@ void SequenceScene::buildBalloons() {
     objectBalloons_[i] = objectBalloon;
     auto objectString =
         makeSkeleton(withNumber("%d_1.json", k), withNumber("%d_1.atlas", k), "default", "idle1");
-    objectString->setPosition(-3.0f, -5.0f);
-    objectBalloon->addChild(objectString, -1);
+    addChild(objectString, kStringZ);
     objectStrings_[i] = objectString;
     const float x =
         isIphone5 ? 100.0f - static_cast<float>(I5_Width) + static_cast<float>(random.modulo(401))
                   : 100.0f + static_cast<float>(random.modulo(651));
     objectBalloon->setPosition(x, kObjectRestY);
   }
+}
+
+void SequenceScene::followStrings() {
+  auto follow = [](const engine::SkeletonNode& balloon, engine::SkeletonNode& string) {
+    string.setVisible(balloon.isVisible());
+    string.setScale(balloon.scaleX(), balloon.scaleY());
+    string.setPosition(balloon.position().x + kStringAt.x * balloon.scaleX(),
+                       balloon.position().y + kStringAt.y * balloon.scaleY());
+  };
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    if (slots_[i] && strings_[i]) follow(*slots_[i], *strings_[i]);
+    if (objectBalloons_[i] && objectStrings_[i]) follow(*objectBalloons_[i], *objectStrings_[i]);
+  }
+}
+
+void SequenceScene::visit(engine::Renderer& renderer, const engine::AffineTransform& parentWorld) {
+  // After this frame's actions have moved the balloons, so a string never
+  // trails its knot by a frame.
+  followStrings();
+  PlayScene::visit(renderer, parentWorld);
 }
 
 void SequenceScene::buildStrip() {
@@ -205,6 +230,36 @@ void SequenceScene::buildStrip() {
     label->setPosition(rules_.stripX(j), rules_.stripY);
     addChild(label, 51);
     strip_[static_cast<std::size_t>(j)] = label;
+  }
+}
+
+void SequenceScene::fitStripBesideSun() {
+  // Units between the last symbol's right edge and the moon's (the wider of
+  // the two suns) left edge.
+  constexpr float kGap = 10.0f;
+  float clearOf = std::numeric_limits<float>::max();
+  for (engine::SkeletonNode* s : {sun_.get(), secondSun_.get()}) {
+    if (!s || s->scaleX() == 0.0f || s->scaleY() == 0.0f) continue;
+    clearOf = std::min(clearOf, s->boundingBox().minX());
+  }
+  if (clearOf == std::numeric_limits<float>::max()) return;
+  auto& lastLabel = *strip_[static_cast<std::size_t>(rules_.symbols)];
+  if (lastLabel.boundingBox().maxX() <= clearOf - kGap) return;
+  // Too long: the symbols keep their order and their start, and stand an
+  // equal gap apart, edge to edge, so narrow "1" and wide "20" alike keep
+  // their room.
+  const float start = strip_[1]->boundingBox().minX();
+  float widths = 0.0f;
+  for (int j = 1; j <= rules_.symbols; ++j)
+    widths += strip_[static_cast<std::size_t>(j)]->boundingBox().size.width;
+  const float gap =
+      std::max(0.0f, (clearOf - kGap - start - widths) / static_cast<float>(rules_.symbols - 1));
+  float x = start;
+  for (int j = 1; j <= rules_.symbols; ++j) {
+    auto& label = *strip_[static_cast<std::size_t>(j)];
+    const float w = label.boundingBox().size.width;
+    label.setPositionX(x + w / 2.0f);
+    x += w + gap;
   }
 }
 
@@ -288,8 +343,9 @@ void SequenceScene::Join_Ballon_RunAction() {
 }
 
 void SequenceScene::Items_Ballon_RunAction() {
-  engine::SkeletonNode* balloon = &chooseObjectBalloon();
-  balloon->setColor(kPalette[objectBalloonNumber_ - 1]);
+  // The balloon flies in its own bright colour, never the picture's.
+  engine::SkeletonNode* balloon = &chooseObjectBalloon(&objectBalloonFor);
+  balloon->setColor(engine::colors::kWhite);
   engine::Random& random = engine::Random::shared();
 
   const float x = balloon->position().x;
@@ -311,6 +367,7 @@ void SequenceScene::Items_Ballon_RunAction() {
 void SequenceScene::update(float dt) {
   (void)dt;
   followBones();
+  followStrings();
   if (phase_ == 1) {
     handOutOpeningBatch();
   } else {
@@ -388,13 +445,13 @@ void SequenceScene::handOutRunning() {
 
 void SequenceScene::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   rememberTouch(touches);
-  if (isSettingScreenOpen) return;
+  if (isSettingScreenOpen || touchTakenByPanel(touches)) return;
   const engine::Vec2 p = touchPoint_;
 
   // A scene rebuilt after its countdown has no hint balloon.
   if (Go_123_Manage && hintBalloon_ && hintBalloon_->boundingBox().containsPoint(p)) hintTapped();
 
-  if (settingsButton_ && settingsButton_->boundingBox().containsPoint(p)) {
+  if (settingsButton_ && onDisc(*settingsButton_, p)) {
     settingsTapped();
     return;
   }
@@ -406,11 +463,15 @@ void SequenceScene::onTouchesBegan(const std::vector<engine::Touch>& touches) {
 
   if (!balloonsActive_) return;
 
-  if (sun_->boundingBox().containsPoint(p) && !sunTapLock_ &&
+  if (sun_->boundingBox().containsPoint(p) &&
       (!style_.sunTapNeedsOpaqueSun || sun_->opacity() == 255)) {
-    sunTapLock_ = true;
-    sunTapAnimations();
-    scheduleOnce([this](float) { SunTouchOn(); }, "SunTouchOn", 3.0f);
+    // Every tap on the sun shows at once; its voice and look keep their pace.
+    sunSquash();
+    if (!sunTapLock_) {
+      sunTapLock_ = true;
+      sunTapAnimations();
+      scheduleOnce([this](float) { SunTouchOn(); }, "SunTouchOn", 3.0f);
+    }
   }
 
   // A touch that pops a balloon ends there: the strip under it does not
@@ -477,10 +538,13 @@ void SequenceScene::popSlot(int k) {
   auto& label = strip_[static_cast<std::size_t>(n)];
   label->setScale(1.3f);
   label->runAction(engine::ScaleTo::create(0.2f, 0.6f));
-  const auto red = static_cast<std::uint8_t>(random.next() & 0xFFu);
-  const auto green = static_cast<std::uint8_t>(random.next() & 0xFFu);
-  const auto blue = static_cast<std::uint8_t>(random.next() & 0xFFu);
-  label->setColor(engine::Color3B{red, green, blue});
+  // Three draws, as ever, so everything drawn after a pop stays as it was;
+  // they pick a colour of the palette that shows on every sky.
+  const std::uint32_t a = random.next() & 0xFFu;
+  const std::uint32_t b = random.next() & 0xFFu;
+  const std::uint32_t c = random.next() & 0xFFu;
+  const auto colours = foundSymbolColours();
+  label->setColor(colours[(a + b + c) % colours.size()]);
 
   popped_[static_cast<std::size_t>(n)] = true;
   if (n == lastDrawn_) excluded_[static_cast<std::size_t>(n)] = true;

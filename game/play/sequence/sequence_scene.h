@@ -85,6 +85,7 @@ class SequenceScene : public PlayScene {
   void onTouchesMoved(const std::vector<engine::Touch>& touches) override;
   void onTouchesEnded(const std::vector<engine::Touch>& touches) override;
   void onBackKey() override;
+  void visit(engine::Renderer& renderer, const engine::AffineTransform& parentWorld) override;
 
   void StartGame() override;
 
@@ -151,6 +152,11 @@ class SequenceScene : public PlayScene {
   void buildSky();
   void buildBalloons();
   void buildStrip();
+  // Each string at its balloon's knot, as large and as visible as it.
+  void followStrings();
+  // Draws the strip together towards its first symbol until its last one
+  // ends clear of the sun and the moon, whatever the screen's shape.
+  void fitStripBesideSun();
   void startPlaying();
   void followBones();
   void handOutOpeningBatch();

@@ -166,3 +166,25 @@ TEST_F(MenuTest, AFingerLostWhilePausedDoesNotLockTheMenu) {
   tap(200, 400);
   EXPECT_EQ(tags_, (std::vector<int>{1001}));
 }
+
+// A round item takes taps on the ellipse it shows, not on its square's
+// corners; a menu gives way where its owner says something under it wins;
+// itemAt finds an item that is drawn but not taking taps yet.
+TEST_F(MenuTest, RoundItemsAnswerOnTheirDiscAndTheMenuGivesWayWhereAsked) {
+  right_->setRound(true);  // 100 x 60 around (600, 400): an ellipse 50 x 30
+  tap(551, 371);           // the square's corner
+  tap(600, 428);           // inside, near the ellipse's top
+  EXPECT_EQ(tags_, (std::vector<int>{1002}));
+
+  menu_->setGiveWay([](Vec2 p) { return p.x > 590.0f; });
+  tap(610, 400);  // on the disc, where the menu gives way
+  tap(580, 400);  // on the disc, elsewhere
+  EXPECT_EQ(tags_, (std::vector<int>{1002, 1002}));
+  menu_->setGiveWay({});
+
+  left_->setEnabled(false);
+  EXPECT_EQ(menu_->itemForTouch({200, 400}), nullptr);
+  EXPECT_EQ(menu_->itemAt({200, 400}), left_.get());
+  EXPECT_EQ(menu_->itemAt({200, 400}, true), nullptr);
+  EXPECT_EQ(menu_->itemAt({551, 371}), nullptr);
+}

@@ -98,12 +98,15 @@ TEST_F(LanguagePopupTest, EachRowShowsItsFlagCodeAndNameInAFontThatDrawsIt) {
     SCOPED_TRACE(i);
     engine::Node* box = row(*popup, i);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->color(), (engine::Color3B{27, 181, 247}));
+    // The language in use stands out in gold, every other row is blue.
+    EXPECT_EQ(box->color(), i == LanguageID ? (engine::Color3B{255, 200, 50})
+                                            : (engine::Color3B{27, 181, 247}));
     std::vector<const engine::Label*> labels;
     for (const auto& child : box->children())
       if (auto* l = dynamic_cast<const engine::Label*>(child.get())) labels.push_back(l);
     ASSERT_EQ(labels.size(), 2u);
-    EXPECT_EQ(labels[0]->string(), rows[static_cast<std::size_t>(i)].code);
+    EXPECT_EQ(labels[0]->string(),
+              LanguageSelection::displayCode(rows[static_cast<std::size_t>(i)].code));
     EXPECT_EQ(labels[1]->string(), rows[static_cast<std::size_t>(i)].name);
     EXPECT_GT(labels[1]->contentSize().width, 0.0f) << "the name draws nothing";
     // and the flag, and the speaker of a language with its own voices
@@ -115,6 +118,31 @@ TEST_F(LanguagePopupTest, EachRowShowsItsFlagCodeAndNameInAFontThatDrawsIt) {
     const std::string font = fontForLanguageName(r.name);
     EXPECT_TRUE(font == "Arial" || engine::Files::shared().exists(font)) << r.name << " " << font;
   }
+}
+
+TEST_F(LanguagePopupTest, RowsShowRealTagsAndMarkTheLanguageInUse) {
+  // Stored codes stay as they are; the list shows real tags, no blanks.
+  const std::pair<const char*, const char*> shown[] = {
+      {"ad", "ca-AD"}, {"em", "en-GB"}, {"px", "pt-BR"}, {" hr", "hr"}, {" th", "th"}, {"de", "de"}};
+  for (auto [stored, tag] : shown) EXPECT_EQ(LanguageSelection::displayCode(stored), tag);
+  main_ = openMainScreen();
+  ASSERT_NE(main_, nullptr);
+  LanguageID = 19;  // French, as if chosen before
+  advanceToScreenTime(5.0);
+  ASSERT_TRUE(openLanguagePopupOnMainScreen());
+  advanceFrames(1);
+  auto popup = std::dynamic_pointer_cast<LanguageSelection>(language.lock());
+  ASSERT_NE(popup, nullptr);
+  int gold = 0;
+  for (int i = 0; i < LanguageSelection::kLanguageRows; ++i) {
+    engine::Node* box = row(*popup, i);
+    ASSERT_NE(box, nullptr);
+    if (box->color() == engine::Color3B{255, 200, 50}) {
+      ++gold;
+      EXPECT_EQ(i, 19);
+    }
+  }
+  EXPECT_EQ(gold, 1);
 }
 
 TEST_F(LanguagePopupTest, ChoosingARowStoresItAndStartsTheTitleAgain) {

@@ -112,7 +112,15 @@ TEST_P(Differences, ModeNumberStripAndStartingVocal) {
   const int at[3] = {1, 10, m.symbols};
   for (int i = 0; i < 3; ++i) {
     engine::LabelBitmapFont* label = view->stripLabel(at[i]);
-    EXPECT_EQ(label->position(), engine::Vec2(m.stripX[i], m.stripY)) << at[i];
+    // The strip starts where it always did; further on it is drawn together
+    // so that it ends clear of the sun (StripClearOfTheSun tests that).
+    if (i == 0) {
+      EXPECT_EQ(label->position(), engine::Vec2(m.stripX[i], m.stripY)) << at[i];
+    } else {
+      EXPECT_FLOAT_EQ(label->position().y, m.stripY) << at[i];
+      EXPECT_LE(label->position().x, m.stripX[i]) << at[i];
+      EXPECT_FLOAT_EQ(view->rules().stripX(at[i]), m.stripX[i]) << at[i];
+    }
     EXPECT_EQ(label->tag(), at[i]);
     EXPECT_FLOAT_EQ(label->scaleX(), 0.6f);
   }

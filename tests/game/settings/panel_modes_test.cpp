@@ -79,8 +79,8 @@ TEST_F(PanelModes, TheSettingsButtonOfEachGameRestartsThatGame) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, old);
     EXPECT_EQ(fresh->rules().whichLevel, game == Game::Numbers ? 2 : 3);
-    // Rebuilt by the settings: straight into the game, no hint again.
-    EXPECT_EQ(fresh->hintBalloon(), nullptr);
+    // The child had not tapped the hint yet: the rebuilt game still has it.
+    EXPECT_NE(fresh->hintBalloon(), nullptr);
     EXPECT_EQ(director().sceneStackSize(), 1u);
   }
 }

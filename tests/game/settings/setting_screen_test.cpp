@@ -275,16 +275,29 @@ TEST_F(SettingScreenTest, ACancelledTouchStoresNothingAndOkNeverStoresTheHeldMar
   EXPECT_FLOAT_EQ(Speed_Ballon, 12.0f);
 }
 
-TEST_F(SettingScreenTest, ARebuiltSceneDoesNotShowItsHintAgain) {
-  enter(true);
-  ASSERT_NE(view_->hintBalloon(), nullptr);
-  openSettings();
-  back();
-  advance(0.5);
-  auto fresh = runningLayer<Normal_View>();
-  ASSERT_NE(fresh, nullptr);
-  EXPECT_EQ(fresh->hintBalloon(), nullptr);
-  EXPECT_TRUE(fresh->balloonsActive());
+TEST_F(SettingScreenTest, ARebuiltSceneKeepsItsHintUntilTheChildHasTappedIt) {
+  // Settings opened before the hint was tapped: the hint and its countdown
+  // come back; opened after, the game goes straight on.
+  for (const bool tappedFirst : {false, true}) {
+    SCOPED_TRACE(tappedFirst ? "hint tapped first" : "hint not tapped yet");
+    enter(true);
+    ASSERT_NE(view_->hintBalloon(), nullptr);
+    if (tappedFirst) {
+      tap(650, 343);
+      advance(4.5);
+      ASSERT_TRUE(view_->balloonsActive());
+    }
+    const bool before = Go_123_Manage;
+    EXPECT_EQ(before, !tappedFirst);
+    openSettings();
+    back();
+    advance(0.5);
+    EXPECT_EQ(Go_123_Manage, before);
+    auto fresh = runningLayer<Normal_View>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->hintBalloon() != nullptr, !tappedFirst);
+    EXPECT_EQ(fresh->balloonsActive(), tappedFirst);
+  }
 }
 
 }  // namespace
