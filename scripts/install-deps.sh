@@ -32,6 +32,10 @@ if [ "${1:-}" = "--web" ]; then
   # emscripten compiles the game and its libraries (scripts/web-deps.sh
   # unpacks their Debian sources with dpkg-source).
   packages+=(emscripten dpkg-dev "${browser[@]}")
+  # The page's faces cut to the game's letters, its icons drawn from our art,
+  # its files precompressed (web/pack_assets.py, make_icons.py,
+  # finish_page.py), and the QR code web.sh --lan prints for a tablet.
+  packages+=(python3-fonttools python3-brotli librsvg2-bin qrencode)
 fi
 if [ "${1:-}" = "--generator" ]; then
   packages+=(librsvg2-bin imagemagick espeak-ng sox libsox-fmt-all lame ffmpeg

@@ -16,7 +16,9 @@
 // as headless, and the page runs frames as fast as it can up to the time
 // the test holds it at (zeffolo_hold_at); the browser test drives it so and
 // reads the event record the page keeps, line for line what the headless
-// host writes.
+// host writes. Its first frame waits until every file of the game is in
+// (the page loads the title screen's first and the rest behind), so a run
+// is the same however fast the files came.
 #include <emscripten.h>
 
 #include <SDL.h>
@@ -56,6 +58,7 @@ struct Page {
   std::unique_ptr<engine::Application> app;
   zeffolo::web::TouchQueue touches;
   bool fixed = false;
+  bool filesIn = false;  // the page has every file of the game (fixed mode waits for it)
   bool background = false;
   bool ended = false;
   double lastNow = 0.0;   // ms, real time of the last frame
@@ -113,7 +116,8 @@ void frame() {
   engine::Director& director = engine::Director::shared();
   const double now = emscripten_get_now();
   if (p.fixed) {
-    if (held(p)) return;
+    if (!p.filesIn) p.filesIn = EM_ASM_INT({ return Module.zeffoloPage.complete ? 1 : 0; }) != 0;
+    if (held(p) || !p.filesIn) return;
     do {
       tick(p, kFrame);
     } while (!held(p) && !director.isEndRequested() && emscripten_get_now() - now < kFixedBudgetMs);
