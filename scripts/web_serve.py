@@ -138,13 +138,21 @@ def make_handler(root, quiet, asked=None, fail=None):
     return Handler
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that leaves mid-file (a reload, a closed tab) is no fault.
+        if isinstance(sys.exc_info()[1], (ConnectionError, ssl.SSLError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def serve(page, bind='127.0.0.1', port=0, quiet=True, asked=None, fail=None, cert=None,
           key=None):
     """A threading server on (bind, port), not yet serving; `asked` gets
     every path, `fail(path)` may give a status to answer with instead."""
-    server = http.server.ThreadingHTTPServer((bind, port),
-                                             make_handler(page, quiet, asked, fail))
-    server.daemon_threads = True
+    server = Server((bind, port), make_handler(page, quiet, asked, fail))
     if cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)

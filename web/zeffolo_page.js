@@ -128,7 +128,7 @@
   // software drawing stays 1024 x 768, the picture the desktop's shots have.
   var kMostPixels = 2048 * 1536;
   function fitCanvasToDevice() {
-    if (page.fixedStep || page.softwareDrawing || page.hasEnded) return;
+    if (page.fixedStep || page.softwareDrawing || page.hasEnded || !page.running) return;
     var r = canvas.getBoundingClientRect();
     var ratio = window.devicePixelRatio || 1;
     var w = r.width * ratio;
@@ -140,10 +140,7 @@
     }
     w = Math.max(1, Math.round(w));
     h = Math.max(1, Math.round(h));
-    if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
-    }
+    if (canvas.width !== w || canvas.height !== h) Module._zeffolo_canvas_pixels(w, h);
   }
   window.addEventListener('resize', fitCanvasToDevice);
 
