@@ -161,6 +161,8 @@ bool SettingScreen::init() {
   colourThumb_ = place("Setting_Contrast_button.png",
                        colourBlindBalloons() ? kColourOn : kColourOff, kColourY);
 
+  language_.addTo(*popupGroup_);
+
   okLabel_ = engine::Label::create("OK!", kFont, 33.0f);
   const engine::Size okSize = okButton_->contentSize();
   okLabel_->setPosition(okSize.width / 2.0f, okSize.height / 2.0f);
@@ -186,11 +188,12 @@ bool SettingScreen::init() {
 // ---------------------------------------------------------------- touches
 
 void SettingScreen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
-  if (touches.empty() || closing_) return;
+  if (touches.empty() || closing_ || language_.popupOpen()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
   // The controls live in the popup group, which is still growing for the
   // first 0.3 s: test them in its space.
   const engine::Vec2 p = popupGroup_->convertToNodeSpace(touches.front().location);
+  if (language_.pressed(p, *this)) return;
 
   if (contrastThumb_->boundingBox().containsPoint(p)) {
     engine::audio().playEffect(kTapSound);
@@ -219,7 +222,7 @@ void SettingScreen::flipColourBlind() {
 }
 
 void SettingScreen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
-  if (touches.empty()) return;
+  if (touches.empty() || language_.popupOpen()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
   const DesignFactors f = designFactors();
   const float x = touchPoint_.x;
@@ -256,7 +259,7 @@ void SettingScreen::checkSizeSlider() {
 }
 
 void SettingScreen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
-  if (touches.empty()) return;
+  if (touches.empty() || language_.popupOpen()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
   engine::log("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
               static_cast<double>(touchPoint_.y));
@@ -332,7 +335,7 @@ void SettingScreen::onTouchesCancelled(const std::vector<engine::Touch>& touches
 }
 
 void SettingScreen::onBackKey() {
-  if (closing_) return;
+  if (closing_ || language_.closePopup()) return;
   close(false);
 }
 

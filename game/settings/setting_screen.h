@@ -17,6 +17,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "game/settings/language_button.h"
 
 namespace zeffolo {
 
@@ -74,6 +75,7 @@ class SettingScreen : public engine::Layer {
   engine::Sprite* blackOverlay() const { return blackOverlay_.get(); }
   engine::Layer* popupGroup() const { return popupGroup_.get(); }
   bool isClosing() const { return closing_; }
+  const LanguageButton& languageButton() const { return language_; }
 
  private:
   void close(bool storeChoices);
@@ -103,6 +105,7 @@ class SettingScreen : public engine::Layer {
   std::shared_ptr<engine::Layer> popupGroup_;
   std::shared_ptr<engine::Label> valueLabel_;
   std::shared_ptr<engine::Sprite> valueBubble_;
+  LanguageButton language_;
   engine::Vec2 touchPoint_;
   bool closing_ = false;
 };
