@@ -4,7 +4,8 @@ compiled game (build/web/page). Each check starts a browser of its own with
 an empty profile: a first visit. The checks:
 
 - offline: one visit, then the server is gone; the reload plays the title
-  screen, goes into free play and pops balloons, and the pops sound;
+  screen, goes into free play and pops balloons, the pops sound, and the
+  device language's voices are there;
 - the title music sounds after the first tap of a first visit, not before;
 - a download that fails (the wasm, the title screen's files, the files
   behind it, their index) shows the message, and its retry brings the game;
@@ -113,10 +114,13 @@ def hooked_browser(**kw):
 
 def check_offline(page, out):
     server = serve(page)
-    url = fixed_url(server, FREEPLAY_SEED, "&offline=1")
+    # A French device: its voices are fetched, and kept too.
+    url = fixed_url(server, FREEPLAY_SEED, "&offline=1&lang=fr")
     driver = hooked_browser()
     try:
         start(driver, url)
+        hold_at(driver, 1.0)
+        wait_for(driver, "return Module.zeffoloPage.voicePacks.fr === 'ready'", "the French voices")
         wait_for(driver, "return Module.zeffoloPage.offlineReady", "the page kept for offline play",
                  seconds=60)
         server.shutdown()
@@ -124,6 +128,9 @@ def check_offline(page, out):
         start(driver, url)
         if not driver.execute_script("return !!navigator.serviceWorker.controller"):
             fail("offline, the page did not come from its service worker")
+        hold_at(driver, 1.0)
+        wait_for(driver, "return Module.zeffoloPage.voicePacks.fr === 'ready'",
+                 "the French voices offline", seconds=10)
         taps = script_taps(FREEPLAY_SCRIPT, 28.0)
         for at, point in taps:
             hold_at(driver, at)
@@ -356,18 +363,75 @@ def check_device_pixels(page, out):
         server.shutdown()
 
 
+SEQUENCES_SCRIPT = os.path.join(HERE, "..", "..", "assets", "sequences.script")
+# The settings popup over free play, its Language button, the gate's button
+# and the list's second row ("af", Afrikaans, which has its own voices).
+LANGUAGE_PATH = [(7.0, (515, 132)), (12.5, (178, 420)), (16.0, (650, 343)), (21.5, (155, 714)),
+                 (23.0, (716, 274))]
+GATE_HOLD = (24.0, 27.6, (512, 384))
+AFRIKAANS_ROW = (29.0, (512, 530))
+
+
+def check_language(page, out):
+    server = serve(page)
+    url = fixed_url(server)
+    driver = browser()
+    try:
+        start(driver, url)
+        for at, point in LANGUAGE_PATH:
+            hold_at(driver, at)
+            tap(driver, point, at)
+        hold_at(driver, GATE_HOLD[0])
+        press(driver, GATE_HOLD[2])
+        hold_at(driver, GATE_HOLD[1])
+        release(driver)
+        hold_at(driver, AFRIKAANS_ROW[0])
+        driver.save_screenshot(os.path.join(out, "language_popup.png"))
+        tap(driver, AFRIKAANS_ROW[1], AFRIKAANS_ROW[0])
+        hold_at(driver, AFRIKAANS_ROW[0] + 1.0)
+        chosen = [e["value"] for e in records(driver)
+                  if e["kind"] == "store" and e.get("key") == "MyMultiLanguageID"]
+        if chosen != [1]:
+            fail("the language chosen by touch stored %s, not Afrikaans (1)" % chosen)
+        wait_for(driver, "return Module.zeffoloPage.voicePacks.af === 'ready'",
+                 "the Afrikaans voices", seconds=20)
+        driver.execute_async_script("Module.zeffoloPage.whenSaved().then(arguments[0])")
+        # Reloaded: the same path as the desktop's sequences script, into
+        # the numbers, whose pops speak the chosen language.
+        start(driver, url)
+        kept = json.loads(driver.execute_script("return Module.zeffoloPage.storedAtStart"))
+        if kept["values"].get("MyMultiLanguageID", {}).get("value") != 1:
+            fail("after a reload the stored language is %s" % kept["values"].get("MyMultiLanguageID"))
+        hold_at(driver, 1.0)
+        wait_for(driver, "return Module.zeffoloPage.voicePacks.af === 'ready'",
+                 "the Afrikaans voices after the reload", seconds=20)
+        for at, point in script_taps(SEQUENCES_SCRIPT, 40.0):
+            hold_at(driver, at)
+            tap(driver, point, at)
+        hold_at(driver, 41.0)
+        spoken = [e["file"] for e in records(driver)
+                  if e["kind"] == "effect" and "numberSnd" in e["file"]]
+        if not spoken or not all(f.startswith("voices/af/") for f in spoken):
+            fail("after the reload the numbers said %s, not Afrikaans voices" % spoken)
+        print("web app test: Afrikaans chosen by touch (settings, gate, list) survives a reload,"
+              " and the numbers speak it (%s)" % ", ".join(spoken[:3]))
+    finally:
+        driver.quit()
+        server.shutdown()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--only", help="one check by name (offline, music, failed, taps, saves, goodbye, pixels)")
+    parser.add_argument("--only", help="one check by name (offline, music, failed, taps, saves, goodbye, pixels, language)")
     args = parser.parse_args()
     out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
     page = os.path.abspath(args.page)
     checks = {"offline": check_offline, "music": check_music_first_tap,
               "failed": check_failed_download, "taps": check_many_taps, "saves": check_saves,
-              "goodbye": check_goodbye, "pixels": check_device_pixels}
+              "goodbye": check_goodbye, "pixels": check_device_pixels, "language": check_language}
     for name, check in checks.items():
         if args.only and args.only != name:
             continue

@@ -324,7 +324,7 @@ def main():
         check_voices(driver, url, asked)
         check_settings(driver, url)
         severe = [e for e in driver.get_log("browser")
-                  if e["level"] == "SEVERE" and "favicon" not in e["message"]]
+                  if e["level"] == "SEVERE"]
         if severe:
             fail("the page reported errors: %s" % severe)
     finally:

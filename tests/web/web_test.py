@@ -303,7 +303,7 @@ def main():
             fail("voice packs: fetched %s, French one %s, German folder %s" % tuple(packs))
         print("web test: the French voices came when the game was French, and no others")
         severe = [e for e in driver.get_log("browser")
-                  if e["level"] == "SEVERE" and "favicon" not in e["message"]]
+                  if e["level"] == "SEVERE"]
         if severe:
             fail("the page reported errors: %s" % severe)
     finally:
