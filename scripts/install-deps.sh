@@ -25,6 +25,8 @@ packages=(
 )
 # The browser tests drive Debian's Chromium through its driver from Python.
 browser=(chromium chromium-driver python3 python3-selenium)
+# The page test assembles the page with its icons (web/make_icons.py).
+browser+=(librsvg2-bin)
 if [ "${1:-}" = "--browser" ]; then
   packages=("${browser[@]}")
 fi

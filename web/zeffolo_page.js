@@ -88,8 +88,8 @@
 
   page.started = function () {
     page.running = true;
-    fitCanvasToDevice();
     loadBehind();
+    fitCanvasToDevice();
   };
 
   // After "Leave Zeffolo?" → Yes: a page cannot close itself, so it says

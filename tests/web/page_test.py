@@ -23,6 +23,8 @@ usage: page_test.py
 import json
 import os
 import shutil
+import subprocess
+import sys
 import tempfile
 import time
 
@@ -35,6 +37,8 @@ from selenium.webdriver.common.keys import Keys
 HERE = os.path.dirname(os.path.abspath(__file__))
 WEB = os.path.join(HERE, "..", "..", "web")
 DESIGN = (1024.0, 768.0)
+# Debian's Python, which has the page's build tools' modules.
+PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 
 # Windows of both shapes, and design points (y up, as the game counts).
 WINDOWS = [(1400, 700), (600, 1000)]
@@ -44,9 +48,30 @@ POINTS = [(512, 384), (515, 132), (30, 740), (1000, 20)]
 VOICES_FR = [("numberSnd1.mp3", b"un"), ("numberSnd2.mp3", b"deux"), ("../escaped.mp3", b"x")]
 
 
+# The smallest WebAssembly module: the page instantiates what it fetched.
+EMPTY_WASM = b"\0asm\1\0\0\0"
+
+
 def assemble(folder):
-    """The page as web.sh builds it, the stand-in in place of the game."""
+    """The page as web.sh builds it, the stand-in in place of the game: the
+    page's index, manifest, icons, service worker and packages of files."""
     shutil.copy(os.path.join(WEB, "index.html"), folder)
+    shutil.copy(os.path.join(WEB, "manifest.webmanifest"), folder)
+    with open(os.path.join(folder, "zeffolo.wasm"), "wb") as f:
+        f.write(EMPTY_WASM)
+    packages = []
+    for name, files in (("title", [("sounds/title.txt", b"title")]),
+                        ("rest", [("sounds/rest.txt", b"rest")])):
+        index, blob = [], b""
+        for path, data in files:
+            index.append([path, len(blob), len(data)])
+            blob += data
+        with open(os.path.join(folder, "assets-%s.bin" % name), "wb") as f:
+            f.write(blob)
+        packages.append({"name": name, "file": "assets-%s.bin" % name, "size": len(blob),
+                         "files": index})
+    with open(os.path.join(folder, "assets-packs.json"), "w", encoding="utf-8") as f:
+        json.dump({"packages": packages}, f)
     with open(os.path.join(folder, "zeffolo.js"), "w", encoding="utf-8") as out:
         # What emcc puts before the --pre-js script.
         out.write("var Module = typeof Module != 'undefined' ? Module : {};\n")
@@ -64,6 +89,9 @@ def assemble(folder):
             json.dump({"files": index}, f)
         with open(os.path.join(voices, code + ".bin"), "wb") as f:
             f.write(blob)
+    subprocess.run([PYTHON, os.path.join(WEB, "make_icons.py"), folder], check=True)
+    subprocess.run([PYTHON, os.path.join(WEB, "finish_page.py"), folder,
+                    os.path.join(WEB, "sw.js")], check=True)
 
 
 def events(driver, kind=None):
@@ -73,8 +101,8 @@ def events(driver, kind=None):
 
 def open_page(driver, url):
     driver.get(url)
-    wait_for(driver, "return window.Module && Module.zeffoloPage && Module.zeffoloPage.running",
-             "the page to start", seconds=20)
+    wait_for(driver, "return window.Module && Module.zeffoloPage && Module.zeffoloPage.running &&"
+                     " Module.zeffoloPage.complete", "the page to start", seconds=20)
     # A mark of this load, which another load of the same address lacks.
     mark = "%s-%d" % (url, time.monotonic_ns())
     driver.execute_script("Module.zeffoloPage.events.length = 0; window.zeffoloLoad = arguments[0]",
