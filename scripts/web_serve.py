@@ -6,9 +6,10 @@ browser tests and the load benchmark.
   web/finish_page.py) goes out as that copy when the browser takes its
   encoding (Content-Encoding), brotli first; the copies themselves are not
   served by their own names.
-- The service worker and the index are revalidated at every visit
-  (Cache-Control: no-cache), so a new build reaches a tablet at its next
-  visit; the other files may be kept an hour.
+- Every file is revalidated at each visit (Cache-Control: no-cache, an
+  unchanged one answers 304): the script and the wasm of one build must
+  never meet those of another, and the service worker keeps the copies
+  that make a start quick.
 - Only files inside the folder are served: a path that leaves it (.., a
   link out) is 404.
 - --bind ADDRESS: 127.0.0.1 by default; web.sh --lan gives 0.0.0.0.
@@ -117,9 +118,7 @@ def make_handler(root, quiet, asked=None, fail=None):
             self.send_header('Content-Length', str(size))
             self.send_header('Last-Modified', modified)
             self.send_header('Vary', 'Accept-Encoding')
-            base = os.path.basename(full)
-            self.send_header('Cache-Control', 'no-cache' if base in ('sw.js', 'index.html')
-                             else 'max-age=3600')
+            self.send_header('Cache-Control', 'no-cache')
             if encoding:
                 self.send_header('Content-Encoding', encoding)
             self.end_headers()
