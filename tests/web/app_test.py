@@ -123,6 +123,14 @@ def check_offline(page, out):
         wait_for(driver, "return Module.zeffoloPage.voicePacks.fr === 'ready'", "the French voices")
         wait_for(driver, "return Module.zeffoloPage.offlineReady", "the page kept for offline play",
                  seconds=60)
+        # What a tablet's "Add to home screen" asks of a page.
+        errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+        if errors.get("installabilityErrors"):
+            fail("the page cannot be installed: %s" % errors["installabilityErrors"])
+        manifest = json.loads(driver.execute_cdp_cmd("Page.getAppManifest", {})["data"])
+        shape = (manifest.get("name"), manifest.get("display"), manifest.get("orientation"))
+        if shape != ("Zeffolo", "fullscreen", "landscape"):
+            fail("the page's manifest says %s" % (shape,))
         server.shutdown()
         server.server_close()
         start(driver, url)
@@ -148,8 +156,8 @@ def check_offline(page, out):
                          " return p.indexOf(%s) >= 0; })" % json.dumps(POP_SOUND),
                  "a pop's sound offline", seconds=10)
         driver.save_screenshot(os.path.join(out, "offline_freeplay.png"))
-        print("web app test: offline, the reload plays the title screen and free play; %d pops,"
-              " and they sound" % len(pops))
+        print("web app test: installable (%s, %s, %s); offline, the reload plays the title screen"
+              " and free play; %d pops, and they sound" % (shape + (len(pops),)))
     finally:
         driver.quit()
         server.shutdown()
