@@ -44,13 +44,15 @@ def compress(page, name):
     with open(path, 'rb') as f:
         data = f.read()
     # Beside the page, not in it: a server shows what the folder holds.
+    # The copies of an unchanged file are not made again (brotli's best is
+    # slow); the stamp names the page's own folder and the file's digest.
     stamps = os.path.join(os.path.dirname(os.path.abspath(page)), 'page-compressed')
     os.makedirs(stamps, exist_ok=True)
     stamp = os.path.join(stamps, name.replace('/', '_'))
-    key = hashlib.sha256(data).hexdigest()
+    key = os.path.abspath(path) + ' ' + hashlib.sha256(data).hexdigest()
     try:
         with open(stamp, encoding='utf-8') as f:
-            if f.read() == key:
+            if f.read() == key and any(os.path.exists(path + s) for s in ('.gz', '.br')):
                 return
     except OSError:
         pass

@@ -16,7 +16,9 @@ makes into the game. The test checks that
 - the device's language fetches that language's voices and no others, and
   a pack's file names cannot leave its folder;
 - the settings the game flushes are in the browser's storage after a
-  reload, the last of two quick flushes too.
+  reload, the last of two quick flushes too;
+- the server (scripts/web_serve.py) sends a compressed copy only to a
+  browser that takes its encoding, and nothing from outside the page.
 
 usage: page_test.py
 """
@@ -335,6 +337,44 @@ def check_settings(driver, url):
     print("web page test: the last settings flushed and a picture saved survive a reload")
 
 
+def check_server(server):
+    """The server web.sh runs: compressed copies to a browser that takes
+    them, the plain file otherwise, nothing outside the page's folder."""
+    import http.client
+    port = server.server_address[1]
+
+    def ask(path, encoding=None):
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+        c.putrequest("GET", path, skip_accept_encoding=True)
+        if encoding:
+            c.putheader("Accept-Encoding", encoding)
+        c.endheaders()
+        r = c.getresponse()
+        body = r.read()
+        c.close()
+        return r.status, r.getheader("Content-Encoding"), body
+
+    plain = ask("/zeffolo.js")
+    cases = [("/zeffolo.js", "gzip, deflate, br", 200, "br"),
+             ("/zeffolo.js", "gzip", 200, "gzip"),
+             ("/zeffolo.js", "br;q=0, gzip", 200, "gzip"),
+             ("/zeffolo.js", None, 200, None),
+             ("/zeffolo.js.gz", "gzip", 404, None),
+             ("/../page_test.py", None, 404, None),
+             ("/%2e%2e/%2e%2e/README.md", None, 404, None),
+             ("/voices/../index.html", None, 200, None)]
+    for path, encoding, status, sent in cases:
+        got = ask(path, encoding)
+        if got[:2] != (status, sent):
+            fail("the server answers %s (Accept-Encoding %s) with %s %s, not %s %s" %
+                 (path, encoding, got[0], got[1], status, sent))
+    import gzip
+    if gzip.decompress(ask("/zeffolo.js", "gzip")[2]) != plain[2]:
+        fail("the server's gzip copy of zeffolo.js is not the file")
+    print("web page test: the server sends compressed copies to who takes them, and nothing"
+          " outside the page")
+
+
 def main():
     folder = tempfile.mkdtemp(prefix="zeffolo-web-page-")
     assemble(folder)
@@ -351,6 +391,7 @@ def main():
         check_visibility(driver, url)
         check_voices(driver, url, asked)
         check_settings(driver, url)
+        check_server(server)
         severe = [e for e in driver.get_log("browser")
                   if e["level"] == "SEVERE"]
         if severe:
