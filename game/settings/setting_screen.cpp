@@ -161,8 +161,6 @@ bool SettingScreen::init() {
   colourThumb_ = place("Setting_Contrast_button.png",
                        colourBlindBalloons() ? kColourOn : kColourOff, kColourY);
 
-  language_.addTo(*popupGroup_);
-
   okLabel_ = engine::Label::create("OK!", kFont, 33.0f);
   const engine::Size okSize = okButton_->contentSize();
   okLabel_->setPosition(okSize.width / 2.0f, okSize.height / 2.0f);
@@ -180,6 +178,7 @@ bool SettingScreen::init() {
   valueLabel_->setColor(engine::Color3B{0, 0, 0});
   valueLabel_->setPosition(bubbleSize.width / 2.0f, bubbleSize.height / 2.0f);
   valueBubble_->addChild(valueLabel_);
+  language_.addTo(*popupGroup_);
 
   popupGroup_->runAction(engine::ScaleTo::create(0.3f, 1.0f));
   return true;
@@ -193,7 +192,6 @@ void SettingScreen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   // The controls live in the popup group, which is still growing for the
   // first 0.3 s: test them in its space.
   const engine::Vec2 p = popupGroup_->convertToNodeSpace(touches.front().location);
-  if (language_.pressed(p, *this)) return;
 
   if (contrastThumb_->boundingBox().containsPoint(p)) {
     engine::audio().playEffect(kTapSound);
@@ -209,6 +207,7 @@ void SettingScreen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   }
 
   if (okButton_->boundingBox().containsPoint(p)) close(true);
+  else language_.pressed(p, *this);
 }
 
 void SettingScreen::flipColourBlind() {

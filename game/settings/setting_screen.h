@@ -69,13 +69,13 @@ class SettingScreen : public engine::Layer {
   // setting, at once.
   engine::Sprite* colourSwitch() const { return colourPanel_.get(); }
   engine::Sprite* colourThumb() const { return colourThumb_.get(); }
+  const LanguageButton& languageButton() const { return language_; }
   engine::Sprite* okButton() const { return okButton_.get(); }
   engine::Sprite* valueBubble() const { return valueBubble_.get(); }
   engine::Label* valueLabel() const { return valueLabel_.get(); }
   engine::Sprite* blackOverlay() const { return blackOverlay_.get(); }
   engine::Layer* popupGroup() const { return popupGroup_.get(); }
   bool isClosing() const { return closing_; }
-  const LanguageButton& languageButton() const { return language_; }
 
  private:
   void close(bool storeChoices);
@@ -92,6 +92,7 @@ class SettingScreen : public engine::Layer {
   std::shared_ptr<engine::Label> speedCaption_;
   std::shared_ptr<engine::Label> sizeCaption_;
   std::shared_ptr<engine::Label> okLabel_;
+  LanguageButton language_;  // right of OK (language_button.h)
   std::shared_ptr<engine::Sprite> contrastPanel_;
   std::shared_ptr<engine::Sprite> contrastThumb_;
   std::shared_ptr<engine::Sprite> speedTrack_;
@@ -105,7 +106,6 @@ class SettingScreen : public engine::Layer {
   std::shared_ptr<engine::Layer> popupGroup_;
   std::shared_ptr<engine::Label> valueLabel_;
   std::shared_ptr<engine::Sprite> valueBubble_;
-  LanguageButton language_;
   engine::Vec2 touchPoint_;
   bool closing_ = false;
 };
