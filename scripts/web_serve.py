@@ -155,7 +155,10 @@ def serve(page, bind='127.0.0.1', port=0, quiet=True, asked=None, fail=None, cer
     if cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
-        server.socket = context.wrap_socket(server.socket, server_side=True)
+        # The handshake waits for each connection's own thread: a client that
+        # connects and says nothing holds up no one else.
+        server.socket = context.wrap_socket(server.socket, server_side=True,
+                                            do_handshake_on_connect=False)
     return server
 
 
