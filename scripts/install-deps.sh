@@ -28,6 +28,8 @@ packages=(
 )
 # The browser tests drive Debian's Chromium through its driver from Python.
 browser=(chromium chromium-driver python3 python3-selenium)
+# The page test assembles the page with its icons (web/make_icons.py).
+browser+=(librsvg2-bin)
 if [ "${1:-}" = "--browser" ]; then
   packages=("${browser[@]}")
 fi
@@ -35,6 +37,10 @@ if [ "${1:-}" = "--web" ]; then
   # emscripten compiles the game and its libraries (scripts/web-deps.sh
   # unpacks their Debian sources with dpkg-source).
   packages+=(emscripten dpkg-dev "${browser[@]}")
+  # The page's faces cut to the game's letters, its icons drawn from our art,
+  # its files precompressed (web/pack_assets.py, make_icons.py,
+  # finish_page.py), and the QR code web.sh --lan prints for a tablet.
+  packages+=(python3-fonttools python3-brotli librsvg2-bin qrencode)
 fi
 if [ "${1:-}" = "--generator" ]; then
   packages+=(librsvg2-bin imagemagick espeak-ng sox libsox-fmt-all lame ffmpeg

@@ -49,6 +49,9 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 ensure_deb_src() {
   if apt-get source --print-uris -qq zlib >/dev/null 2>&1; then return; fi
   local list=/etc/apt/sources.list.d/zeffolo-web-src.sources
+  echo "web-deps: apt has no source archives; adding deb-src entries for the archives in use" \
+       "($list, beside the machine's own lists, which stay as they are) and running apt-get update"
+  echo "web-deps: (to undo: rm $list /etc/apt/sources.list.d/zeffolo-web-src.list; apt-get update)"
   local tmp
   tmp="$(mktemp)"
   for f in /etc/apt/sources.list.d/*.sources; do

@@ -8,7 +8,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-if [ ! -x /usr/bin/chromium ] || [ ! -x /usr/bin/chromedriver ] ||
+if [ ! -x /usr/bin/chromium ] || [ ! -x /usr/bin/chromedriver ] || ! command -v rsvg-convert >/dev/null ||
    ! /usr/bin/python3 -c "import selenium" 2>/dev/null; then
   bash "$root/scripts/install-deps.sh" --browser
 fi

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The browser test of the web page: builds the page (scripts/web.sh) and the
+# The browser tests of the web page: builds the page (scripts/web.sh) and the
 # desktop program, then drives the page in Debian's headless Chromium beside
-# the headless desktop host (tests/web/web_test.py). Shots and records go to
-# build/web-test/.
+# the headless desktop host (tests/web/web_test.py), and as a tablet app
+# (tests/web/app_test.py: offline, music, failed downloads, taps, saves,
+# goodbye, device pixels, the language chosen by touch). Shots and records
+# go to build/web-test/.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,3 +26,5 @@ rm -rf "$root/build/web-test"
 /usr/bin/python3 "$root/tests/web/web_test.py" --page "$root/build/web/page" \
   --zeffolo "$root/build/ci/desktop/zeffolo" --assets "$root/assets" \
   --out "$root/build/web-test"
+/usr/bin/python3 "$root/tests/web/app_test.py" --page "$root/build/web/page" \
+  --out "$root/build/web-test/app"

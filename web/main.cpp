@@ -16,7 +16,9 @@
 // as headless, and the page runs frames as fast as it can up to the time
 // the test holds it at (zeffolo_hold_at); the browser test drives it so and
 // reads the event record the page keeps, line for line what the headless
-// host writes.
+// host writes. Its first frame waits until every file of the game is in
+// (the page loads the title screen's first and the rest behind), so a run
+// is the same however fast the files came.
 #include <emscripten.h>
 
 #include <SDL.h>
@@ -56,6 +58,8 @@ struct Page {
   std::unique_ptr<engine::Application> app;
   zeffolo::web::TouchQueue touches;
   bool fixed = false;
+  bool recording = false;  // the page keeps the event record
+  bool filesIn = false;  // the page has every file of the game (fixed mode waits for it)
   bool background = false;
   bool ended = false;
   double lastNow = 0.0;   // ms, real time of the last frame
@@ -101,8 +105,13 @@ bool held(const Page& p) {
 
 void tick(Page& p, double dt) {
   engine::Director& director = engine::Director::shared();
-  p.touches.deliverFrame([&director](engine::TouchPhase phase, int id, engine::Vec2 design) {
+  p.touches.deliverFrame([&](engine::TouchPhase phase, int id, engine::Vec2 design) {
     director.queueTouchDesign(phase, id, design);
+    // In the page's record (off unless asked for), each touch the frame
+    // hands to the game, so a test sees which frame got it.
+    if (p.recording)
+      engine::emitEvent("touch", {{"phase", static_cast<int>(phase)}, {"id", id},
+                                  {"x", design.x}, {"y", design.y}});
   });
   director.tick(dt);
 }
@@ -113,7 +122,8 @@ void frame() {
   engine::Director& director = engine::Director::shared();
   const double now = emscripten_get_now();
   if (p.fixed) {
-    if (held(p)) return;
+    if (!p.filesIn) p.filesIn = EM_ASM_INT({ return Module.zeffoloPage.complete ? 1 : 0; }) != 0;
+    if (held(p) || !p.filesIn) return;
     do {
       tick(p, kFrame);
     } while (!held(p) && !director.isEndRequested() && emscripten_get_now() - now < kFixedBudgetMs);
@@ -177,6 +187,15 @@ EMSCRIPTEN_KEEPALIVE void zeffolo_hold_at(double seconds) {
   page().holdAt = seconds;
 }
 
+// The WebGL canvas's size in pixels, as the page's script measures the
+// screen under it; SDL's window follows, and the renderer draws into all of
+// it from the next frame on.
+EMSCRIPTEN_KEEPALIVE void zeffolo_canvas_pixels(int width, int height) {
+  Page& p = page();
+  if (p.window == nullptr || width <= 0 || height <= 0) return;
+  SDL_SetWindowSize(p.window, width, height);
+}
+
 EMSCRIPTEN_KEEPALIVE double zeffolo_time() {
   return engine::Director::shared().totalTime();
 }
@@ -190,6 +209,7 @@ int main() {
   p.holdAt = EM_ASM_DOUBLE({ return Module.zeffoloPage.holdAt; });
   const bool record = EM_ASM_INT({ return Module.zeffoloPage.recordEvents ? 1 : 0; }) != 0;
 
+  p.recording = record;
   if (record) {
     engine::setEventSink(recordEvent);
     engine::setLogSink([](std::string_view message) {

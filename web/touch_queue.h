@@ -1,14 +1,13 @@
 // The page's touches on their way to the director. Pointer events arrive
-// between frames, any number at once; a press and its lift inside one frame
-// would reach the game in the same tick. Each frame therefore takes at most
-// one step of each finger, in the order they came, as the headless host's
-// taps do (down at one frame, up at the next), and runs of moves of one
-// finger collapse into the newest, so a fast drag never lags behind.
+// between frames, any number at once, and every one of them reaches the game
+// in the next frame, in the order they came: a child who taps faster than
+// the frames come gets every tap answered, never a backlog. Only a run of
+// moves of one finger with nothing between collapses into its newest, so a
+// fast drag hands over one position a frame.
 #pragma once
 
 #include <deque>
 #include <functional>
-#include <set>
 
 #include "engine/base/geometry.h"
 #include "engine/input/touch.h"
@@ -20,26 +19,19 @@ class TouchQueue {
   using Deliver = std::function<void(engine::TouchPhase phase, int id, engine::Vec2 design)>;
 
   void push(engine::TouchPhase phase, int id, engine::Vec2 design) {
+    if (phase == engine::TouchPhase::Moved && !steps_.empty() &&
+        steps_.back().phase == engine::TouchPhase::Moved && steps_.back().id == id) {
+      steps_.back().design = design;
+      return;
+    }
     steps_.push_back({phase, id, design});
   }
 
-  // Hands this frame's steps to `deliver`; the rest wait for later frames.
+  // Hands everything queued to `deliver`, oldest first.
   void deliverFrame(const Deliver& deliver) {
-    std::set<int> moved;
-    while (!steps_.empty()) {
-      Step step = steps_.front();
-      if (moved.count(step.id) != 0) break;
-      steps_.pop_front();
-      if (step.phase == engine::TouchPhase::Moved) {
-        while (!steps_.empty() && steps_.front().id == step.id &&
-               steps_.front().phase == engine::TouchPhase::Moved) {
-          step = steps_.front();
-          steps_.pop_front();
-        }
-      }
-      moved.insert(step.id);
-      deliver(step.phase, step.id, step.design);
-    }
+    std::deque<Step> now;
+    now.swap(steps_);
+    for (const Step& step : now) deliver(step.phase, step.id, step.design);
   }
 
   std::size_t waiting() const { return steps_.size(); }

@@ -1,7 +1,10 @@
 // The page's side of the web host (web/main.cpp), put before the compiled
-// game by emcc --pre-js: the URL's options, the canvas and its input, the
-// stored settings in the browser's IndexedDB, the voice packs fetched when
-// chosen, and the sound (Module.zeffoloAudio, for web/web_audio_device.cpp).
+// game by emcc --pre-js: the URL's options, the loading of the game and its
+// files (with a bar, and a new try when a download fails), the canvas and
+// its input, the stored settings in the browser's IndexedDB, the voice
+// packs fetched when chosen, the service worker that keeps it all for
+// offline play, and the sound (Module.zeffoloAudio, for
+// web/web_audio_device.cpp).
 //
 // URL options: fixed=1 (every frame is 1/60 s of game time, as headless;
 // hold=S stops the frames at S seconds of game time until the page's
@@ -9,7 +12,9 @@
 // seed=N (the random source's seed), events=1 (keep the event record in
 // Module.zeffoloPage.events; on in fixed mode), lang=xx (the device
 // language; fixed mode without it is English), draw=software (SDL's software
-// drawing, as fixed mode has, in place of WebGL).
+// drawing, as fixed mode has, in place of WebGL), offline=1 (fixed mode
+// too registers the service worker, which only the real-time page does
+// otherwise).
 
 (function () {
   var params = new URLSearchParams(window.location.search);
@@ -39,7 +44,13 @@
     syncQueued: false,
     dirty: false,
     waiters: [],
+    saveError: null,
     voicePacks: {},
+    // Every file of the game is in: until then the title screen plays but
+    // takes no taps (the next screens' files are still on their way).
+    complete: false,
+    failures: 0,
+    offlineReady: false,
   };
   Module.zeffoloPage = page;
 
@@ -71,21 +82,285 @@
     if (page.firstFrameMs < 0) {
       page.firstFrameMs = performance.now();
       var note = document.getElementById('loading');
-      if (note) note.remove();
+      if (note) note.hidden = true;
     }
   };
 
   page.started = function () {
     page.running = true;
+    loadBehind();
+    fitCanvasToDevice();
   };
 
+  // After "Leave Zeffolo?" → Yes: a page cannot close itself, so it says
+  // goodbye over everything, and how to come back.
   page.ended = function () {
     page.hasEnded = true;
+    canvas.style.display = 'none';
+    ['loading', 'failed'].forEach(function (id) {
+      document.getElementById(id).hidden = true;
+    });
     var note = document.createElement('div');
     note.id = 'ended';
-    note.textContent = 'Bye! Reload the page to play again.';
+    note.className = 'note';
+    var bye = document.createElement('p');
+    bye.textContent = 'Bye-bye! See you soon.';
+    var how = document.createElement('p');
+    how.className = 'small';
+    how.textContent = 'To play again, tap the button or reload the page.';
+    var again = document.createElement('button');
+    again.type = 'button';
+    again.id = 'again';
+    again.textContent = 'Play again';
+    again.onclick = function () {
+      location.reload();
+    };
+    note.appendChild(bye);
+    note.appendChild(how);
+    note.appendChild(again);
     document.body.appendChild(note);
   };
+
+  // --- Drawing at the device's pixels ---
+  // The WebGL canvas gets as many pixels as the screen has under it, up to
+  // kMostPixels: past that a tablet's GPU fills more than it can show at
+  // 60 frames a second (2048 x 1536 is a DPR 2 tablet's whole screen). The
+  // software drawing stays 1024 x 768, the picture the desktop's shots have.
+  var kMostPixels = 2048 * 1536;
+  function fitCanvasToDevice() {
+    if (page.fixedStep || page.softwareDrawing || page.hasEnded || !page.running) return;
+    var r = canvas.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    var w = r.width * ratio;
+    var h = r.height * ratio;
+    if (w * h > kMostPixels) {
+      var cut = Math.sqrt(kMostPixels / (w * h));
+      w *= cut;
+      h *= cut;
+    }
+    w = Math.max(1, Math.round(w));
+    h = Math.max(1, Math.round(h));
+    if (canvas.width !== w || canvas.height !== h) Module._zeffolo_canvas_pixels(w, h);
+  }
+  window.addEventListener('resize', fitCanvasToDevice);
+
+  // --- Loading: the game, the title screen's files, then the rest ---
+  // The page's files are described by assets.json (written by
+  // web/pack_assets.py): the wasm's size and two packages of the game's
+  // files, "title" (what the splash and the title screen read) and "rest".
+  // The wasm and "title" come before the first frame, with a bar; "rest"
+  // comes behind the title screen, which answers taps once it is in. A
+  // failed download says so and offers a new try of what failed.
+  var loading = {};   // name -> Promise of what it fetched; gone when it failed
+  var received = {};  // url -> bytes so far
+  var expected = {};  // url -> bytes in all
+  function once(name, make) {
+    if (!loading[name]) {
+      loading[name] = make();
+      loading[name].catch(function () {
+        delete loading[name];
+      });
+    }
+    return loading[name];
+  }
+  function showProgress() {
+    var firstDone = 0;
+    var firstAll = 0;
+    ['zeffolo.wasm', 'title'].forEach(function (k) {
+      firstDone += received[k] || 0;
+      firstAll += expected[k] || 0;
+    });
+    var fill = document.querySelector('#bar > div');
+    if (fill && firstAll > 0) fill.style.width = Math.min(100, 100 * firstDone / firstAll) + '%';
+    var behind = document.getElementById('behind');
+    if (behind && expected.rest) {
+      behind.style.width = Math.min(100, 100 * (received.rest || 0) / expected.rest) + '%';
+    }
+  }
+  // The body of `url`, counted into the bar under `key` as it arrives.
+  function fetchBytes(url, key, size) {
+    expected[key] = size;
+    received[key] = 0;
+    showProgress();
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+      if (!response.body || !response.body.getReader) {
+        return response.arrayBuffer().then(function (b) {
+          received[key] = b.byteLength;
+          showProgress();
+          return new Uint8Array(b);
+        });
+      }
+      var reader = response.body.getReader();
+      var chunks = [];
+      var total = 0;
+      function pump() {
+        return reader.read().then(function (step) {
+          if (step.done) {
+            var all = new Uint8Array(total);
+            var at = 0;
+            chunks.forEach(function (c) {
+              all.set(c, at);
+              at += c.length;
+            });
+            return all;
+          }
+          chunks.push(step.value);
+          total += step.value.length;
+          received[key] = total;
+          showProgress();
+          return pump();
+        });
+      }
+      return pump();
+    }).then(function (bytes) {
+      if (size > 0 && bytes.length !== size) {
+        throw new Error(url + ': ' + bytes.length + ' bytes, not ' + size);
+      }
+      return bytes;
+    });
+  }
+  function assetIndex() {
+    return once('index', function () {
+      return fetch('assets.json').then(function (r) {
+        if (!r.ok) throw new Error('assets.json: HTTP ' + r.status);
+        return r.json();
+      });
+    });
+  }
+  function assetPack(name) {
+    return once(name, function () {
+      return assetIndex().then(function (index) {
+        var pack = index.packages.filter(function (p) {
+          return p.name === name;
+        })[0];
+        if (!pack) throw new Error('assets.json has no package "' + name + '"');
+        return fetchBytes(pack.file, name, pack.size).then(function (bytes) {
+          return { pack: pack, bytes: bytes };
+        });
+      });
+    });
+  }
+  function writePack(got) {
+    got.pack.files.forEach(function (f) {
+      var path = '/assets/' + f[0];
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, got.bytes.subarray(f[1], f[1] + f[2]));
+    });
+  }
+  function showFailure(error, retry) {
+    console.warn('zeffolo: ' + error);
+    page.failures++;
+    document.getElementById('loading').hidden = true;
+    var failed = document.getElementById('failed');
+    failed.hidden = false;
+    var button = document.getElementById('retry');
+    button.onclick = function () {
+      failed.hidden = true;
+      if (!page.running) document.getElementById('loading').hidden = false;
+      retry();
+    };
+  }
+
+  // emscripten hands the wasm's imports here and waits for the instance.
+  var wasmHook = new Promise(function (resolve) {
+    Module.instantiateWasm = function (imports, success) {
+      resolve({ imports: imports, success: success });
+      return {};
+    };
+  });
+  var filesHook = new Promise(function (resolve) {
+    Module.preRun = Module.preRun || [];
+    Module.preRun.push(function () {
+      addRunDependency('zeffolo-title');
+      resolve();
+    });
+  });
+  var wasmDone = false;
+  var titleDone = false;
+  function loadFirst() {
+    var wasm = wasmDone ? Promise.resolve() : Promise.all([
+      assetIndex().then(function (index) {
+        return once('wasm', function () {
+          return fetchBytes('zeffolo.wasm', 'zeffolo.wasm', index.wasm);
+        });
+      }), wasmHook]).then(function (got) {
+        if (wasmDone) return;
+        return WebAssembly.instantiate(got[0], got[1].imports).then(function (made) {
+          if (wasmDone) return;
+          wasmDone = true;
+          got[1].success(made.instance, made.module);
+        }, function (error) {
+          delete loading.wasm;  // a damaged copy: fetch it again
+          throw error;
+        });
+      });
+    var title = titleDone ? Promise.resolve() : Promise.all([assetPack('title'), filesHook])
+      .then(function (got) {
+        if (titleDone) return;
+        titleDone = true;
+        writePack(got[0]);
+        removeRunDependency('zeffolo-title');
+      });
+    Promise.all([wasm, title]).catch(function (error) {
+      showFailure(error, loadFirst);
+    });
+  }
+  function loadBehind() {
+    var bar = document.getElementById('behind');
+    if (!bar) {
+      bar = document.createElement('div');
+      bar.id = 'behind';
+      document.body.appendChild(bar);
+    }
+    assetPack('rest').then(function (got) {
+      writePack(got);
+      page.complete = true;
+      bar.remove();
+      Module.zeffoloAudio.filesArrived();
+      keepForOffline();
+    }, function (error) {
+      showFailure(error, loadBehind);
+    });
+  }
+  loadFirst();
+
+  // --- Offline: the service worker keeps the page and its files ---
+  // Registered once everything is in, so its own copies never compete with
+  // the first load. The voices fetched before it took charge are handed to
+  // it to keep; later ones it keeps as they pass.
+  function keepForOffline() {
+    if (page.fixedStep && params.get('offline') !== '1') return;
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function (registration) {
+      var worker = registration.active;
+      var voices = Object.keys(page.voicePacks).filter(function (code) {
+        return page.voicePacks[code] === 'ready';
+      });
+      return keepVoices(worker, voices);
+    }).then(function () {
+      page.offlineReady = true;
+    }, function (error) {
+      console.warn('zeffolo: the page is not kept for offline play: ' + error);
+    });
+  }
+  function keepVoices(worker, codes) {
+    if (!worker || codes.length === 0) return Promise.resolve();
+    var urls = [];
+    codes.forEach(function (code) {
+      urls.push('voices/' + code + '.json', 'voices/' + code + '.bin');
+    });
+    return new Promise(function (resolve, reject) {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function (event) {
+        if (event.data && event.data.kept) resolve();
+        else reject(new Error(event.data && event.data.error));
+      };
+      worker.postMessage({ keep: urls }, [channel.port2]);
+    });
+  }
 
   // --- Stored settings: /data lives in IndexedDB ---
   // The store writes a temporary file and renames it over settings.json at
@@ -103,6 +378,27 @@
       }, 0);
     }
   }
+  // A copy that fails is tried once more on a new connection: a connection
+  // the browser closed (site storage cleared while the game runs) fails
+  // every later copy, and a new one makes the storage again.
+  function copyToStorage(done) {
+    FS.syncfs(false, function (error) {
+      if (!error) {
+        done(null);
+        return;
+      }
+      forgetConnection();
+      FS.syncfs(false, done);
+    });
+  }
+  function forgetConnection() {
+    var db = IDBFS.dbs && IDBFS.dbs['/data'];
+    if (!db) return;
+    try {
+      db.close();
+    } catch (e) {}
+    delete IDBFS.dbs['/data'];
+  }
   function startSync() {
     if (page.syncing) {
       page.dirty = true;
@@ -110,32 +406,37 @@
     }
     page.syncing = true;
     page.dirty = false;
-    FS.syncfs(false, function (error) {
+    copyToStorage(function (error) {
       page.syncing = false;
-      if (error) console.warn('zeffolo: settings not saved in the browser: ' + error);
+      page.saveError = error ? String(error && (error.message || error.name) || error) : null;
+      if (error) console.warn('zeffolo: settings not saved in the browser: ' + page.saveError);
       if (page.dirty) {
         startSync();
         return;
       }
       var waiting = page.waiters;
       page.waiters = [];
-      waiting.forEach(function (resolve) {
-        resolve();
+      waiting.forEach(function (w) {
+        if (page.saveError) w.reject(new Error('not saved: ' + page.saveError));
+        else w.resolve();
       });
     });
   }
   function inData(path) {
     return typeof path === 'string' && path.indexOf('/data/') === 0;
   }
-  // Resolves when every write so far is in the browser's storage.
+  // Resolves when every write so far is in the browser's storage; rejects
+  // when the last copy failed (it is tried again at the next write).
   page.whenSaved = function () {
-    if (!page.syncing && !page.dirty && !page.syncQueued) return Promise.resolve();
-    return new Promise(function (resolve) {
-      page.waiters.push(resolve);
+    if (!page.syncing && !page.dirty && !page.syncQueued) {
+      return page.saveError ? Promise.reject(new Error('not saved: ' + page.saveError))
+                            : Promise.resolve();
+    }
+    return new Promise(function (resolve, reject) {
+      page.waiters.push({ resolve: resolve, reject: reject });
     });
   };
 
-  Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     ENV.LANG = lang ? lang.replace('-', '_') + '.UTF-8'
                     : fixed ? 'C.UTF-8' : (navigator.language || 'en').replace('-', '_') + '.UTF-8';
@@ -171,7 +472,8 @@
 
   // --- Voice packs: fetched when the game's language wants one ---
   page.fetchVoicePack = function (code) {
-    if (!/^[a-z]{2,3}$/.test(code) || page.voicePacks[code]) return;
+    if (!/^[a-z]{2,3}$/.test(code) || page.voicePacks[code] === 'loading' ||
+        page.voicePacks[code] === 'ready') return;
     page.voicePacks[code] = 'loading';
     var base = 'voices/' + code;
     Promise.all([fetch(base + '.json').then(function (r) {
@@ -222,6 +524,7 @@
   canvas.addEventListener('pointerdown', function (event) {
     Module.zeffoloAudio.unlock();
     if (event.pointerType === 'mouse' && event.button !== 0) return;
+    if (!page.complete) return;
     var p = designPoint(event, false);
     if (!p || fingers[event.pointerId] !== undefined) return;
     var id = event.pointerType === 'mouse' ? 0 : nextFinger++;
@@ -257,7 +560,7 @@
   });
 
   function back() {
-    if (page.running && !page.hasEnded) Module._zeffolo_back();
+    if (page.running && page.complete && !page.hasEnded) Module._zeffolo_back();
   }
   window.addEventListener('keydown', function (event) {
     Module.zeffoloAudio.unlock();
@@ -292,12 +595,18 @@
     var music = null;          // {path, loop, source, startedAt, offset, paused, ended}
     var unlocked = false;
     var visible = true;
+    var sounded = [];          // the last effects that reached the speaker, by path
 
     function audioContext() {
       if (context) return context;
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return null;
       context = new Context();
+      // However the context comes to run (made inside the first tap, or
+      // resumed by it), the music that waits starts then.
+      context.onstatechange = function () {
+        if (unlocked && visible) startMusic();
+      };
       for (var i = 0; i < 2; ++i) {
         gains[i] = context.createGain();
         gains[i].gain.value = volumes[i];
@@ -318,6 +627,9 @@
                           resolve, reject);
       });
       promise.catch(function () {
+        // Not kept: a file that comes later (the files behind the title
+        // screen) is read again at its next play.
+        if (buffers[path] === promise) delete buffers[path];
         console.warn('zeffolo: the browser cannot decode "' + path + '"');
       });
       buffers[path] = promise;
@@ -340,7 +652,11 @@
         m.source = source;
         source.start(0, offset);
       }, function () {
-        if (music === m) m.ended = true;
+        // The title music comes with the files behind the title screen: it
+        // starts when they are in, not never.
+        if (music !== m) return;
+        if (page.complete) m.ended = true;
+        else m.waitingForFiles = true;
       });
     }
     function haltMusicSource(m) {
@@ -367,7 +683,7 @@
       unlock: function () {
         if (!audioContext()) return;
         unlocked = true;
-        if (context.state !== 'running') resumeContext();
+        resumeContext();
       },
       setVisible: function (v) {
         visible = v;
@@ -393,6 +709,8 @@
           };
           voice.source = source;
           source.start();
+          sounded.push(path);
+          if (sounded.length > 64) sounded.shift();
         }, function () {
           if (voices[id] === voice) delete voices[id];
         });
@@ -446,6 +764,20 @@
       },
       musicEnded: function () {
         return !music || music.ended;
+      },
+      // The files behind the title screen are in: the music that waited on
+      // them starts.
+      filesArrived: function () {
+        if (music && music.waitingForFiles) {
+          music.waitingForFiles = false;
+          startMusic();
+        }
+      },
+      // What a tablet's speaker gives out now: for the page's tests.
+      state: function () {
+        return { context: context ? context.state : 'none', music: music ? music.path : null,
+                 musicSounding: !!(music && music.source) && sounding(),
+                 sounded: sounded.slice() };
       },
     };
   })();

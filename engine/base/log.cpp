@@ -24,7 +24,10 @@ LogSink& currentSink() {
   return sink;
 }
 
-std::string vformat(const char* fmt, va_list args) {
+// The format comes from a caller that the attribute on log() and format()
+// checks already; saying so here keeps -Wformat-nonliteral quiet (clang, as
+// emcc's, warns where gcc does not).
+__attribute__((format(printf, 1, 0))) std::string vformat(const char* fmt, va_list args) {
   va_list copy;
   va_copy(copy, args);
   int n = std::vsnprintf(nullptr, 0, fmt, copy);

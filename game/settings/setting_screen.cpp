@@ -225,6 +225,7 @@ bool SettingScreen::init() {
   valueLabel_->setColor(engine::Color3B{0, 0, 0});
   valueLabel_->setPosition(bubbleSize.width / 2.0f, bubbleSize.height / 2.0f + 8.0f);
   valueBubble_->addChild(valueLabel_);
+  language_.addTo(*popupGroup_);
 
   popupGroup_->runAction(engine::ScaleTo::create(0.3f, 1.0f));
   return true;
@@ -233,7 +234,7 @@ bool SettingScreen::init() {
 // ---------------------------------------------------------------- touches
 
 void SettingScreen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
-  if (touches.empty() || closing_) return;
+  if (touches.empty() || closing_ || language_.popupOpen()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
   // The controls live in the popup group, which is still growing for the
   // first 0.3 s: test them in its space.
@@ -259,6 +260,7 @@ void SettingScreen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
   }
 
   if (okButton_->boundingBox().containsPoint(p)) close(true);
+  else language_.pressed(p, *this);
 }
 
 void SettingScreen::flipColourBlind() {
@@ -273,7 +275,7 @@ void SettingScreen::flipColourBlind() {
 }
 
 void SettingScreen::onTouchesMoved(const std::vector<engine::Touch>& touches) {
-  if (touches.empty()) return;
+  if (touches.empty() || language_.popupOpen()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
   const DesignFactors f = designFactors();
   const float x = touchPoint_.x;
@@ -310,7 +312,7 @@ void SettingScreen::checkSizeSlider() {
 }
 
 void SettingScreen::onTouchesEnded(const std::vector<engine::Touch>& touches) {
-  if (touches.empty()) return;
+  if (touches.empty() || language_.popupOpen()) return;
   touchPoint_ = convertToNodeSpace(touches.front().location);
   engine::logDebug("point(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint_.x),
               static_cast<double>(touchPoint_.y));
@@ -405,7 +407,7 @@ void SettingScreen::onTouchesCancelled(const std::vector<engine::Touch>& touches
 }
 
 void SettingScreen::onBackKey() {
-  if (closing_) return;
+  if (closing_ || language_.closePopup()) return;
   close(false);
 }
 

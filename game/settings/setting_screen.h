@@ -17,6 +17,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "game/settings/language_button.h"
 
 namespace zeffolo {
 
@@ -70,6 +71,7 @@ class SettingScreen : public engine::Layer {
   // setting, at once.
   engine::Sprite* colourSwitch() const { return colourPanel_.get(); }
   engine::Sprite* colourThumb() const { return colourThumb_.get(); }
+  const LanguageButton& languageButton() const { return language_; }
   engine::Sprite* okButton() const { return okButton_.get(); }
   engine::Sprite* valueBubble() const { return valueBubble_.get(); }
   engine::Label* valueLabel() const { return valueLabel_.get(); }
@@ -98,6 +100,7 @@ class SettingScreen : public engine::Layer {
   std::shared_ptr<engine::Label> speedCaption_;
   std::shared_ptr<engine::Label> sizeCaption_;
   std::shared_ptr<engine::Label> okLabel_;
+  LanguageButton language_;  // right of OK (language_button.h)
   std::shared_ptr<engine::Sprite> contrastPanel_;
   std::shared_ptr<engine::Sprite> contrastThumb_;
   std::shared_ptr<engine::Sprite> speedTrack_;

@@ -1,14 +1,15 @@
 """What the browser tests of the web page share: serving a folder on
 127.0.0.1, Debian's headless Chromium through its driver, and waiting on the
 page."""
-import functools
-import http.server
 import os
 import shutil
 import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import web_serve  # noqa: E402
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -19,25 +20,12 @@ def fail(message):
     sys.exit(1)
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    # Every path asked for, in order, when the server keeps a list.
-    asked = None
-
-    def log_message(self, *args):
-        pass
-
-    def do_GET(self):
-        if self.asked is not None:
-            self.asked.append(self.path.split("?", 1)[0])
-        super().do_GET()
-
-
-def serve(page, asked=None):
-    """Serves `page` on a free port of 127.0.0.1; `asked`, if given, is a
-    list that gets every requested path."""
-    handler = functools.partial(type("Handler", (QuietHandler,), {"asked": asked}),
-                                directory=page)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+def serve(page, asked=None, fail=None):
+    """Serves `page` on a free port of 127.0.0.1 as scripts/web.sh does
+    (scripts/web_serve.py: precompressed copies); `asked`, if given, is a
+    list that gets every requested path; `fail(path)`, if given, may answer
+    a path with an HTTP status instead of the file."""
+    server = web_serve.serve(page, "127.0.0.1", 0, asked=asked, fail=fail)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 

@@ -16,13 +16,17 @@ makes into the game. The test checks that
 - the device's language fetches that language's voices and no others, and
   a pack's file names cannot leave its folder;
 - the settings the game flushes are in the browser's storage after a
-  reload, the last of two quick flushes too.
+  reload, the last of two quick flushes too;
+- the server (scripts/web_serve.py) sends a compressed copy only to a
+  browser that takes its encoding, and nothing from outside the page.
 
 usage: page_test.py
 """
 import json
 import os
 import shutil
+import subprocess
+import sys
 import tempfile
 import time
 
@@ -35,6 +39,8 @@ from selenium.webdriver.common.keys import Keys
 HERE = os.path.dirname(os.path.abspath(__file__))
 WEB = os.path.join(HERE, "..", "..", "web")
 DESIGN = (1024.0, 768.0)
+# Debian's Python, which has the page's build tools' modules.
+PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 
 # Windows of both shapes, and design points (y up, as the game counts).
 WINDOWS = [(1400, 700), (600, 1000)]
@@ -44,9 +50,30 @@ POINTS = [(512, 384), (515, 132), (30, 740), (1000, 20)]
 VOICES_FR = [("numberSnd1.mp3", b"un"), ("numberSnd2.mp3", b"deux"), ("../escaped.mp3", b"x")]
 
 
+# The smallest WebAssembly module: the page instantiates what it fetched.
+EMPTY_WASM = b"\0asm\1\0\0\0"
+
+
 def assemble(folder):
-    """The page as web.sh builds it, the stand-in in place of the game."""
+    """The page as web.sh builds it, the stand-in in place of the game: the
+    page's index, manifest, icons, service worker and packages of files."""
     shutil.copy(os.path.join(WEB, "index.html"), folder)
+    shutil.copy(os.path.join(WEB, "manifest.webmanifest"), folder)
+    with open(os.path.join(folder, "zeffolo.wasm"), "wb") as f:
+        f.write(EMPTY_WASM)
+    packages = []
+    for name, files in (("title", [("sounds/title.txt", b"title")]),
+                        ("rest", [("sounds/rest.txt", b"rest")])):
+        index, blob = [], b""
+        for path, data in files:
+            index.append([path, len(blob), len(data)])
+            blob += data
+        with open(os.path.join(folder, "assets-%s.bin" % name), "wb") as f:
+            f.write(blob)
+        packages.append({"name": name, "file": "assets-%s.bin" % name, "size": len(blob),
+                         "files": index})
+    with open(os.path.join(folder, "assets-packs.json"), "w", encoding="utf-8") as f:
+        json.dump({"packages": packages}, f)
     with open(os.path.join(folder, "zeffolo.js"), "w", encoding="utf-8") as out:
         # What emcc puts before the --pre-js script.
         out.write("var Module = typeof Module != 'undefined' ? Module : {};\n")
@@ -64,6 +91,9 @@ def assemble(folder):
             json.dump({"files": index}, f)
         with open(os.path.join(voices, code + ".bin"), "wb") as f:
             f.write(blob)
+    subprocess.run([PYTHON, os.path.join(WEB, "make_icons.py"), folder], check=True)
+    subprocess.run([PYTHON, os.path.join(WEB, "finish_page.py"), folder,
+                    os.path.join(WEB, "sw.js")], check=True)
 
 
 def events(driver, kind=None):
@@ -73,8 +103,8 @@ def events(driver, kind=None):
 
 def open_page(driver, url):
     driver.get(url)
-    wait_for(driver, "return window.Module && Module.zeffoloPage && Module.zeffoloPage.running",
-             "the page to start", seconds=20)
+    wait_for(driver, "return window.Module && Module.zeffoloPage && Module.zeffoloPage.running &&"
+                     " Module.zeffoloPage.complete", "the page to start", seconds=20)
     # A mark of this load, which another load of the same address lacks.
     mark = "%s-%d" % (url, time.monotonic_ns())
     driver.execute_script("Module.zeffoloPage.events.length = 0; window.zeffoloLoad = arguments[0]",
@@ -307,6 +337,44 @@ def check_settings(driver, url):
     print("web page test: the last settings flushed and a picture saved survive a reload")
 
 
+def check_server(server):
+    """The server web.sh runs: compressed copies to a browser that takes
+    them, the plain file otherwise, nothing outside the page's folder."""
+    import http.client
+    port = server.server_address[1]
+
+    def ask(path, encoding=None):
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+        c.putrequest("GET", path, skip_accept_encoding=True)
+        if encoding:
+            c.putheader("Accept-Encoding", encoding)
+        c.endheaders()
+        r = c.getresponse()
+        body = r.read()
+        c.close()
+        return r.status, r.getheader("Content-Encoding"), body
+
+    plain = ask("/zeffolo.js")
+    cases = [("/zeffolo.js", "gzip, deflate, br", 200, "br"),
+             ("/zeffolo.js", "gzip", 200, "gzip"),
+             ("/zeffolo.js", "br;q=0, gzip", 200, "gzip"),
+             ("/zeffolo.js", None, 200, None),
+             ("/zeffolo.js.gz", "gzip", 404, None),
+             ("/../page_test.py", None, 404, None),
+             ("/%2e%2e/%2e%2e/README.md", None, 404, None),
+             ("/voices/../index.html", None, 200, None)]
+    for path, encoding, status, sent in cases:
+        got = ask(path, encoding)
+        if got[:2] != (status, sent):
+            fail("the server answers %s (Accept-Encoding %s) with %s %s, not %s %s" %
+                 (path, encoding, got[0], got[1], status, sent))
+    import gzip
+    if gzip.decompress(ask("/zeffolo.js", "gzip")[2]) != plain[2]:
+        fail("the server's gzip copy of zeffolo.js is not the file")
+    print("web page test: the server sends compressed copies to who takes them, and nothing"
+          " outside the page")
+
+
 def main():
     folder = tempfile.mkdtemp(prefix="zeffolo-web-page-")
     assemble(folder)
@@ -323,8 +391,9 @@ def main():
         check_visibility(driver, url)
         check_voices(driver, url, asked)
         check_settings(driver, url)
+        check_server(server)
         severe = [e for e in driver.get_log("browser")
-                  if e["level"] == "SEVERE" and "favicon" not in e["message"]]
+                  if e["level"] == "SEVERE"]
         if severe:
             fail("the page reported errors: %s" % severe)
     finally:

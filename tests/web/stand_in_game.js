@@ -6,6 +6,8 @@
 //
 // The file system keeps files in memory; syncfs copies the folders mounted
 // as IDBFS to and from the browser's IndexedDB, whole, as emscripten's does.
+// The page's files come as the built page's do (assets.json, the packages,
+// a wasm, an empty module here), loaded by the page's own script.
 
 var HEAPU8 = new Uint8Array(16);
 
@@ -207,6 +209,12 @@ var standIn = (function () {
   Module._zeffolo_touch = function (phase, id, x, y) {
     record('touch', { phase: phase, id: id, x: x, y: y });
   };
+  // As SDL's window does: the canvas takes the size.
+  Module._zeffolo_canvas_pixels = function (w, h) {
+    var canvas = document.getElementById('canvas');
+    canvas.width = w;
+    canvas.height = h;
+  };
   Module._zeffolo_back = function () {
     record('back', {});
   };
@@ -215,6 +223,14 @@ var standIn = (function () {
   };
 
   setTimeout(function () {
+    // As emscripten's: the page's script instantiates the wasm and hands
+    // it back; the game's main waits for it.
+    if (Module.instantiateWasm) {
+      window.addRunDependency('wasm');
+      Module.instantiateWasm({}, function () {
+        window.removeRunDependency('wasm');
+      });
+    }
     var preRun = Module.preRun;
     if (typeof preRun === 'function') preRun = [preRun];
     (preRun || []).forEach(function (f) {

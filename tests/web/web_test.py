@@ -108,14 +108,23 @@ def hold_at(driver, at):
              "game time %.3f" % at)
 
 
-def click_design(driver, point):
+def canvas_offset(driver, point):
+    """Where a design point is, from the canvas's centre, in CSS pixels."""
     canvas = driver.find_element(By.ID, "canvas")
     rect = driver.execute_script(
         "var r = arguments[0].getBoundingClientRect(); return [r.width, r.height];", canvas)
     dx = (point[0] / 1024.0 - 0.5) * rect[0]
     dy = ((768.0 - point[1]) / 768.0 - 0.5) * rect[1]
-    ActionChains(driver).move_to_element_with_offset(canvas, int(round(dx)), int(round(dy))) \
-        .click().perform()
+    return canvas, int(round(dx)), int(round(dy))
+
+
+def tap_design(driver, point, at):
+    """A real mouse tap on the canvas at a design point, as the desktop's
+    script taps: down in the frame at `at`, up in the next."""
+    canvas, dx, dy = canvas_offset(driver, point)
+    ActionChains(driver).move_to_element_with_offset(canvas, dx, dy).click_and_hold().perform()
+    hold_at(driver, at + FRAME)
+    ActionChains(driver).release().perform()
 
 
 COMPARE_JS = """
@@ -205,7 +214,7 @@ def main():
         for at, kind, arg in PATH:
             hold_at(driver, at)
             if kind == "tap":
-                click_design(driver, arg)
+                tap_design(driver, arg, at)
             elif kind == "back":
                 driver.back()
             elif kind == "escape":
@@ -294,7 +303,7 @@ def main():
             fail("voice packs: fetched %s, French one %s, German folder %s" % tuple(packs))
         print("web test: the French voices came when the game was French, and no others")
         severe = [e for e in driver.get_log("browser")
-                  if e["level"] == "SEVERE" and "favicon" not in e["message"]]
+                  if e["level"] == "SEVERE"]
         if severe:
             fail("the page reported errors: %s" % severe)
     finally:

@@ -1,0 +1,81 @@
+#include "game/settings/language_button.h"
+
+#include "engine/actions/actions.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/scene/label.h"
+#include "engine/scene/scale9_sprite.h"
+#include "game/core/design_factors.h"
+#include "game/core/globals.h"
+#include "game/core/language_popup.h"
+#include "game/overlays/grown_up_gate.h"
+
+namespace zeffolo {
+namespace {
+
+constexpr const char* kFont = "Arial Rounded MT Bold";
+constexpr const char* kTapSound = "Tap Button.mp3";
+// The rounded box the leave card's buttons are made of, in the sky's blue.
+constexpr const char* kButtonPicture = "RoundBox.png";
+constexpr engine::Rect kButtonInsets{44.0f, 44.0f, 492.0f, 4.0f};
+constexpr engine::Size kButtonSize{200.0f, 76.0f};
+constexpr engine::Color3B kButtonColour{41, 150, 230};
+constexpr float kTextSize = 30.0f;
+
+}  // namespace
+
+void LanguageButton::addTo(engine::Layer& group) {
+  const DesignFactors f = designFactors();
+  auto button = engine::Scale9Sprite::create(kButtonPicture, kButtonInsets);
+  if (!button) return;
+  button->setPreferredSize(kButtonSize);
+  button->setColor(kButtonColour);
+  button->setName("LanguageButton");
+  button->setPosition(kX * f.fx, kY * f.fy);
+  button->setScale(f.fx, f.fy);
+  if (auto label = engine::Label::create(kText, kFont, kTextSize)) {
+    label->setColor(engine::Color3B{255, 255, 255});
+    label->setPosition(kButtonSize.width / 2.0f, kButtonSize.height / 2.0f);
+    button->addChild(label);
+  }
+  button_ = button;
+  group.addChild(button_);
+}
+
+bool LanguageButton::pressed(engine::Vec2 p, engine::Layer& screen) {
+  if (!button_ || popupOpen() || !button_->boundingBox().containsPoint(p)) return false;
+  engine::audio().playEffect(kTapSound);
+  const float fm = designFactors().fm;
+  button_->runAction(engine::Sequence::create(
+      {engine::ScaleTo::create(0.1f, 0.92f * fm), engine::ScaleTo::create(0.1f, fm)}));
+  std::weak_ptr<engine::Node> weakScreen = screen.weak_from_this();
+  auto open = [this, weakScreen] {
+    auto owner = weakScreen.lock();
+    if (!owner || popupOpen()) return;
+    if (auto popup = makeLanguagePopup()) {
+      owner->addChild(popup, kPopupZOrder);
+      popup_ = popup;
+    }
+  };
+  // The gate in front of the settings screen was passed on the way in.
+  if (GrownUpGate::guardsSettings()) {
+    open();
+  } else {
+    GrownUpGate::guard(open);
+  }
+  return true;
+}
+
+bool LanguageButton::popupOpen() const {
+  return !popup_.expired() && isMultiLanguagePopupOpen;
+}
+
+bool LanguageButton::closePopup() {
+  auto popup = popup_.lock();
+  if (!popup) return false;
+  popup->removeFromParent();
+  popup_.reset();
+  isMultiLanguagePopupOpen = false;
+  return true;
+}
+
+}  // namespace zeffolo
