@@ -34,9 +34,12 @@ class Texture {
   // A width x height picture of one colour, in pixels.
   static std::shared_ptr<Texture> solid(int width, int height, Color4B colour, std::string name);
 
-  // Decodes PNG/JPEG bytes; nothing when they are not a picture.
+  // Decodes PNG/JPEG bytes; nothing when they are not a picture, and then
+  // `why` (when given) says what is wrong with them. Bounded in time and
+  // memory by the size of the bytes, whatever they hold. Any thread.
   static std::shared_ptr<Texture> fromEncoded(const std::uint8_t* data, std::size_t size,
-                                              const std::string& name);
+                                              const std::string& name,
+                                              std::string* why = nullptr);
 
   // Back-end data (for instance an SDL_Texture per renderer); opaque here.
   struct BackendData {
@@ -105,6 +108,11 @@ class TextureCache {
   void finishImages();
   // Pictures handed to preload whose results have not joined the cache yet.
   std::size_t preloadsPending() const;
+  // Waits until the worker has decoded every picture handed to preload so
+  // far; their hand-backs are given to `handBack` by then (the next frame
+  // runs them). Decoding is bounded by the files' sizes, so this wait is
+  // too. For tests and shutdown paths; a screen never needs it.
+  void waitForPreloads() const;
 };
 
 }  // namespace engine
