@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -157,6 +158,23 @@ std::unordered_set<std::string>& preloaded() {
   return keys;
 }
 
+// When each cached picture was last asked for or shown, on a count of uses
+// rather than a clock, so the order is the same on every run. Main thread.
+std::unordered_map<std::string, std::uint64_t>& lastUse() {
+  static std::unordered_map<std::string, std::uint64_t> uses;
+  return uses;
+}
+
+void touch(const std::string& name) {
+  static std::uint64_t uses = 0;
+  lastUse()[name] = ++uses;
+}
+
+std::size_t& budget() {
+  static std::size_t bytes = TextureCache::kDefaultBudgetBytes;
+  return bytes;
+}
+
 // Pictures on their way from the worker (main thread only).
 std::unordered_set<std::string>& inFlight() {
   static std::unordered_set<std::string> keys;
@@ -215,8 +233,14 @@ struct Decoded {
   std::string error;   // why it does not decode; empty when it does
 };
 
+std::atomic<std::uint64_t>& decodeCount() {
+  static std::atomic<std::uint64_t> count{0};
+  return count;
+}
+
 // Any thread.
 Decoded decodeBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  decodeCount().fetch_add(1, std::memory_order_relaxed);
   std::string why;
   if (auto texture = Texture::fromEncoded(bytes.data(), bytes.size(), name, &why))
     return {std::move(texture), {}};
@@ -413,6 +437,7 @@ class PreloadWorker {
       map.emplace(name, std::move(result->texture));
       readFromFile().insert(name);
       preloaded().insert(name);
+      touch(name);
     });
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -549,13 +574,14 @@ void joinCache(const std::string& name, TexturePtr texture) {
   cacheMap().emplace(name, std::move(texture));
   readFromFile().insert(name);
   preloaded().insert(name);
+  touch(name);
 }
 
 }  // namespace
 
 TextureCache& TextureCache::shared() {
   static TextureCache instance;
-  static const std::uint64_t hook = addSceneLeftHook([] { instance.removeUnused(); });
+  static const std::uint64_t hook = addSceneLeftHook([] { instance.trimToBudget(); });
   static const std::uint64_t freeing = addFrameStartHook([] { freeSomeLetGo(); });
   (void)hook;
   (void)freeing;
@@ -569,6 +595,7 @@ std::size_t TextureCache::removeUnused() {
     if (it->second.use_count() == 1 && preloaded().count(it->first) == 0 &&
         readFromFile().erase(it->first) != 0) {
       letGo().push_back(std::move(it->second));
+      lastUse().erase(it->first);
       it = map.erase(it);
       ++dropped;
     } else {
@@ -576,6 +603,53 @@ std::size_t TextureCache::removeUnused() {
     }
   }
   return dropped;
+}
+
+std::size_t TextureCache::trimToBudget() {
+  auto& map = cacheMap();
+  std::size_t total = 0;
+  struct Candidate {
+    std::uint64_t lastUse;
+    std::unordered_map<std::string, TexturePtr>::iterator at;
+  };
+  std::vector<Candidate> candidates;
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    total += it->second->pixels().size();
+    // Held by anything but the cache (a sprite, an atlas): on screen.
+    if (it->second.use_count() > 1) {
+      touch(it->first);
+      continue;
+    }
+    if (readFromFile().count(it->first) == 0 || preloaded().count(it->first) != 0) continue;
+    auto use = lastUse().find(it->first);
+    candidates.push_back({use == lastUse().end() ? 0 : use->second, it});
+  }
+  if (total <= budget()) return 0;
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.lastUse < b.lastUse; });
+  std::size_t dropped = 0;
+  for (const Candidate& c : candidates) {
+    if (total <= budget()) break;
+    total -= c.at->second->pixels().size();
+    readFromFile().erase(c.at->first);
+    lastUse().erase(c.at->first);
+    letGo().push_back(std::move(c.at->second));
+    map.erase(c.at);
+    ++dropped;
+  }
+  return dropped;
+}
+
+void TextureCache::setBudgetBytes(std::size_t bytes) {
+  budget() = bytes;
+}
+
+std::size_t TextureCache::budgetBytes() const {
+  return budget();
+}
+
+std::uint64_t TextureCache::decodes() const {
+  return decodeCount().load(std::memory_order_relaxed);
 }
 
 std::size_t TextureCache::bytes() const {
@@ -588,6 +662,7 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
   auto& map = cacheMap();
   if (auto it = map.find(fileName); it != map.end()) {
     preloaded().erase(fileName);
+    touch(fileName);
     return it->second;
   }
   if (auto read = ReadBatch::shared().take(fileName)) {
@@ -603,6 +678,7 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
     if (claimed.decoded) {
       if (!claimed.picture.error.empty()) return joinBroken(fileName, claimed.picture);
       readFromFile().insert(fileName);
+      touch(fileName);
       map.emplace(fileName, claimed.picture.texture);
       return claimed.picture.texture;
     }
@@ -618,6 +694,7 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
   Decoded picture = decodeBytes(*bytes, fileName);
   if (!picture.error.empty()) return joinBroken(fileName, picture);
   readFromFile().insert(fileName);
+  touch(fileName);
   map.emplace(fileName, picture.texture);
   return picture.texture;
 }
@@ -640,7 +717,9 @@ TexturePtr TextureCache::find(const std::string& key) const {
     }
   }
   auto it = map.find(key);
-  return it == map.end() ? nullptr : it->second;
+  if (it == map.end()) return nullptr;
+  touch(key);
+  return it->second;
 }
 
 void TextureCache::removeAll() {
@@ -648,6 +727,7 @@ void TextureCache::removeAll() {
   cacheMap().clear();
   letGo().clear();
   readFromFile().clear();
+  lastUse().clear();
   preloaded().clear();
   inFlight().clear();
   ++preloadGeneration();
@@ -712,10 +792,11 @@ void TextureCache::preload(const std::vector<std::string>& fileNames,
   for (auto it = preloaded().begin(); it != preloaded().end();) {
     it = wanted.count(*it) != 0 ? std::next(it) : preloaded().erase(it);
   }
-  // A preload comes with a new screen, built by now: the pictures read
-  // ahead for the screens not taken go at once rather than at the end of
-  // the fade, when the new screen's own would already be there beside them.
-  removeUnused();
+  // A preload comes with a new screen, built by now, while the screen
+  // before is still up: both screens' pictures count as just used, and
+  // what is over the budget goes at once rather than at the end of the
+  // fade, when the new screen's own would already be there beside it.
+  trimToBudget();
   initDecoders();
   for (const auto& name : fileNames) {
     // Read already, for the screen that is leaving: kept as if preloaded,

@@ -60,11 +60,29 @@ class Texture {
 
 using TexturePtr = std::shared_ptr<Texture>;
 
-// The process's texture cache: a file is decoded once. A missing or broken
-// picture is logged with its name and stands in as a plain placeholder, so a
-// caller always gets a texture.
+// The process's texture cache: a file is decoded once, and kept while it
+// fits. A missing or broken picture is logged with its name and stands in
+// as a placeholder, so a caller always gets a texture.
+//
+// A child goes back and forth between the title, the level screen and a
+// game all day: the pictures of a screen let go stay decoded, so that coming
+// back decodes nothing, within a budget of bytes of pixels. Over it, the
+// pictures least recently asked for go first; those held by anything but
+// the cache (on screen, or in an atlas that is) and those listed for the
+// coming screens (preload) never go.
 class TextureCache {
  public:
+  // Every screen's pictures together come to some 52 MB of pixels here,
+  // so on the desktop the game keeps them all; in the page, where the
+  // browser gives the game one heap that never shrinks, the cache keeps
+  // the title, the level screen and one game, and a second game mode reads
+  // its own pictures again.
+#if defined(__EMSCRIPTEN__)
+  static constexpr std::size_t kDefaultBudgetBytes = 40u << 20;
+#else
+  static constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
+#endif
+
   static TextureCache& shared();
 
   TexturePtr addImage(const std::string& fileName);
@@ -73,13 +91,22 @@ class TextureCache {
   TexturePtr find(const std::string& key) const;
   void removeAll();
   std::size_t count() const;
-  // Drops every texture that nothing but the cache holds, and says how many.
+  // Drops every texture that nothing but the cache holds, and says how many,
+  // whatever the budget (pictures listed by the last preload stay).
   // They are freed at the next frame starts, a few at each (a fraction of a
   // millisecond's worth, at least one; removeAll frees at once).
-  // Runs by itself at the end of every frame that let a screen go: that
-  // screen's pictures go with it, those the next screen uses stay (its
-  // sprites hold them), and so do those of the skeleton-data cache.
   std::size_t removeUnused();
+  // Drops pictures that nothing but the cache holds, least recently used
+  // first, until the cache is within its budget, and says how many; those
+  // listed by the last preload stay. Freed like removeUnused's. Runs by
+  // itself at the end of every frame that let a screen go, and with every
+  // preload.
+  std::size_t trimToBudget();
+  void setBudgetBytes(std::size_t bytes);
+  std::size_t budgetBytes() const;
+  // Pictures decoded from their bytes since the process started, on any
+  // thread, broken ones included: a screen built from the cache adds none.
+  std::uint64_t decodes() const;
   // Bytes of pixels the cache holds.
   std::size_t bytes() const;
 

@@ -30,9 +30,13 @@ class TextureCacheTest : public ::testing::Test {
     savedPaths_ = Files::shared().searchPaths();
     Files::shared().setSearchPaths({dir_.string()});
     TextureCache::shared().removeAll();
+    // No room to keep pictures no screen holds: what these tests check is
+    // what goes when, and the budget's own tests are in picture_budget_test.
+    TextureCache::shared().setBudgetBytes(0);
   }
   void TearDown() override {
     TextureCache::shared().removeAll();
+    TextureCache::shared().setBudgetBytes(TextureCache::kDefaultBudgetBytes);
     Files::shared().setSearchPaths(savedPaths_);
     fs::remove_all(dir_);
   }
