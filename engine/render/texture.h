@@ -72,16 +72,11 @@ using TexturePtr = std::shared_ptr<Texture>;
 // coming screens (preload) never go.
 class TextureCache {
  public:
-  // Every screen's pictures together come to some 52 MB of pixels here,
-  // so on the desktop the game keeps them all; in the page, where the
-  // browser gives the game one heap that never shrinks, the cache keeps
-  // the title, the level screen and one game, and a second game mode reads
-  // its own pictures again.
-#if defined(__EMSCRIPTEN__)
-  static constexpr std::size_t kDefaultBudgetBytes = 40u << 20;
-#else
+  // Every screen's pictures together come to some 52 MB of pixels, so the
+  // game keeps them all, on every host: the desktop, the Java side's
+  // library, and the web page (whose heap starts at 128 MB and never
+  // shrinks, so a picture read again would cost as much memory as one kept).
   static constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
-#endif
 
   static TextureCache& shared();
 
