@@ -25,8 +25,10 @@ if(EMSCRIPTEN)
 endif()
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
-# Pictures are decoded with libpng directly, from memory (engine/render).
+# Pictures are decoded with libpng directly, from memory (engine/render),
+# the common clean ones inflated by libdeflate (the page goes without it).
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng16)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
