@@ -2,7 +2,7 @@
 // it boots (shipped assets, the recording audio device, a fresh store).
 //
 // Goals (a frame lasts 16.7 ms at 60 fps):
-//   first build of a screen              <= 50 ms, both ways:
+//   first build of a screen              <= 40 ms, both ways:
 //     BM_FirstBuild           cold, nothing decoded: the build reads its
 //                             pictures itself (several at once)
 //     BM_FirstBuildPreloaded  as the game does it: the worker decoded the
@@ -93,7 +93,7 @@ void BM_FirstBuild(benchmark::State& state) {
     auto scene = zeffolo::makeScreen(screen);
     benchmark::DoNotOptimize(scene.get());
   }
-  label(state, "<= 50 ms");
+  label(state, "<= 40 ms");
 }
 
 // The same build as the game makes it: the screen's pictures decoded on the
@@ -113,7 +113,7 @@ void BM_FirstBuildPreloaded(benchmark::State& state) {
     auto scene = zeffolo::makeScreen(screen);
     benchmark::DoNotOptimize(scene.get());
   }
-  label(state, "<= 50 ms");
+  label(state, "<= 40 ms");
 }
 
 // The longest update among the first 20 s of a screen (its first bird, its

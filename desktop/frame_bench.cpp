@@ -144,8 +144,16 @@ void FrameBench::frame(double updateMs, double drawMs, double presentMs, const s
     return;
   }
   if (!built.empty()) {
-    builds_.push_back(Build{built, updateMs});
+    builds_.push_back(Build{built, updateMs, {updateMs + drawMs + presentMs}});
+    inFade_ = true;
     return;
+  }
+  if (inFade_) {
+    if (engine::Director::shared().isInTransition()) {
+      builds_.back().fade.push_back(updateMs + drawMs + presentMs);
+    } else {
+      inFade_ = false;
+    }
   }
   std::string screen = runningScreenName();
   const auto known = std::find(screens_.begin(), screens_.end(), screen);
@@ -213,7 +221,18 @@ void FrameBench::print(std::FILE* out, double budgetMs) const {
                  u.p99, d.p50, d.p99, pr.p50, pr.p99, sh.p50, sh.p99, spreadOf(p.calls).p50);
   }
   std::fprintf(out, "screen builds:\n");
-  for (const auto& b : builds_) std::fprintf(out, "  %-20s %10.3f ms\n", b.screen.c_str(), b.ms);
+  auto fadeLate = [budgetMs](const Build& b) {
+    return std::count_if(b.fade.begin(), b.fade.end(), [&](double ms) { return ms > budgetMs; });
+  };
+  auto fadeLongest = [](const Build& b) {
+    return b.fade.empty() ? 0.0 : *std::max_element(b.fade.begin(), b.fade.end());
+  };
+  for (const auto& b : builds_)
+    std::fprintf(out,
+                 "  %-20s %10.3f ms   its frame %.3f ms; its fade: %zu frames, %zd late, "
+                 "longest %.3f ms\n",
+                 b.screen.c_str(), b.ms, b.fade.front(), b.fade.size(), fadeLate(b),
+                 fadeLongest(b));
   std::fprintf(out, "longest updates of play:\n");
   for (const auto& b : busiest_)
     std::fprintf(out, "  %10.3f ms at %8.3f s of game time in %s\n", b.ms, b.atSeconds,
@@ -247,8 +266,11 @@ void FrameBench::print(std::FILE* out, double budgetMs) const {
                  b.screen.c_str(), b.atSeconds, b.ms);
   }
   for (const auto& b : builds_) {
-    std::fprintf(out, "{\"bench\":\"build\",\"screen\":\"%s\",\"ms\":%.4f}\n", b.screen.c_str(),
-                 b.ms);
+    std::fprintf(out,
+                 "{\"bench\":\"build\",\"screen\":\"%s\",\"ms\":%.4f,\"frame_ms\":%.4f,"
+                 "\"fade_frames\":%zu,\"fade_late\":%zd,\"fade_max_ms\":%.4f}\n",
+                 b.screen.c_str(), b.ms, b.fade.front(), b.fade.size(), fadeLate(b),
+                 fadeLongest(b));
   }
 }
 

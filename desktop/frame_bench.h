@@ -41,6 +41,10 @@ class FrameBench {
   struct Build {
     std::string screen;
     double ms;
+    // Each frame's whole time (update, drawing, present) from the build's
+    // own frame to the end of the fade into the screen: a build that holds
+    // a frame up shows as a late frame as the fade starts.
+    std::vector<double> fade;
   };
   struct Busy {
     double ms;
@@ -53,6 +57,7 @@ class FrameBench {
   std::vector<Busy> busiest_;          // longest first
   std::vector<Build> builds_;
   bool sawFirstFrame_ = false;
+  bool inFade_ = false;  // frames still go to builds_.back().fade
 };
 
 // Start-up as --bench reports it: from the process's start to the end of the

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <utility>
 
 #include "desktop/frame_bench.h"
@@ -39,6 +40,33 @@ long residentKb() {
   long resident = 0;
   if (!(statm >> pages >> resident)) return 0;
   return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The most the process has held since the count last started again
+// (VmHWM), in kB; 0 where the system does not say. Between two frame ends
+// a screen's build holds more for a moment than either frame shows.
+long peakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+    status.ignore(4096, '\n');
+  }
+  return 0;
+}
+
+// Starts the peak count again from what the process holds now; false where
+// the system does not allow it (the peak is then the process's own, since
+// it started, and only frame ends are told apart).
+bool restartPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return clear.good();
 }
 
 }  // namespace
@@ -140,24 +168,36 @@ int runHeadlessHost(const Options& options) {
           std::fprintf(stderr, "zeffolo: cannot write \"%s\"\n", options.memory.c_str());
           return 2;
         }
-        out << "# seconds screen rss_kb rss_kb_before peak_kb_before pictures_kb\n";
+        // The peak of a stay is the process's high-water mark over it, so
+        // what a build holds between two frame ends counts too.
+        const bool peaks = restartPeakResident() && peakResidentKb() > 0;
+        out << "# seconds screen rss_kb rss_kb_before peak_kb_before pictures_kb decodes\n";
+        out << "# peaks: " << (peaks ? "the process's high-water mark over each stay" : "frame ends only")
+            << '\n';
         auto line = [&out](double t, const std::string& name, long now, long before, long most) {
+          const auto& pictures = engine::TextureCache::shared();
           out << t << ' ' << (name.empty() ? "-" : name) << ' ' << now << ' ' << before << ' '
-              << most << ' ' << engine::TextureCache::shared().bytes() / 1024 << '\n';
+              << most << ' ' << pictures.bytes() / 1024 << ' ' << pictures.decodes() << '\n';
         };
         std::string screen = runningScreenName();
         long last = residentKb();
-        long peak = last;
-        line(0.0, screen, last, last, last);
+        long peak = std::max(last, peaks ? peakResidentKb() : 0);
+        line(0.0, screen, last, last, peak);
+        if (peaks) restartPeakResident();
+        peak = last;
         const auto frames = static_cast<std::uint64_t>(std::llround(seconds / kFrame));
         for (std::uint64_t f = 0; f < frames && !director.isEndRequested() && !stopRequested();
              ++f) {
           loop.advanceFrames(1);
           const long now = residentKb();
+          // The frame that enters a screen built it: its peak belongs to
+          // the stay that ends here, as its frame-end sample does not.
+          peak = std::max(peak, peaks ? peakResidentKb() : now);
           const std::string after = runningScreenName();
           if (after != screen) {
-            line(loop.time(), after, now, last, peak);
+            line(loop.time(), after, now, last, std::max(peak, now));
             screen = after;
+            if (peaks) restartPeakResident();
             peak = now;
           } else {
             peak = std::max(peak, now);

@@ -7,6 +7,13 @@
 #
 #   scripts/asset-sweep.sh              every file (a few minutes on 8 cores)
 #   scripts/asset-sweep.sh 20 7         a sample of 20 files drawn with seed 7
+#   CUT=1 scripts/asset-sweep.sh        the truncation pass: every picture the
+#                                       walk opens is cut short instead (to 51
+#                                       bytes, then to half its size), and each
+#                                       run must end in time and name it once
+#
+# A cut picture that the walk never opens (another device's) is covered by
+# the engine's test of every cut of every shipped picture.
 #
 # Needs a built build/ci/desktop/zeffolo and strace (scripts/install-deps.sh).
 set -euo pipefail
@@ -18,6 +25,7 @@ zeffolo=${ZEFFOLO:-build/ci/desktop/zeffolo}
 walk=tests/desktop/walk.script
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 limit=${RUN_SECONDS:-120}  # wall seconds one run may take
+cut=${CUT:-0}
 
 [ -x "$zeffolo" ] || { echo "asset-sweep: build $zeffolo first" >&2; exit 2; }
 command -v strace >/dev/null || { echo "asset-sweep: strace is needed" >&2; exit 2; }
@@ -46,6 +54,13 @@ while read -r f; do
   esac
   if [ -n "$plist" ]; then echo "${plist#assets/}"; else echo "$f"; fi
 done < "$work/opened" | sort -u > "$work/files"
+if [ "$cut" = 1 ]; then
+  # Pictures only, as files: each is cut to two lengths.
+  grep '\.png$' "$work/opened" | while read -r f; do
+    size=$(stat -c %s "assets/$f")
+    printf '%s\t%s\n' "$f" 51 "$f" $((size / 2))
+  done > "$work/files"
+fi
 mv "$work/files" "$work/opened"
 total=$(wc -l < "$work/opened")
 if [ "$total" -eq 0 ]; then
@@ -64,23 +79,31 @@ echo "asset-sweep: $(wc -l < "$work/list") of the $total files the walk opens, $
 
 # 2. One run per file, on a copy of the assets that lacks it.
 one() {
-  local file=$1 work=$2 zeffolo=$3 walk=$4 limit=$5
+  local file=$1 work=$2 zeffolo=$3 walk=$4 limit=$5 length=""
+  case "$file" in *$'\t'*) length=${file#*$'\t'}; file=${file%%$'\t'*} ;; esac
   # A folder whose name says nothing of the file, so the log line that
   # names it cannot be a path.
   local dir
   dir=$(mktemp -d "$work/run-XXXXXX")
   cp -a assets "$dir/assets"
-  rm -f "$dir/assets/$file"
+  if [ -n "$length" ]; then
+    head -c "$length" "assets/$file" > "$dir/assets/$file"
+    file="$file (cut to $length bytes)"
+  else
+    rm -f "$dir/assets/$file"
+  fi
   local status=0
   timeout "$limit" "$zeffolo" --headless --seed 7 --script "$walk" --assets "$dir/assets" \
     --data "$dir/data" --shots "$dir/shots" >"$dir/out" 2>"$dir/log" || status=$?
   local base
-  base=$(basename "$file")
+  base=$(basename "${file%% (cut*}")
   if [ "$status" -ne 0 ]; then
     echo "FAIL $file: exit $status$([ "$status" -eq 124 ] && echo ' (timed out)')"
     tail -n 5 "$dir/log" | sed 's/^/     /'
   elif ! grep -qF "$base" "$dir/log"; then
     echo "FAIL $file: no log line names it"
+  elif [ -n "$length" ] && [ "$(sort "$dir/log" | uniq -c | sort -rn | awk 'NR == 1 { print $1 }')" -gt 50 ]; then
+    echo "FAIL $file: a log line repeats: $(sort "$dir/log" | uniq -c | sort -rn | sed -n 1p)"
   else
     echo "ok   $file: $(grep -m 1 -F "$base" "$dir/log")"
   fi

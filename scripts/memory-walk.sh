@@ -3,7 +3,11 @@
 # (tests/desktop/walk.script, from the title screen round to it again) and
 # reports the resident memory (RSS) after the first walk, the least and the
 # most it reached over the later walks, and its value at the end. A steady
-# game stays within 10 % of the first figure.
+# game stays within 10 % of the first figure. The most of a stay is the
+# process's high-water mark over it (a screen's build holds more for a moment
+# than any frame end shows), where /proc lets the mark start again. It also
+# counts the pictures decoded: a walk that comes back to screens it has seen
+# decodes none while they fit the picture cache.
 #
 #   scripts/memory-walk.sh            100 walks (7000 s of game time)
 #   scripts/memory-walk.sh 20         20 walks
@@ -12,6 +16,7 @@
 #                                     most of the later walks against the first
 #                                     walk's, or a screen against its own stays
 #                                     in the second walk (ctest runs this)
+#   PEAK_MB=110 scripts/memory-walk.sh 10  exit 1 if the process ever held more
 #
 # Use a release build (the default is build/ci/desktop/zeffolo, RelWithDebInfo);
 # ZEFFOLO=path picks another.
@@ -53,11 +58,14 @@ SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$zeffolo" --headless --seed 7 \
 # A walk ends when the title screen comes back. Lines (see --help):
 # seconds, screen entered, RSS in its first frame, RSS in the last frame of
 # the screen before, the most over that screen's stay, pictures cached (kB).
-awk -v walks="$walks" -v limit="${LIMIT:-}" '
+awk -v walks="$walks" -v limit="${LIMIT:-}" -v peakMb="${PEAK_MB:-}" '
   function pct(v, b) { return (v - b) * 100 / b }
+  /^# peaks:/ { sub(/^# peaks: /, ""); peaks = $0; next }
   /^#/ { next }
   {
-    t = $1; screen = $2; now = $3; before = $4; most = $5
+    t = $1; screen = $2; now = $3; before = $4; most = $5; decoded = $7
+    if (most > processPeak) processPeak = most
+    if (done == 1 && firstDecodes == "") firstDecodes = decoded
     # The stay that just ended: prev, from the last entry to this one.
     # Each screen is measured against its stays in the second walk, the
     # first one over screens all seen before.
@@ -93,6 +101,9 @@ awk -v walks="$walks" -v limit="${LIMIT:-}" '
     printf "later walks: min %.1f MB (%+.1f %%), max %.1f MB (%+.1f %%; %+.1f %% of the first peak)\n",
            lo / 1024, pct(lo, base), hi / 1024, pct(hi, base), pct(hi, firstPeak)
     printf "at the end: %.1f MB (%+.1f %%)\n", endRss / 1024, pct(endRss, base)
+    printf "the process peaked at %.1f MB (%s)\n", processPeak / 1024, peaks
+    printf "pictures decoded: %d in the first walk, %d in the %d later ones\n",
+           firstDecodes, decoded - firstDecodes, done - 1
     worstScreen = 0
     printf "%-14s %12s %12s %12s\n", "screen", "walk 2 (MB)", "later max", "change"
     for (s in firstStay) {
@@ -102,11 +113,17 @@ awk -v walks="$walks" -v limit="${LIMIT:-}" '
       printf "%-14s %12.1f %12.1f %+11.1f%%\n", s, firstStay[s] / 1024, laterMost[s] / 1024, d
     }
     printf "{\"bench\":\"memory_walk\",\"walks\":%d,\"first_walk_end_kb\":%d,\"first_walk_peak_kb\":%d," \
-           "\"min_kb\":%d,\"max_kb\":%d,\"end_kb\":%d,\"worst_screen_growth_percent\":%.1f}\n",
-           done, base, firstPeak, lo, hi, endRss, worstScreen
+           "\"min_kb\":%d,\"max_kb\":%d,\"end_kb\":%d,\"worst_screen_growth_percent\":%.1f," \
+           "\"process_peak_kb\":%d,\"first_walk_decodes\":%d,\"later_decodes\":%d}\n",
+           done, base, firstPeak, lo, hi, endRss, worstScreen, processPeak, firstDecodes,
+           decoded - firstDecodes
     if (done < walks) { print "memory-walk: the walks did not all come back to the title screen"; exit 1 }
     if (limit != "" && (worstScreen > limit || pct(hi, firstPeak) > limit)) {
       printf "memory-walk: memory grew past %s %% over the walks\n", limit
+      exit 1
+    }
+    if (peakMb != "" && processPeak > peakMb * 1024) {
+      printf "memory-walk: the process held more than %s MB\n", peakMb
       exit 1
     }
   }' "$work/memory.txt"

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "engine/base/files.h"
 #include "engine/base/frame_hooks.h"
 #include "engine/base/log.h"
+#include "engine/render/detail/picture_decode.h"
 
 namespace engine {
 
@@ -36,20 +38,46 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::str
 Texture::~Texture() = default;
 
 std::shared_ptr<Texture> Texture::fromEncoded(const std::uint8_t* data, std::size_t size,
-                                              const std::string& name) {
-  if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+                                              const std::string& name, std::string* why) {
+  auto fail = [why](const char* reason) -> std::shared_ptr<Texture> {
+    if (why != nullptr) *why = reason;
+    return nullptr;
+  };
+  if (data == nullptr || size == 0) return fail("the file is empty");
+  if (detail::looksLikePng(data, size)) {
+    detail::DecodedPng png = detail::decodePng(data, size);
+    if (!png.ok()) {
+      if (why != nullptr) *why = png.error;
+      return nullptr;
+    }
+    return std::make_shared<Texture>(png.width, png.height, std::move(png.rgba), name);
+  }
+  // JPEG is the one other kind we read; SDL_image's other decoders are not
+  // offered bytes that merely claim to be a picture.
+  if (!detail::looksLikeJpeg(data, size)) return fail("not a PNG or JPEG picture");
+  if (size > static_cast<std::size_t>(INT32_MAX)) return fail("the file is too large");
+  // The decoder makes its picture as big as the frame header says before
+  // it reads a pixel: the same limits as for PNG, checked first.
+  const detail::PictureSize frame = detail::jpegHeaderSize(data, size);
+  if (frame.width <= 0 || frame.height <= 0) return fail("the JPEG data has no frame size");
+  if (static_cast<std::uint32_t>(frame.width) > detail::kMostPictureSide ||
+      static_cast<std::uint32_t>(frame.height) > detail::kMostPictureSide ||
+      static_cast<std::uint64_t>(frame.width) * static_cast<std::uint64_t>(frame.height) >
+          detail::kMostPicturePixels)
+    return fail("the picture is too large");
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  if (rw == nullptr) return nullptr;
-  SDL_Surface* decoded = IMG_Load_RW(rw, 1);
-  if (decoded == nullptr) return nullptr;
-  // Most of our PNGs come out of the decoder as RGBA already: copied as
-  // they are, with no conversion pass over every pixel. A colour key would
-  // still have to become alpha, so such a picture is converted.
+  if (rw == nullptr) return fail("out of memory");
+  // The JPEG reader itself: given a type, SDL_image would still try every
+  // format whose signature it finds anywhere near the start (SVG, say).
+  SDL_Surface* decoded = IMG_LoadJPG_RW(rw);
+  SDL_RWclose(rw);
+  if (decoded == nullptr) return fail("the JPEG data cannot be decoded");
+  // A colour key would have to become alpha, so such a picture is converted.
   SDL_Surface* rgba = decoded;
   if (decoded->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_HasColorKey(decoded)) {
     rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
-    if (rgba == nullptr) return nullptr;
+    if (rgba == nullptr) return fail("the JPEG data cannot be converted");
   }
 
   const int w = rgba->w;
@@ -130,6 +158,23 @@ std::unordered_set<std::string>& preloaded() {
   return keys;
 }
 
+// When each cached picture was last asked for or shown, on a count of uses
+// rather than a clock, so the order is the same on every run. Main thread.
+std::unordered_map<std::string, std::uint64_t>& lastUse() {
+  static std::unordered_map<std::string, std::uint64_t> uses;
+  return uses;
+}
+
+void touch(const std::string& name) {
+  static std::uint64_t uses = 0;
+  lastUse()[name] = ++uses;
+}
+
+std::size_t& budget() {
+  static std::size_t bytes = TextureCache::kDefaultBudgetBytes;
+  return bytes;
+}
+
 // Pictures on their way from the worker (main thread only).
 std::unordered_set<std::string>& inFlight() {
   static std::unordered_set<std::string> keys;
@@ -172,13 +217,56 @@ void initDecoders() {
   (void)decoders;
 }
 
-// Any thread. Nothing when the file cannot be read or is not a picture.
-// `path` is resolved already: read as it stands, so a relative asset folder
-// is not searched again from the search paths.
-TexturePtr decodeFile(const std::string& path, const std::string& name) {
+// A picture that is there but does not decode (cut short, damaged) is
+// drawn as nothing, at its own size when its header gives one, so the
+// screen around it keeps its layout and its hit areas.
+TexturePtr makeBlankStandIn(const std::string& name, detail::PictureSize size) {
+  if (size.width == 0) size = {kPlaceholderSide, kPlaceholderSide};
+  auto texture = Texture::solid(size.width, size.height, Color4B{0, 0, 0, 0}, name);
+  texture->markPlaceholder();
+  return texture;
+}
+
+// What reading one picture gave.
+struct Decoded {
+  TexturePtr texture;  // the picture, or its blank stand-in when it does not decode
+  std::string error;   // why it does not decode; empty when it does
+};
+
+std::atomic<std::uint64_t>& decodeCount() {
+  static std::atomic<std::uint64_t> count{0};
+  return count;
+}
+
+// Any thread.
+Decoded decodeBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  decodeCount().fetch_add(1, std::memory_order_relaxed);
+  std::string why;
+  if (auto texture = Texture::fromEncoded(bytes.data(), bytes.size(), name, &why))
+    return {std::move(texture), {}};
+  if (why.empty()) why = "cannot be decoded";
+  return {makeBlankStandIn(name, detail::pngHeaderSize(bytes.data(), bytes.size())),
+          std::move(why)};
+}
+
+// Any thread. `path` is resolved already: read as it stands, so a relative
+// asset folder is not searched again from the search paths.
+Decoded decodeFile(const std::string& path, const std::string& name) {
   auto bytes = readFileUpTo(path, std::numeric_limits<std::size_t>::max());
-  if (!bytes) return nullptr;
-  return Texture::fromEncoded(bytes->data(), bytes->size(), name);
+  if (!bytes) return {makeBlankStandIn(name, {}), "the file cannot be read"};
+  return decodeBytes(*bytes, name);
+}
+
+// Main thread. A picture that did not decode, wherever it was read (here,
+// ahead on the worker, or with a screen's batch), is named in the log and
+// joins the cache as its stand-in for good, as a missing file's does: it
+// is named once, and not read again.
+TexturePtr joinBroken(const std::string& name, const Decoded& decoded) {
+  auto [it, added] = cacheMap().emplace(name, decoded.texture);
+  if (added) {
+    log("TextureCache: cannot decode picture \"%s\": %s", name.c_str(), decoded.error.c_str());
+  }
+  return it->second;
 }
 
 // A broken file leaves its error message in SDL's storage for the thread
@@ -222,7 +310,7 @@ class PreloadWorker {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
       // A page without threads decodes in place; the picture is still
       // handed back through the main thread's queue, as from the worker.
-      current_ = Result{job.id, job.name, job.generation, nullptr};
+      current_ = Result{job.id, job.name, job.generation, {}};
 #else
       jobs_.push_back(std::move(job));
 #endif
@@ -236,8 +324,8 @@ class PreloadWorker {
 
   // What became of a picture handed to push, for a caller that wants it now.
   struct Claimed {
-    bool decoded = false;  // the worker read it; `texture` is null if it could not
-    TexturePtr texture;
+    bool decoded = false;  // the worker read it
+    Decoded picture;
   };
   // A picture still waiting in the queue leaves it (the caller reads it
   // itself); the one in hand is waited for; one decoded and not handed back
@@ -254,7 +342,7 @@ class PreloadWorker {
     done_.wait(lock, [&] { return !(current_ && mine(*current_)); });
     auto it = std::find_if(results_.begin(), results_.end(), mine);
     if (it == results_.end()) return {};
-    Claimed claimed{true, std::move(it->texture)};
+    Claimed claimed{true, std::move(it->picture)};
     results_.erase(it);
     return claimed;
   }
@@ -272,6 +360,12 @@ class PreloadWorker {
     return true;
   }
 
+  // Until the queue is empty and nothing is in hand.
+  void waitUntilIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return stop_ || (jobs_.empty() && !current_); });
+  }
+
   // Jobs queued before removeAll: nobody will take their pictures.
   void dropOlderThan(std::uint64_t generation) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -279,14 +373,14 @@ class PreloadWorker {
   }
 
   // The result of a hand-back, unless a claim took it first.
-  std::optional<TexturePtr> take(std::uint64_t id) {
+  std::optional<Decoded> take(std::uint64_t id) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = std::find_if(results_.begin(), results_.end(),
                            [id](const Result& r) { return r.id == id; });
     if (it == results_.end()) return std::nullopt;
-    TexturePtr texture = std::move(it->texture);
+    Decoded picture = std::move(it->picture);
     results_.erase(it);
-    return texture;
+    return picture;
   }
 
   ~PreloadWorker() {
@@ -308,38 +402,48 @@ class PreloadWorker {
         if (stop_) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();
-        current_ = Result{job.id, job.name, job.generation, nullptr};
+        current_ = Result{job.id, job.name, job.generation, {}};
       }
       if (!decode(std::move(job))) return;
     }
   }
 
   // Decodes the picture in hand (current_) and hands it back; false when the
-  // worker is stopping.
+  // worker is stopping. The picture stays "in hand" until its hand-back is
+  // given, so that one who waits for the worker to be idle finds every
+  // hand-back queued.
   bool decode(Job job) {
-    TexturePtr texture = decodeFile(job.path, job.name);
+    Decoded picture = decodeFile(job.path, job.name);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      current_.reset();
-      results_.push_back(Result{job.id, job.name, job.generation, std::move(texture)});
+      results_.push_back(Result{job.id, job.name, job.generation, std::move(picture)});
       if (stop_) {
+        current_.reset();
         done_.notify_all();
         return false;
       }
     }
-    done_.notify_all();
-    job.handBack([this, id = job.id, name = std::move(job.name), generation = job.generation] {
+    job.handBack([this, id = job.id, name = job.name, generation = job.generation] {
       auto result = take(id);
       if (!result || generation != preloadGeneration()) return;
       inFlight().erase(name);
-      // Unreadable: addImage reports it when the screen asks.
-      if (!*result) return;
       auto& map = cacheMap();
       if (map.count(name) != 0) return;
-      map.emplace(name, std::move(*result));
+      // Named now, though no screen may ever show it.
+      if (!result->error.empty()) {
+        joinBroken(name, *result);
+        return;
+      }
+      map.emplace(name, std::move(result->texture));
       readFromFile().insert(name);
       preloaded().insert(name);
+      touch(name);
     });
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      current_.reset();
+    }
+    done_.notify_all();
     return true;
   }
 
@@ -350,7 +454,7 @@ class PreloadWorker {
     std::uint64_t id;
     std::string name;
     std::uint64_t generation;
-    TexturePtr texture;
+    Decoded picture;
   };
   std::deque<Job> jobs_;
   std::optional<Result> current_;  // the picture in hand (no texture yet)
@@ -370,7 +474,7 @@ class ReadBatch {
     std::string name;
     std::string path;
     std::uintmax_t bytes = 0;
-    TexturePtr texture;
+    Decoded picture;
     enum State { Waiting, Reading, Done } state = Waiting;  // under the batch's mutex
     bool taken = false;  // main thread: handed to the cache during the build
   };
@@ -444,10 +548,10 @@ class ReadBatch {
       }
       read.state = Read::Reading;
     }
-    TexturePtr texture = decodeFile(read.path, read.name);
+    Decoded picture = decodeFile(read.path, read.name);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      read.texture = std::move(texture);
+      read.picture = std::move(picture);
       read.state = Read::Done;
     }
     done_.notify_all();
@@ -470,13 +574,14 @@ void joinCache(const std::string& name, TexturePtr texture) {
   cacheMap().emplace(name, std::move(texture));
   readFromFile().insert(name);
   preloaded().insert(name);
+  touch(name);
 }
 
 }  // namespace
 
 TextureCache& TextureCache::shared() {
   static TextureCache instance;
-  static const std::uint64_t hook = addSceneLeftHook([] { instance.removeUnused(); });
+  static const std::uint64_t hook = addSceneLeftHook([] { instance.trimToBudget(); });
   static const std::uint64_t freeing = addFrameStartHook([] { freeSomeLetGo(); });
   (void)hook;
   (void)freeing;
@@ -490,6 +595,7 @@ std::size_t TextureCache::removeUnused() {
     if (it->second.use_count() == 1 && preloaded().count(it->first) == 0 &&
         readFromFile().erase(it->first) != 0) {
       letGo().push_back(std::move(it->second));
+      lastUse().erase(it->first);
       it = map.erase(it);
       ++dropped;
     } else {
@@ -497,6 +603,53 @@ std::size_t TextureCache::removeUnused() {
     }
   }
   return dropped;
+}
+
+std::size_t TextureCache::trimToBudget() {
+  auto& map = cacheMap();
+  std::size_t total = 0;
+  struct Candidate {
+    std::uint64_t lastUse;
+    std::unordered_map<std::string, TexturePtr>::iterator at;
+  };
+  std::vector<Candidate> candidates;
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    total += it->second->pixels().size();
+    // Held by anything but the cache (a sprite, an atlas): on screen.
+    if (it->second.use_count() > 1) {
+      touch(it->first);
+      continue;
+    }
+    if (readFromFile().count(it->first) == 0 || preloaded().count(it->first) != 0) continue;
+    auto use = lastUse().find(it->first);
+    candidates.push_back({use == lastUse().end() ? 0 : use->second, it});
+  }
+  if (total <= budget()) return 0;
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.lastUse < b.lastUse; });
+  std::size_t dropped = 0;
+  for (const Candidate& c : candidates) {
+    if (total <= budget()) break;
+    total -= c.at->second->pixels().size();
+    readFromFile().erase(c.at->first);
+    lastUse().erase(c.at->first);
+    letGo().push_back(std::move(c.at->second));
+    map.erase(c.at);
+    ++dropped;
+  }
+  return dropped;
+}
+
+void TextureCache::setBudgetBytes(std::size_t bytes) {
+  budget() = bytes;
+}
+
+std::size_t TextureCache::budgetBytes() const {
+  return budget();
+}
+
+std::uint64_t TextureCache::decodes() const {
+  return decodeCount().load(std::memory_order_relaxed);
 }
 
 std::size_t TextureCache::bytes() const {
@@ -509,41 +662,41 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
   auto& map = cacheMap();
   if (auto it = map.find(fileName); it != map.end()) {
     preloaded().erase(fileName);
+    touch(fileName);
     return it->second;
   }
   if (auto read = ReadBatch::shared().take(fileName)) {
-    // Broken: read below like any other file, and reported.
-    if (read->texture) {
-      joinCache(fileName, read->texture);
-      preloaded().erase(fileName);
-      return read->texture;
-    }
+    if (!read->picture.error.empty()) return joinBroken(fileName, read->picture);
+    joinCache(fileName, read->picture.texture);
+    preloaded().erase(fileName);
+    return read->picture.texture;
   }
 
-  TexturePtr texture;
   if (inFlight().erase(fileName) != 0) {
     // On its way from the worker: take it over rather than read it twice.
     auto claimed = PreloadWorker::shared().claim(fileName, preloadGeneration());
-    if (claimed.texture) {
+    if (claimed.decoded) {
+      if (!claimed.picture.error.empty()) return joinBroken(fileName, claimed.picture);
       readFromFile().insert(fileName);
-      map.emplace(fileName, claimed.texture);
-      return claimed.texture;
+      touch(fileName);
+      map.emplace(fileName, claimed.picture.texture);
+      return claimed.picture.texture;
     }
   }
-  if (auto bytes = Files::shared().readBytes(fileName)) {
-    texture = Texture::fromEncoded(bytes->data(), bytes->size(), fileName);
-    if (!texture) log("TextureCache: cannot decode picture \"%s\"", fileName.c_str());
-  } else {
+  auto bytes = Files::shared().readBytes(fileName);
+  if (!bytes) {
     log("TextureCache: missing picture \"%s\"", fileName.c_str());
+    // The placeholder is cached under the same name, so the file is reported once.
+    TexturePtr texture = makePlaceholder(fileName);
+    map.emplace(fileName, texture);
+    return texture;
   }
-  // The placeholder is cached under the same name, so the file is reported once.
-  if (!texture) {
-    texture = makePlaceholder(fileName);
-  } else {
-    readFromFile().insert(fileName);
-  }
-  map.emplace(fileName, texture);
-  return texture;
+  Decoded picture = decodeBytes(*bytes, fileName);
+  if (!picture.error.empty()) return joinBroken(fileName, picture);
+  readFromFile().insert(fileName);
+  touch(fileName);
+  map.emplace(fileName, picture.texture);
+  return picture.texture;
 }
 
 void TextureCache::add(const std::string& key, TexturePtr texture) {
@@ -555,11 +708,18 @@ void TextureCache::add(const std::string& key, TexturePtr texture) {
 TexturePtr TextureCache::find(const std::string& key) const {
   const auto& map = cacheMap();
   if (map.count(key) == 0) {
-    if (auto read = ReadBatch::shared().take(key); read && read->texture)
-      joinCache(key, read->texture);
+    if (auto read = ReadBatch::shared().take(key)) {
+      if (read->picture.error.empty()) {
+        joinCache(key, read->picture.texture);
+      } else {
+        joinBroken(key, read->picture);
+      }
+    }
   }
   auto it = map.find(key);
-  return it == map.end() ? nullptr : it->second;
+  if (it == map.end()) return nullptr;
+  touch(key);
+  return it->second;
 }
 
 void TextureCache::removeAll() {
@@ -567,6 +727,7 @@ void TextureCache::removeAll() {
   cacheMap().clear();
   letGo().clear();
   readFromFile().clear();
+  lastUse().clear();
   preloaded().clear();
   inFlight().clear();
   ++preloadGeneration();
@@ -610,7 +771,12 @@ void TextureCache::finishImages() {
   if (!batch.active()) return;
   for (auto& read : batch.finish()) {
     if (read->taken) continue;  // asked for during the build: in the cache already
-    joinCache(read->name, std::move(read->texture));
+    // One that does not decode is named now, though no screen may show it.
+    if (!read->picture.error.empty()) {
+      joinBroken(read->name, read->picture);
+    } else {
+      joinCache(read->name, std::move(read->picture.texture));
+    }
   }
 }
 
@@ -626,10 +792,11 @@ void TextureCache::preload(const std::vector<std::string>& fileNames,
   for (auto it = preloaded().begin(); it != preloaded().end();) {
     it = wanted.count(*it) != 0 ? std::next(it) : preloaded().erase(it);
   }
-  // A preload comes with a new screen, built by now: the pictures read
-  // ahead for the screens not taken go at once rather than at the end of
-  // the fade, when the new screen's own would already be there beside them.
-  removeUnused();
+  // A preload comes with a new screen, built by now, while the screen
+  // before is still up: both screens' pictures count as just used, and
+  // what is over the budget goes at once rather than at the end of the
+  // fade, when the new screen's own would already be there beside it.
+  trimToBudget();
   initDecoders();
   for (const auto& name : fileNames) {
     // Read already, for the screen that is leaving: kept as if preloaded,
@@ -651,6 +818,10 @@ void TextureCache::preload(const std::vector<std::string>& fileNames,
     inFlight().insert(name);
     PreloadWorker::shared().push({name, std::move(path), preloadGeneration(), handBack});
   }
+}
+
+void TextureCache::waitForPreloads() const {
+  PreloadWorker::shared().waitUntilIdle();
 }
 
 std::size_t TextureCache::preloadsPending() const {

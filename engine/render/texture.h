@@ -34,9 +34,12 @@ class Texture {
   // A width x height picture of one colour, in pixels.
   static std::shared_ptr<Texture> solid(int width, int height, Color4B colour, std::string name);
 
-  // Decodes PNG/JPEG bytes; nothing when they are not a picture.
+  // Decodes PNG/JPEG bytes; nothing when they are not a picture, and then
+  // `why` (when given) says what is wrong with them. Bounded in time and
+  // memory by the size of the bytes, whatever they hold. Any thread.
   static std::shared_ptr<Texture> fromEncoded(const std::uint8_t* data, std::size_t size,
-                                              const std::string& name);
+                                              const std::string& name,
+                                              std::string* why = nullptr);
 
   // Back-end data (for instance an SDL_Texture per renderer); opaque here.
   struct BackendData {
@@ -57,11 +60,24 @@ class Texture {
 
 using TexturePtr = std::shared_ptr<Texture>;
 
-// The process's texture cache: a file is decoded once. A missing or broken
-// picture is logged with its name and stands in as a plain placeholder, so a
-// caller always gets a texture.
+// The process's texture cache: a file is decoded once, and kept while it
+// fits. A missing or broken picture is logged with its name and stands in
+// as a placeholder, so a caller always gets a texture.
+//
+// A child goes back and forth between the title, the level screen and a
+// game all day: the pictures of a screen let go stay decoded, so that coming
+// back decodes nothing, within a budget of bytes of pixels. Over it, the
+// pictures least recently asked for go first; those held by anything but
+// the cache (on screen, or in an atlas that is) and those listed for the
+// coming screens (preload) never go.
 class TextureCache {
  public:
+  // Every screen's pictures together come to some 52 MB of pixels, so the
+  // game keeps them all, on every host: the desktop, the Java side's
+  // library, and the web page (whose heap starts at 128 MB and never
+  // shrinks, so a picture read again would cost as much memory as one kept).
+  static constexpr std::size_t kDefaultBudgetBytes = 64u << 20;
+
   static TextureCache& shared();
 
   TexturePtr addImage(const std::string& fileName);
@@ -70,13 +86,22 @@ class TextureCache {
   TexturePtr find(const std::string& key) const;
   void removeAll();
   std::size_t count() const;
-  // Drops every texture that nothing but the cache holds, and says how many.
+  // Drops every texture that nothing but the cache holds, and says how many,
+  // whatever the budget (pictures listed by the last preload stay).
   // They are freed at the next frame starts, a few at each (a fraction of a
   // millisecond's worth, at least one; removeAll frees at once).
-  // Runs by itself at the end of every frame that let a screen go: that
-  // screen's pictures go with it, those the next screen uses stay (its
-  // sprites hold them), and so do those of the skeleton-data cache.
   std::size_t removeUnused();
+  // Drops pictures that nothing but the cache holds, least recently used
+  // first, until the cache is within its budget, and says how many; those
+  // listed by the last preload stay. Freed like removeUnused's. Runs by
+  // itself at the end of every frame that let a screen go, and with every
+  // preload.
+  std::size_t trimToBudget();
+  void setBudgetBytes(std::size_t bytes);
+  std::size_t budgetBytes() const;
+  // Pictures decoded from their bytes since the process started, on any
+  // thread, broken ones included: a screen built from the cache adds none.
+  std::uint64_t decodes() const;
   // Bytes of pixels the cache holds.
   std::size_t bytes() const;
 
@@ -105,6 +130,11 @@ class TextureCache {
   void finishImages();
   // Pictures handed to preload whose results have not joined the cache yet.
   std::size_t preloadsPending() const;
+  // Waits until the worker has decoded every picture handed to preload so
+  // far; their hand-backs are given to `handBack` by then (the next frame
+  // runs them). Decoding is bounded by the files' sizes, so this wait is
+  // too. For tests and shutdown paths; a screen never needs it.
+  void waitForPreloads() const;
 };
 
 }  // namespace engine

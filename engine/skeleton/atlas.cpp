@@ -37,6 +37,7 @@ std::optional<std::vector<int>> parseInts(std::string_view value, size_t count) 
 struct ParsedRegion {
   AtlasRegion region;
   bool hasOrig = false;
+  bool hasSize = false;  // "size" or "bounds" seen: a region cut off before them has none
   int line = 0;
 };
 
@@ -52,6 +53,7 @@ const AtlasRegion* Atlas::findRegion(std::string_view name) const {
 ReadResult<Atlas> Atlas::parse(std::string_view text, const std::string& fileName,
                                const TextureLoader& loader) {
   auto atlas = std::make_shared<Atlas>();
+  atlas->fileName_ = fileName;
   std::vector<ParsedRegion> parsed;
   ReadResult<Atlas> result;
   int lineNumber = 0;
@@ -149,6 +151,7 @@ ReadResult<Atlas> Atlas::parse(std::string_view text, const std::string& fileNam
       if (!v || (*v)[0] < 0 || (*v)[1] < 0) return badValue();
       r.width = (*v)[0];
       r.height = (*v)[1];
+      pr.hasSize = true;
     } else if (key == "bounds") {
       auto v = ints(4);
       if (!v || (*v)[0] < 0 || (*v)[1] < 0 || (*v)[2] < 0 || (*v)[3] < 0) return badValue();
@@ -156,6 +159,7 @@ ReadResult<Atlas> Atlas::parse(std::string_view text, const std::string& fileNam
       r.y = (*v)[1];
       r.width = (*v)[2];
       r.height = (*v)[3];
+      pr.hasSize = true;
     } else if (key == "orig") {
       auto v = ints(2);
       if (!v || (*v)[0] < 0 || (*v)[1] < 0) return badValue();
@@ -202,6 +206,9 @@ ReadResult<Atlas> Atlas::parse(std::string_view text, const std::string& fileNam
     const AtlasPage& page = atlas->pages_[static_cast<size_t>(r.page)];
     lineNumber = pr.line;
     if (page.width <= 0 || page.height <= 0) return fail("page \"" + page.name + "\" has no size");
+    // A cut or damaged file leaves regions without their place, or with
+    // one that runs off the page.
+    if (!pr.hasSize) return fail("region \"" + r.name + "\" has no size");
     if (!pr.hasOrig) {
       r.originalWidth = r.width;
       r.originalHeight = r.height;
@@ -210,6 +217,9 @@ ReadResult<Atlas> Atlas::parse(std::string_view text, const std::string& fileNam
     // Footprint in the page: a rotated region lies on its side.
     float pw = static_cast<float>(r.rotate ? r.height : r.width);
     float ph = static_cast<float>(r.rotate ? r.width : r.height);
+    if (static_cast<float>(r.x) + pw > static_cast<float>(page.width) ||
+        static_cast<float>(r.y) + ph > static_cast<float>(page.height))
+      return fail("region \"" + r.name + "\" lies outside page \"" + page.name + "\"");
     float u0 = static_cast<float>(r.x) / static_cast<float>(page.width);
     float v0 = static_cast<float>(r.y) / static_cast<float>(page.height);
     float u1 = (static_cast<float>(r.x) + pw) / static_cast<float>(page.width);

@@ -55,12 +55,16 @@ class Atlas {
   // texture cache, found next to the atlas file first, then on the search path.
   static ReadResult<Atlas> readFile(const std::string& fileName);
 
+  // The file it was read from, as given to parse: a skeleton that misses
+  // a region names it, since a cut atlas loses its last regions quietly.
+  const std::string& fileName() const { return fileName_; }
   const std::vector<AtlasPage>& pages() const { return pages_; }
   const std::vector<AtlasRegion>& regions() const { return regions_; }
   // The first region of that name, or null.
   const AtlasRegion* findRegion(std::string_view name) const;
 
  private:
+  std::string fileName_;
   std::vector<AtlasPage> pages_;
   std::vector<AtlasRegion> regions_;
 };

@@ -295,7 +295,9 @@ class Reader {
     if (atlas_) {
       region = atlas_->findRegion(r.path);
       if (!region)
-        fail("region \"" + r.path + "\" of attachment \"" + name + "\" is not in the atlas", where);
+        fail("region \"" + r.path + "\" of attachment \"" + name + "\" is not in the atlas" +
+                 (atlas_->fileName().empty() ? std::string() : " \"" + atlas_->fileName() + "\""),
+             where);
       r.region = *region;
     }
     float fallbackW = region ? static_cast<float>(region->originalWidth) * scale_ : 0.0f;

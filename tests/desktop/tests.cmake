@@ -174,12 +174,13 @@ set_tests_properties(desktop_storm_short PROPERTIES
 
 # Memory over hours, short: ten walks over every screen, and the resident
 # memory may not grow past 10 % (the later walks' most against the first
-# walk's, each screen against its own stays in the second walk). A sanitizer
+# walk's, each screen against its own stays in the second walk), nor the
+# process ever hold more than 110 MB, the picture cache full. A sanitizer
 # build holds freed memory back on purpose, so there it says nothing.
 if(NOT ZEFFOLO_SANITIZE)
   add_test(NAME desktop_memory_walk COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/memory-walk.sh 10)
   set_tests_properties(desktop_memory_walk PROPERTIES
-                       ENVIRONMENT "ZEFFOLO=$<TARGET_FILE:zeffolo>;LIMIT=10;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                       ENVIRONMENT "ZEFFOLO=$<TARGET_FILE:zeffolo>;LIMIT=10;PEAK_MB=110;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
                        TIMEOUT 600)
 endif()
 

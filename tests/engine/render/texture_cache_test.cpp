@@ -30,9 +30,13 @@ class TextureCacheTest : public ::testing::Test {
     savedPaths_ = Files::shared().searchPaths();
     Files::shared().setSearchPaths({dir_.string()});
     TextureCache::shared().removeAll();
+    // No room to keep pictures no screen holds: what these tests check is
+    // what goes when, and the budget's own tests are in picture_budget_test.
+    TextureCache::shared().setBudgetBytes(0);
   }
   void TearDown() override {
     TextureCache::shared().removeAll();
+    TextureCache::shared().setBudgetBytes(TextureCache::kDefaultBudgetBytes);
     Files::shared().setSearchPaths(savedPaths_);
     fs::remove_all(dir_);
   }
@@ -385,7 +389,10 @@ TEST_F(TextureCacheTest, PicturesReadTogetherAreTheOnesReadOneByOne) {
   EXPECT_EQ(cache.find(names[0]), shown);
 }
 
-TEST_F(TextureCacheTest, MissingAndBrokenPicturesReadTogetherAreLeftToAddImage) {
+// A broken picture read with a screen's batch is named when it is read,
+// whether the screen ever shows it or not, and only then; a missing one is
+// left to addImage, which reports it when the screen asks.
+TEST_F(TextureCacheTest, BrokenPicturesReadTogetherAreNamedWhenReadAndMissingOnesWhenAsked) {
   writePng("fine.png");
   {
     std::ofstream out(dir_ / "broken.png", std::ios::binary);
@@ -395,9 +402,10 @@ TEST_F(TextureCacheTest, MissingAndBrokenPicturesReadTogetherAreLeftToAddImage) 
   LogCapture logs;
   cache.addImages({"fine.png", "broken.png", "gone.png", "fine.png"});
   cache.finishImages();
-  EXPECT_EQ(cache.count(), 1u);
-  EXPECT_TRUE(logs.lines.empty());
-  // Reported once each, when the screen asks for them, as always.
+  EXPECT_EQ(cache.count(), 2u);
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_NE(logs.lines[0].find("cannot decode picture \"broken.png\""), std::string::npos)
+      << logs.lines[0];
   EXPECT_TRUE(cache.addImage("broken.png")->isPlaceholder());
   EXPECT_TRUE(cache.addImage("gone.png")->isPlaceholder());
   EXPECT_EQ(logs.lines.size(), 2u);
