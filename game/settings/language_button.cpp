@@ -23,14 +23,14 @@ constexpr float kTextSize = 30.0f;
 
 }  // namespace
 
-void LanguageButton::addTo(engine::Layer& group) {
+void LanguageButton::addTo(engine::Layer& group, engine::Vec2 at) {
   const DesignFactors f = designFactors();
   auto button = engine::Scale9Sprite::create(kButtonPicture, kButtonInsets);
   if (!button) return;
   button->setPreferredSize(kButtonSize);
   button->setColor(kButtonColour);
   button->setName("LanguageButton");
-  button->setPosition(kX * f.fx, kY * f.fy);
+  button->setPosition(at.x * f.fx, at.y * f.fy);
   button->setScale(f.fx, f.fy);
   if (auto label = engine::Label::create(kText, kFont, kTextSize)) {
     label->setColor(engine::Color3B{255, 255, 255});

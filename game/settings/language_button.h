@@ -2,7 +2,7 @@
 // popup over the settings screen, for a parent on any host (a tablet's page
 // has no L key). It stands behind the grown-up gate: when the gate guards
 // the whole settings screen the parent has passed it already; otherwise the
-// button asks for it. Its place in the popup is the free spot right of OK.
+// button asks for it. The popup places it in the parents' row.
 #pragma once
 
 #include <memory>
@@ -14,11 +14,11 @@ namespace zeffolo {
 class LanguageButton {
  public:
   static constexpr const char* kText = "Language";
-  static constexpr float kX = 716.0f, kY = 274.0f;  // design units, in the popup group
-  static constexpr int kPopupZOrder = 10;         // over the popup group (2)
+  static constexpr int kPopupZOrder = 10;  // over the popup group (2)
 
-  // Adds the button to `group` (the popup's controls) at the row's place.
-  void addTo(engine::Layer& group);
+  // Adds the button to `group` (the popup's controls), centred at `at` in
+  // design units.
+  void addTo(engine::Layer& group, engine::Vec2 at);
   // A press at `p` (in the group's space): true when it was on the button,
   // which then opens the popup over `screen` behind the gate.
   bool pressed(engine::Vec2 p, engine::Layer& screen);

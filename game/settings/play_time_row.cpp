@@ -13,12 +13,17 @@ namespace zeffolo {
 namespace {
 constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr const char* kTapSound = "Tap Button.mp3";
-constexpr float kCaptionAbove = 70.0f;  // design units from the pill's centre
-// A rounded button of the leave box's kind, its corners round at any size.
+// A rounded button of the leave box's kind, its corners round at any size:
+// the same size and blue as the Language button beside it, so the parents'
+// row reads as one row of buttons. The caption names it on its upper line,
+// the day's limit stands larger on the lower one.
 constexpr const char* kPillPicture = "RoundBox.png";
 constexpr engine::Rect kPillInsets{44.0f, 44.0f, 492.0f, 4.0f};
-constexpr engine::Size kPillSize{140.0f, 58.0f};
-constexpr engine::Color3B kPillColour{70, 150, 220};
+constexpr engine::Size kPillSize{200.0f, 76.0f};
+constexpr engine::Color3B kPillColour{41, 150, 230};
+constexpr float kCaptionSize = 22.0f, kCaptionY = 55.0f;  // in the pill, from its foot
+constexpr float kValueSize = 28.0f, kValueY = 23.0f;
+constexpr engine::Color3B kCaptionColour{225, 240, 255};
 }  // namespace
 
 std::string PlayTimeRow::labelOf(int minutes) {
@@ -29,24 +34,21 @@ std::shared_ptr<PlayTimeRow> PlayTimeRow::addTo(engine::Node& popup, engine::Vec
   auto row = engine::makeNode<PlayTimeRow>();
   if (!row) return nullptr;
   const DesignFactors f = designFactors();
-  row->caption_ = engine::Label::create("Play time", kFont, 28.0f);
-  row->caption_->setColor(engine::Color3B{255, 0, 0});
-  row->caption_->setPosition(pillAt.x * f.fx, (pillAt.y + kCaptionAbove) * f.fy);
-  row->caption_->setScale(f.fx, f.fy);
-  row->addChild(row->caption_);
-
   auto pill = engine::Scale9Sprite::create(kPillPicture, kPillInsets);
   pill->setPreferredSize(kPillSize);
   pill->setColor(kPillColour);
+  pill->setName("PlayTimePill");
   row->pill_ = pill;
   row->pill_->setPosition(pillAt.x * f.fx, pillAt.y * f.fy);
   row->pill_->setScale(f.fx, f.fy);
   row->addChild(row->pill_);
-  const engine::Size size = kPillSize;
-  row->value_ = engine::Label::create("", kFont, 28.0f, size, engine::TextHAlignment::Center,
-                                      engine::TextVAlignment::Center);
+  row->caption_ = engine::Label::create("Play time", kFont, kCaptionSize);
+  row->caption_->setColor(kCaptionColour);
+  row->caption_->setPosition(kPillSize.width / 2.0f, kCaptionY);
+  row->pill_->addChild(row->caption_);
+  row->value_ = engine::Label::create("", kFont, kValueSize);
   row->value_->setColor(engine::Color3B{255, 255, 255});
-  row->value_->setPosition(size.width / 2.0f, size.height / 2.0f);
+  row->value_->setPosition(kPillSize.width / 2.0f, kValueY);
   row->pill_->addChild(row->value_);
   row->unlocked_ = GrownUpGate::guardsSettings();
   row->show();

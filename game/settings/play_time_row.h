@@ -1,6 +1,7 @@
-// The parents' "Play time" row of the settings popup: a caption, and a pill
-// that shows the day's limit ("Off", "5 min", ... "30 min"). A tap on the
-// pill steps to the next choice and stores it at once. The row stands behind
+// The parents' "Play time" entry of the settings popup: a pill with its
+// caption on the upper line and the day's limit ("Off", "5 min", ...
+// "30 min") on the lower. A tap on the pill steps to the next choice and
+// stores it at once. The row stands behind
 // the grown-up gate: when the popup itself did not come through the gate,
 // the first tap asks for it (whatever the gate's switch says: the limit is
 // what a child would most like to undo), and once a grown-up has opened it
@@ -18,7 +19,7 @@ namespace zeffolo {
 
 class PlayTimeRow : public engine::Node {
  public:
-  // The row in `popup` (the popup's group, whose space is the design's),
+  // The entry in `popup` (the popup's group, whose space is the design's),
   // its pill's centre at `pillAt` in design units.
   static std::shared_ptr<PlayTimeRow> addTo(engine::Node& popup, engine::Vec2 pillAt);
 
@@ -30,6 +31,7 @@ class PlayTimeRow : public engine::Node {
 
   engine::Node* pill() const { return pill_.get(); }
   engine::Label* value() const { return value_.get(); }
+  engine::Label* caption() const { return caption_.get(); }
 
  private:
   void step();

@@ -54,16 +54,31 @@ constexpr float kCaptionRight = 545;
 // A finger that lifts within this many units of where it came down on a
 // switch tapped it: the switch flips.
 constexpr float kTapSlop = 12;
-// The chosen step's name, under each slider's track.
-constexpr float kStepNameY = 338;
+// The chosen step's name, under each slider's track and clear of its knob
+// (whose foot is at y 347).
+constexpr float kStepNameY = 331;
 // Each switch has a picture per state: its track shows what is on.
 constexpr const char* kContrastOffPicture = "Setting_contrast_panel.png";
 constexpr const char* kContrastOnPicture = "Setting_contrast_panel_on.png";
 constexpr const char* kColourOffPicture = "Setting_colour_panel.png";
 constexpr const char* kColourOnPicture = "Setting_colour_panel_on.png";
 constexpr float kSpeedTrackX = 441, kSizeTrackX = 729;
-// The play-time pill, right of the two switches.
-constexpr float kPlayTimeX = 775, kPlayTimeY = 451;
+// The frame (SettingScreen_popup.png, 560 high) hangs from the same top edge
+// (y 627) as the shorter one did, so the children's controls keep their
+// places; the extra height below the sliders holds the parents' row and OK.
+constexpr float kPopupX = 506, kPopupY = 627 - 560 / 2.0f;
+constexpr float kOkY = 163;
+// The parents' row, between the sliders' step names and OK: its entries side
+// by side, each in a slot of the Language button's size (200 x 76), the row
+// centred in the popup. Entry 0 is "Play time", entry 1 "Language"; a third
+// entry ("Record my voice") takes slot 2 once kParentsEntries says 3, and the
+// row re-centres: x 291, 506 and 721 at y 260.
+constexpr int kParentsEntries = 2;
+constexpr float kParentsRowY = 260, kParentsPitch = 215;
+constexpr float parentsSlotX(int slot) {
+  return kPopupX + (static_cast<float>(slot) - static_cast<float>(kParentsEntries - 1) / 2.0f) *
+                       kParentsPitch;
+}
 
 template <std::size_t N>
 const SliderStep& stepAt(const std::array<SliderStep, N>& steps, float x, float fx) {
@@ -154,7 +169,7 @@ bool SettingScreen::init() {
     popupGroup_->addChild(sprite);
     return sprite;
   };
-  popupFrame_ = place("SettingScreen_popup.png", 506, 412);
+  popupFrame_ = place("SettingScreen_popup.png", kPopupX, kPopupY);
   contrastPanel_ = place(Contrast == 2 ? kContrastOnPicture : kContrastOffPicture, 619, kContrastY);
   contrastThumb_ = place("Setting_Contrast_button.png", kContrastOff, kContrastY);
   if (Contrast == 2) contrastThumb_->setPositionX(kContrastOn * f.fx);
@@ -165,7 +180,7 @@ bool SettingScreen::init() {
   sizeTrack_ = place("Setting_panel_1.png", kSizeTrackX, kSliderY);
   sizeThumb_ = place("Setting_button_1.png", kSizeLeft, kSliderY);
   if (auto s = sizeStep(Size1)) sizeThumb_->setPositionX(s->thumbX * f.fx);
-  okButton_ = place("Setting_OkBtn.png", 512, 274);
+  okButton_ = place("Setting_OkBtn.png", kPopupX, kOkY);
 
   auto caption = [&](const char* text, float x, float y) {
     auto label = engine::Label::create(text, kFont, 33.0f);
@@ -190,7 +205,7 @@ bool SettingScreen::init() {
   colourThumb_ = place("Setting_Contrast_button.png",
                        colourBlindBalloons() ? kColourOn : kColourOff, kColourY);
 
-  playTimeRow_ = PlayTimeRow::addTo(*popupGroup_, {kPlayTimeX, kPlayTimeY});
+  playTimeRow_ = PlayTimeRow::addTo(*popupGroup_, {parentsSlotX(0), kParentsRowY});
 
   okLabel_ = engine::Label::create("OK!", kFont, 33.0f);
   const engine::Size okSize = okButton_->contentSize();
@@ -211,7 +226,7 @@ bool SettingScreen::init() {
   showChosenSteps();
 
   valueBubble_ = engine::Sprite::create("Setting_text_button.png");
-  valueBubble_->setPosition(512.0f * f.fx, 274.0f * f.fy);
+  valueBubble_->setPosition(kSpeedTrackX * f.fx, kBubbleY * f.fy);
   valueBubble_->setScale(1.3f * f.fx, 1.3f * f.fy);
   popupGroup_->addChild(valueBubble_);
   valueBubble_->setVisible(false);
@@ -225,7 +240,7 @@ bool SettingScreen::init() {
   valueLabel_->setColor(engine::Color3B{0, 0, 0});
   valueLabel_->setPosition(bubbleSize.width / 2.0f, bubbleSize.height / 2.0f + 8.0f);
   valueBubble_->addChild(valueLabel_);
-  language_.addTo(*popupGroup_);
+  language_.addTo(*popupGroup_, {parentsSlotX(1), kParentsRowY});
 
   popupGroup_->runAction(engine::ScaleTo::create(0.3f, 1.0f));
   return true;

@@ -73,6 +73,7 @@ class SettingScreen : public engine::Layer {
   engine::Sprite* colourThumb() const { return colourThumb_.get(); }
   const LanguageButton& languageButton() const { return language_; }
   engine::Sprite* okButton() const { return okButton_.get(); }
+  engine::Sprite* popupFrame() const { return popupFrame_.get(); }
   engine::Sprite* valueBubble() const { return valueBubble_.get(); }
   engine::Label* valueLabel() const { return valueLabel_.get(); }
   engine::Label* speedName() const { return speedName_.get(); }
@@ -100,7 +101,7 @@ class SettingScreen : public engine::Layer {
   std::shared_ptr<engine::Label> speedCaption_;
   std::shared_ptr<engine::Label> sizeCaption_;
   std::shared_ptr<engine::Label> okLabel_;
-  LanguageButton language_;  // right of OK (language_button.h)
+  LanguageButton language_;  // in the parents' row (language_button.h)
   std::shared_ptr<engine::Sprite> contrastPanel_;
   std::shared_ptr<engine::Sprite> contrastThumb_;
   std::shared_ptr<engine::Sprite> speedTrack_;
@@ -117,7 +118,7 @@ class SettingScreen : public engine::Layer {
   // The name of the chosen step under each slider.
   std::shared_ptr<engine::Label> speedName_;
   std::shared_ptr<engine::Label> sizeName_;
-  // The parents' play-time row (play_time_row.h), to the right of the switches.
+  // The parents' "Play time" entry (play_time_row.h), first in their row.
   std::shared_ptr<PlayTimeRow> playTimeRow_;
   engine::Vec2 touchPoint_;
   // Where a finger came down on the contrast switch, and whether it was on.

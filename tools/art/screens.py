@@ -414,7 +414,8 @@ def all_pictures():
         add('dummy_level_%d.png' % k, hit_area(w, h))
     add('pre.png', round_button(104, ORANGE, 'home', ident='pre'))
     add('Setting_ScreenBTN.png', round_button(88, BLUE, 'gear', ident='ssb'))
-    add('SettingScreen_popup.png', settings_popup())
+    # Tall enough for the parents' row and OK under the sliders.
+    add('SettingScreen_popup.png', settings_popup(560))
     add('Setting_panel_1.png', track(170, 36))
     add('Setting_button_1.png', knob(52, PINK, 'kn'))
     add('Setting_contrast_panel.png', contrast_panel(124, 50, on=False))
