@@ -37,6 +37,9 @@ inline constexpr StoreKey<bool> CalmMode{"CalmMode"};
 // Balloons that also wear a pattern per colour, and free play says the
 // colour of each one popped: for children who cannot tell the colours apart.
 inline constexpr StoreKey<bool> ColourBlindBalloons{"ColourBlindBalloons"};
+// The parent's own recordings play for the numbers and letters they cover
+// (a key never written: yes).
+inline constexpr StoreKey<bool> UseMyVoice{"UseMyVoice"};
 // Read by the Java side only.
 inline constexpr StoreKey<float> AdScaleRatio{"AdScaleRatio"};
 inline constexpr StoreKey<bool> Ad_Gravity_Bottom{"Ad_Gravity_Bottom"};
