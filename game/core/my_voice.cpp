@@ -20,6 +20,8 @@ namespace zeffolo {
 namespace {
 
 constexpr std::string_view kFolderName = "my-voice";
+// Takes are WAV files: what the game writes is never an asset it ships.
+constexpr std::string_view kTakeType = "wav";
 constexpr std::string_view kKeptNote = " Your earlier recordings are kept.";
 
 int writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -69,9 +71,9 @@ bool digitsOnly(std::string_view s) {
   return true;
 }
 
-// "numberSnd3.g12.wav" -> ("numberSnd3", 12); else generation 0.
+// numberSnd3.g12.wav -> ("numberSnd3", 12); else generation 0.
 std::pair<std::string, int> parseTakeName(std::string_view name) {
-  constexpr std::string_view kExt = ".wav";
+  const std::string kExt = "." + std::string(kTakeType);
   if (name.size() <= kExt.size() || name.substr(name.size() - kExt.size()) != kExt) return {};
   name.remove_suffix(kExt.size());
   const std::size_t g = name.rfind(".g");
@@ -181,7 +183,7 @@ TakeWritten MyVoice::writeTake(const std::string& folder, const std::string& ste
     result.why = sentenceFor(ec.value());
     return result;
   }
-  const std::string name = stem + ".g" + std::to_string(generation + 1) + ".wav";
+  const std::string name = stem + ".g" + std::to_string(generation + 1) + "." + std::string(kTakeType);
   const fs::path final = fs::path(folder) / name;
   const fs::path temporary = fs::path(folder) / ("." + name + ".tmp");
   fs::remove(temporary, ec);

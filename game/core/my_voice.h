@@ -4,7 +4,7 @@
 // one, and the stored switch "Use my voice".
 //
 // A recording is a file per symbol named after the voice it stands in for,
-// with a generation ("numberSnd3.g2.wav"): a new take is a new file, so a
+// with a generation (numberSnd3.g2.wav): a new take is a new file, so a
 // sound the audio device holds decoded is never an old take under a new
 // one's name. A take is written in full to a temporary file, synced and
 // renamed into place before the game uses it; the take before it stays

@@ -12,7 +12,8 @@
 namespace zeffolo {
 
 // Settings stays last: the factory table is sized by it.
-enum class Screen { Splash, Main, Level, FreePlay, Numbers, Alphabet, Settings };
+// RecordVoice (a parent's own voice) is pushed over the settings popup.
+enum class Screen { Splash, Main, Level, FreePlay, Numbers, Alphabet, RecordVoice, Settings };
 
 using ScreenFactory = std::function<std::shared_ptr<engine::Scene>()>;
 

@@ -12,6 +12,7 @@
 #include "game/core/navigation.h"
 #include "game/core/settings.h"
 #include "game/overlays/setting_panel.h"
+#include "game/settings/record_voice_row.h"
 
 namespace zeffolo {
 namespace {
@@ -180,6 +181,8 @@ bool SettingScreen::init() {
   valueLabel_->setPosition(bubbleSize.width / 2.0f, bubbleSize.height / 2.0f);
   valueBubble_->addChild(valueLabel_);
 
+  recordVoice_ = addRecordVoiceButton(*popupGroup_, {718.0f * f.fx, 274.0f * f.fy});
+
   popupGroup_->runAction(engine::ScaleTo::create(0.3f, 1.0f));
   return true;
 }
@@ -204,6 +207,8 @@ void SettingScreen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     Speed = kHeld;
   } else if (colourPanel_->boundingBox().containsPoint(p)) {
     flipColourBlind();
+  } else if (tapRecordVoiceButton(recordVoice_, p)) {
+    return;
   }
 
   if (okButton_->boundingBox().containsPoint(p)) close(true);

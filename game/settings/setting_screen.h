@@ -73,6 +73,7 @@ class SettingScreen : public engine::Layer {
   engine::Label* valueLabel() const { return valueLabel_.get(); }
   engine::Sprite* blackOverlay() const { return blackOverlay_.get(); }
   engine::Layer* popupGroup() const { return popupGroup_.get(); }
+  engine::Sprite* recordVoiceButton() const { return recordVoice_.get(); }
   bool isClosing() const { return closing_; }
 
  private:
@@ -103,6 +104,7 @@ class SettingScreen : public engine::Layer {
   std::shared_ptr<engine::Layer> popupGroup_;
   std::shared_ptr<engine::Label> valueLabel_;
   std::shared_ptr<engine::Sprite> valueBubble_;
+  std::shared_ptr<engine::Sprite> recordVoice_;  // "Record my voice", where offered
   engine::Vec2 touchPoint_;
   bool closing_ = false;
 };
