@@ -27,6 +27,11 @@ class Microphone {
   // What was heard since the last call: mono samples, -1..1, at rate().
   virtual std::vector<float> take() = 0;
   virtual int rate() const = 0;
+  // Where the system asks the parent first (a browser), the answer comes
+  // after open(): ready() once samples can flow, and failure() the
+  // sentence when it said no or found none (empty otherwise).
+  virtual bool ready() const { return true; }
+  virtual std::string failure() const { return {}; }
 };
 
 using MicrophoneFactory = std::function<std::unique_ptr<Microphone>()>;

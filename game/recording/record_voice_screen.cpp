@@ -233,6 +233,11 @@ void RecordVoiceScreen::onTouchesBegan(const std::vector<engine::Touch>& touches
     close();
     return;
   }
+  // The switch and the delete button answer on the status line: a refusal
+  // shown there has been read.
+  if ((hits(delete_, p) || hits(switch_, p)) && recorder_->state() == VoiceRecorder::State::Refused) {
+    recorder_->cancel();
+  }
   if (hits(delete_, p)) {
     engine::audio().playEffect(kTapSound);
     if (!askingToDelete_) {

@@ -85,6 +85,15 @@ void VoiceRecorder::update(float dt) {
   }
   if (workerDone_.load()) finishWorker();
   if (!listening_ || !microphone_) return;
+  if (std::string why = microphone_->failure(); !why.empty()) {
+    microphone_->close();
+    listening_ = false;
+    level_ = 0;
+    state_ = State::Refused;
+    message_ = why;
+    engine::log("My voice: %s", why.c_str());
+    return;
+  }
   std::vector<float> samples = microphone_->take();
   if (gLockstep && state_ == State::Listening) {
     // This frame's length of samples, no more and (within two seconds of
@@ -107,7 +116,8 @@ void VoiceRecorder::update(float dt) {
     level_ = static_cast<float>(std::clamp((db + 60.0) / 60.0, 0.0, 1.0));
   }
   if (state_ == State::CountIn) {
-    countIn_ -= dt;
+    // The count waits for a microphone that is still being allowed.
+    if (microphone_->ready()) countIn_ -= dt;
     if (countIn_ <= 0) {
       // Listening starts after the count: what it hears first is the take's start.
       state_ = State::Listening;
@@ -212,6 +222,13 @@ void VoiceRecorder::cancel() {
 void VoiceRecorder::startWorker(std::function<void()> job) {
   if (worker_.joinable()) worker_.join();
   workerDone_ = false;
+#ifdef __EMSCRIPTEN__
+  // A page has no threads: the job runs in this frame, which on this screen
+  // moves nothing (the take has just ended, or "Keep" was tapped).
+  job();
+  workerDone_ = true;
+  return;
+#endif
   worker_ = std::thread([this, job = std::move(job)] {
     job();
     workerDone_ = true;
