@@ -58,7 +58,7 @@ set(expected "${data}/my-voice/.numberSnd3.preview-1.wav.tmp;${kept};numberSnd4.
 if(NOT voices STREQUAL expected)
   message(FATAL_ERROR "voices played:\n  got      ${voices}\n  expected ${expected}")
 endif()
-foreach(shot mv_popup mv_screen mv_count_in mv_review mv_kept mv_game)
+foreach(shot mv_popup mv_screen mv_count_in mv_listening mv_review mv_kept mv_delete_asks mv_game)
   if(NOT EXISTS ${OUT}/record/shots/${shot}.png)
     message(FATAL_ERROR "no screenshot ${shot}.png")
   endif()
