@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -127,6 +128,11 @@ std::string MyVoice::folder() const {
 void MyVoice::load() {
   takes_.clear();
   const fs::path dir = folder();
+  // What this process has seen counts for this folder only.
+  if (dir.string() != loadedFolder_) {
+    newest_.clear();
+    loadedFolder_ = dir.string();
+  }
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return;
   std::vector<fs::path> stale;
@@ -149,6 +155,7 @@ void MyVoice::load() {
       stale.push_back(entry.path());
     }
   }
+  for (const auto& [stem, take] : takes_) newest_[stem] = std::max(newest_[stem], take.generation);
   for (const auto& path : stale) fs::remove(path, ec);
   if (!takes_.empty()) engine::log("My voice: %d recordings", recordedCount());
 }
@@ -166,7 +173,9 @@ bool MyVoice::isRecorded(std::string_view stem) const {
 
 int MyVoice::generationOf(const std::string& stem) const {
   auto it = takes_.find(stem);
-  return it == takes_.end() ? 0 : it->second.generation;
+  auto seen = newest_.find(stem);
+  return std::max(it == takes_.end() ? 0 : it->second.generation,
+                  seen == newest_.end() ? 0 : seen->second);
 }
 
 TakeWritten MyVoice::writeTake(const std::string& folder, const std::string& stem, int generation,
@@ -219,6 +228,7 @@ void MyVoice::adopt(const std::string& stem, int generation, const std::string& 
   // The take it replaces stays on disk until the next start: a sound the
   // device is reading or playing right now keeps its file.
   takes_[stem] = Take{generation, path};
+  newest_[stem] = std::max(newest_[stem], generation);
   engine::log("My voice: kept %s", stem.c_str());
 }
 

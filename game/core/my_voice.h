@@ -63,7 +63,9 @@ class MyVoice {
   // Nothing is kept when it fails, and the earlier take is left as it is.
   static TakeWritten writeTake(const std::string& folder, const std::string& stem,
                                int generation, std::span<const std::uint8_t> wavBytes);
-  // The generation of the take in use for `stem` (0: none yet).
+  // The newest generation of `stem` this process has seen, deleted or not
+  // (0: none): the next take is one more, so its file name is one the audio
+  // device has never held decoded.
   int generationOf(const std::string& stem) const;
   // Uses a take writeTake() wrote. Main thread.
   void adopt(const std::string& stem, int generation, const std::string& path);
@@ -84,6 +86,8 @@ class MyVoice {
   };
   std::string folder_;
   std::map<std::string, Take, std::less<>> takes_;
+  std::map<std::string, int, std::less<>> newest_;  // kept through deleteAll()
+  std::string loadedFolder_;
 };
 
 // The switch "Use my voice" (stored; a key never written: on, so that a

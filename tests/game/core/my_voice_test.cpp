@@ -177,6 +177,10 @@ TEST_F(MyVoiceStore, DeletingTakesEveryRecordingAndNothingElse) {
   EXPECT_EQ(myVoiceFileFor("numberSnd3.mp3"), "");
   EXPECT_EQ(filesUnder(dataFolder() / "my-voice"), (std::set<std::string>{"notes.txt"}));
   EXPECT_TRUE(fs::exists(dataFolder() / "settings.json"));
+  // A take made after it has a name no earlier take had: the sound device
+  // may still hold the deleted one decoded under the old name.
+  ASSERT_TRUE(keep("numberSnd3").ok);
+  EXPECT_EQ(fs::path(MyVoice::shared().recordingFor("numberSnd3.mp3")).filename(), "numberSnd3.g3.wav");
 }
 
 TEST(RecordableVoices, AreTheTwentyNumbersAndTwentySixLettersOnly) {
