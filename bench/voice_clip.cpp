@@ -40,7 +40,8 @@ std::vector<float> recording(double seconds) {
   engine::Random random;
   random.seed(3);
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const double hum = 0.02 * std::sin(2 * std::numbers::pi * 50.0 * static_cast<double>(i) / kRate);
+    const double hum =
+        0.02 * std::sin(2 * std::numbers::pi * 50.0 * static_cast<double>(i) / kRate);
     const double hiss = 0.002 * (2.0 * static_cast<double>(random.unit()) - 1.0);
     out[i] = static_cast<float>(static_cast<double>(out[i]) + hum + hiss + 0.01);
   }

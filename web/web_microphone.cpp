@@ -21,7 +21,9 @@ class WebMicrophone : public engine::Microphone {
     open_ = true;
     return true;
   }
-  void resume() override { EM_ASM({ Module.zeffoloMicrophone.resume(); }); }
+  void resume() override {
+    EM_ASM({ Module.zeffoloMicrophone.resume(); });
+  }
   void close() override {
     if (open_) EM_ASM({ Module.zeffoloMicrophone.close(); });
     open_ = false;
@@ -34,8 +36,12 @@ class WebMicrophone : public engine::Microphone {
     }
     return out;
   }
-  int rate() const override { return EM_ASM_INT({ return Module.zeffoloMicrophone.rate(); }); }
-  bool ready() const override { return EM_ASM_INT({ return Module.zeffoloMicrophone.ready(); }) != 0; }
+  int rate() const override {
+    return EM_ASM_INT({ return Module.zeffoloMicrophone.rate(); });
+  }
+  bool ready() const override {
+    return EM_ASM_INT({ return Module.zeffoloMicrophone.ready(); }) != 0;
+  }
   std::string failure() const override {
     switch (EM_ASM_INT({ return Module.zeffoloMicrophone.failure(); })) {
       case 1:

@@ -117,8 +117,10 @@ bool looksClipped(std::span<const float> samples) {
   for (float x : samples) {
     if (std::fabs(x) >= kFullScale) {
       ++run;
-      if (run == kClipRun) clipped += kClipRun;
-      else if (run > kClipRun) ++clipped;
+      if (run == kClipRun)
+        clipped += kClipRun;
+      else if (run > kClipRun)
+        ++clipped;
     } else {
       run = 0;
     }
@@ -192,8 +194,9 @@ void limit(std::vector<float>& buf, int rate, double ceilingDb) {
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     const std::ptrdiff_t a = std::max<std::ptrdiff_t>(0, i - half);
     const std::ptrdiff_t b = std::min<std::ptrdiff_t>(count, i + half + 1);
-    const double gain = (prefix[static_cast<std::size_t>(b)] - prefix[static_cast<std::size_t>(a)]) /
-                        static_cast<double>(b - a);
+    const double gain =
+        (prefix[static_cast<std::size_t>(b)] - prefix[static_cast<std::size_t>(a)]) /
+        static_cast<double>(b - a);
     buf[static_cast<std::size_t>(i)] *= static_cast<float>(gain);
   }
 }
@@ -215,7 +218,8 @@ struct GainSteps {
   double lastGain = 0, lastLufs = 0;
   double next(double gainDb, double lufs, double off) {
     double share = 1.0;
-    if (has && gainDb != lastGain) share = std::clamp((lufs - lastLufs) / (gainDb - lastGain), 0.1, 1.0);
+    if (has && gainDb != lastGain)
+      share = std::clamp((lufs - lastLufs) / (gainDb - lastGain), 0.1, 1.0);
     has = true;
     lastGain = gainDb;
     lastLufs = lufs;
@@ -322,7 +326,9 @@ double truePeakDb(std::span<const float> samples, int rate) {
       double y = 0;
       for (int k = 0; k < kTaps; ++k) {
         const std::ptrdiff_t j = i - kBefore + k;
-        if (j >= 0 && j < n) y += h[static_cast<std::size_t>(k)] * static_cast<double>(samples[static_cast<std::size_t>(j)]);
+        if (j >= 0 && j < n)
+          y += h[static_cast<std::size_t>(k)] *
+               static_cast<double>(samples[static_cast<std::size_t>(j)]);
       }
       top = std::max(top, std::fabs(y));
     }
@@ -366,18 +372,21 @@ VoiceClipResult processVoiceClip(std::span<const float> samples, int rate) {
   }
 
   // Where the word is.
-  const std::size_t window = std::max<std::size_t>(1, static_cast<std::size_t>(kWindowSeconds * rate));
+  const std::size_t window =
+      std::max<std::size_t>(1, static_cast<std::size_t>(kWindowSeconds * rate));
   std::vector<double> energy;
   for (std::size_t i = 0; i < buf.size(); i += window) {
     const std::size_t end = std::min(buf.size(), i + window);
     double e = 0;
-    for (std::size_t j = i; j < end; ++j) e += static_cast<double>(buf[j]) * static_cast<double>(buf[j]);
+    for (std::size_t j = i; j < end; ++j)
+      e += static_cast<double>(buf[j]) * static_cast<double>(buf[j]);
     energy.push_back(e / static_cast<double>(end - i));
   }
   const double loudest = *std::max_element(energy.begin(), energy.end());
   if (loudest <= 0 || 10.0 * std::log10(loudest) < kQuietestVoiceDb) {
-    return refuse(VoiceClipRefusal::Silent,
-                  "No voice was heard. Check that the microphone is on, then speak a little closer.");
+    return refuse(
+        VoiceClipRefusal::Silent,
+        "No voice was heard. Check that the microphone is on, then speak a little closer.");
   }
   // The room's own level, judged over 35 ms: a hum's 5 ms windows swing
   // with its waveform, and the quiet ones would put the floor under it.
@@ -424,11 +433,12 @@ VoiceClipResult processVoiceClip(std::span<const float> samples, int rate) {
   const std::size_t fadeOut = std::min(n / 2, tail);
   for (std::size_t i = 0; i < fadeIn; ++i) {
     word[i] *= static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) /
-                                                         static_cast<double>(fadeIn)));
+                                                       static_cast<double>(fadeIn)));
   }
   for (std::size_t i = 0; i < fadeOut; ++i) {
-    word[n - fadeOut + i] *= static_cast<float>(
-        0.5 + 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(fadeOut)));
+    word[n - fadeOut + i] *=
+        static_cast<float>(0.5 + 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) /
+                                                static_cast<double>(fadeOut)));
   }
 
   // To the voices' loudness.

@@ -192,15 +192,17 @@ TakeWritten MyVoice::writeTake(const std::string& folder, const std::string& ste
     result.why = sentenceFor(ec.value());
     return result;
   }
-  const std::string name = stem + ".g" + std::to_string(generation + 1) + "." + std::string(kTakeType);
+  const std::string name =
+      stem + ".g" + std::to_string(generation + 1) + "." + std::string(kTakeType);
   const fs::path final = fs::path(folder) / name;
   const fs::path temporary = fs::path(folder) / ("." + name + ".tmp");
   fs::remove(temporary, ec);
   const auto& writer = fileWriter();
-  const int error = writer ? writer(temporary.string(), wavBytes)
-                           : writeWholeFile(temporary.string(), wavBytes);
+  const int error =
+      writer ? writer(temporary.string(), wavBytes) : writeWholeFile(temporary.string(), wavBytes);
   if (error != 0) {
-    engine::log("My voice: cannot write \"%s\": %s", temporary.string().c_str(), std::strerror(error));
+    engine::log("My voice: cannot write \"%s\": %s", temporary.string().c_str(),
+                std::strerror(error));
     fs::remove(temporary, ec);
     result.why = sentenceFor(error);
     return result;
@@ -238,7 +240,8 @@ bool MyVoice::deleteAll() {
   for (auto it = takes_.begin(); it != takes_.end();) {
     fs::remove(it->second.path, ec);
     if (ec) {
-      engine::log("My voice: cannot remove \"%s\": %s", it->second.path.c_str(), ec.message().c_str());
+      engine::log("My voice: cannot remove \"%s\": %s", it->second.path.c_str(),
+                  ec.message().c_str());
       all = false;
       ++it;
     } else {
@@ -250,8 +253,8 @@ bool MyVoice::deleteAll() {
   if (fs::is_directory(dir, ec)) {
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
       const std::string name = entry.path().filename().string();
-      const bool ours = !parseTakeName(name).first.empty() ||
-                        (name.front() == '.' && name.ends_with(".tmp"));
+      const bool ours =
+          !parseTakeName(name).first.empty() || (name.front() == '.' && name.ends_with(".tmp"));
       if (ours && !takes_.count(parseTakeName(name).first)) fs::remove(entry.path(), ec);
     }
   }

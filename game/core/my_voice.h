@@ -61,8 +61,8 @@ class MyVoice {
   // Writes a take of `stem` into `folder` as the next generation after
   // `generation`. Safe on any thread (it touches nothing but the folder).
   // Nothing is kept when it fails, and the earlier take is left as it is.
-  static TakeWritten writeTake(const std::string& folder, const std::string& stem,
-                               int generation, std::span<const std::uint8_t> wavBytes);
+  static TakeWritten writeTake(const std::string& folder, const std::string& stem, int generation,
+                               std::span<const std::uint8_t> wavBytes);
   // The newest generation of `stem` this process has seen, deleted or not
   // (0: none): the next take is one more, so its file name is one the audio
   // device has never held decoded.
@@ -76,7 +76,8 @@ class MyVoice {
 
   // For tests: how a file is written. The function writes `bytes` to `path`
   // (creating it) and returns 0 or the errno of what failed.
-  using FileWriter = std::function<int(const std::string& path, std::span<const std::uint8_t> bytes)>;
+  using FileWriter =
+      std::function<int(const std::string& path, std::span<const std::uint8_t> bytes)>;
   static void setFileWriterForTests(FileWriter writer);
 
  private:

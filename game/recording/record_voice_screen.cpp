@@ -112,7 +112,8 @@ bool RecordVoiceScreen::init() {
     }
   }
 
-  if (auto legend = engine::Label::create("Green: your voice.   White: the game's voice.", kFont, 22.0f)) {
+  if (auto legend =
+          engine::Label::create("Green: your voice.   White: the game's voice.", kFont, 22.0f)) {
     legend->setColor(kInk);
     legend->setPosition(512, 285);
     addChild(legend, 1);
@@ -137,7 +138,8 @@ bool RecordVoiceScreen::init() {
   setTouchEnabled(true);
   setBackKeyEnabled(true);
   scheduleUpdate();
-  engine::log("Record my voice: open (%s)", engine::microphoneOffered() ? "microphone offered" : "no microphone");
+  engine::log("Record my voice: open (%s)",
+              engine::microphoneOffered() ? "microphone offered" : "no microphone");
   return true;
 }
 
@@ -158,7 +160,8 @@ engine::Sprite* RecordVoiceScreen::tileFor(const std::string& stem) const {
 void RecordVoiceScreen::refreshTiles() {
   for (const auto& t : tiles_) {
     const bool recorded = MyVoice::shared().isRecorded(t.stem);
-    const bool current = recorder_->state() != VoiceRecorder::State::Idle && t.stem == recorder_->stem();
+    const bool current =
+        recorder_->state() != VoiceRecorder::State::Idle && t.stem == recorder_->stem();
     engine::Color4B c = recorded ? kTileRecorded : kTileNotYet;
     if (current) c = {255, 226, 120, 255};
     t.box->setColor({c.r, c.g, c.b});
@@ -235,7 +238,8 @@ void RecordVoiceScreen::onTouchesBegan(const std::vector<engine::Touch>& touches
   }
   // The switch and the delete button answer on the status line: a refusal
   // shown there has been read.
-  if ((hits(delete_, p) || hits(switch_, p)) && recorder_->state() == VoiceRecorder::State::Refused) {
+  if ((hits(delete_, p) || hits(switch_, p)) &&
+      recorder_->state() == VoiceRecorder::State::Refused) {
     recorder_->cancel();
   }
   if (hits(delete_, p)) {
@@ -245,8 +249,9 @@ void RecordVoiceScreen::onTouchesBegan(const std::vector<engine::Touch>& touches
     } else {
       askingToDelete_ = false;
       recorder_->cancel();
-      note_ = MyVoice::shared().deleteAll() ? "Every recording is deleted: the game's own voice plays."
-                                            : "Some recordings could not be deleted; they still play.";
+      note_ = MyVoice::shared().deleteAll()
+                  ? "Every recording is deleted: the game's own voice plays."
+                  : "Some recordings could not be deleted; they still play.";
     }
     refreshTiles();
     showState();

@@ -46,7 +46,8 @@ class RecordVoiceScreen : public engine::Layer {
 
  private:
   std::shared_ptr<engine::Sprite> button(const std::string& text, float x, float y, float w,
-                                         engine::Color4B colour, std::shared_ptr<engine::Label>* label);
+                                         engine::Color4B colour,
+                                         std::shared_ptr<engine::Label>* label);
   void tapTile(const Tile& tile);
   void refreshTiles();
   void showState();

@@ -19,7 +19,7 @@ namespace {
 constexpr double kBlockSeconds = 0.01;
 // A block is part of the word when it is this far over the room (the
 // quietest block of the take so far), and over this level whatever the room.
-constexpr double kOverRoom = 4.0;  // 12 dB
+constexpr double kOverRoom = 4.0;         // 12 dB
 constexpr double kQuietestWord = 0.0056;  // -45 dBFS RMS
 
 bool gLockstep = false;
@@ -156,7 +156,8 @@ void VoiceRecorder::listen(const std::vector<float>& samples) {
   // Still talking at the end: no word to cut out of it.
   if (!quietLongEnough && wordHeard_ && quietSince_ + block * 10 > longest) {
     state_ = State::Refused;
-    message_ = "That went on for the whole 2.5 seconds without a pause. Say just the one word, then stop.";
+    message_ =
+        "That went on for the whole 2.5 seconds without a pause. Say just the one word, then stop.";
     heard_.clear();
     engine::log("My voice: %s refused: talking on", stem_.c_str());
     return;
@@ -165,7 +166,8 @@ void VoiceRecorder::listen(const std::vector<float>& samples) {
   std::vector<float> take = std::move(heard_);
   heard_.clear();
   const std::string preview =
-      (fs::path(folder_) / ("." + stem_ + ".preview-" + std::to_string(++previews_) + ".wav.tmp")).string();
+      (fs::path(folder_) / ("." + stem_ + ".preview-" + std::to_string(++previews_) + ".wav.tmp"))
+          .string();
   startWorker([this, take = std::move(take), rate, preview] {
     engine::VoiceClipResult r = engine::processVoiceClip(take, rate);
     std::lock_guard lock(resultMutex_);
@@ -180,7 +182,8 @@ void VoiceRecorder::listen(const std::vector<float>& samples) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     FILE* f = std::fopen(preview.c_str(), "wb");
-    const bool written = f && std::fwrite(takeBytes_.data(), 1, takeBytes_.size(), f) == takeBytes_.size();
+    const bool written =
+        f && std::fwrite(takeBytes_.data(), 1, takeBytes_.size(), f) == takeBytes_.size();
     const bool closed = f && std::fclose(f) == 0;
     resultOk_ = written && closed;
     resultPath_ = preview;
@@ -284,8 +287,8 @@ bool offersLetters(int languageId) {
   std::string_view code = languageCodes()[languageId];
   while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
   static constexpr std::string_view kOtherScripts[] = {
-      "ar", "be", "bg", "bn", "el", "fa", "he", "hi", "ja", "ka", "kn", "ko", "mk",
-      "mr", "pa", "ru", "sr", "ta", "te", "th", "uk", "ur", "zh"};
+      "ar", "be", "bg", "bn", "el", "fa", "he", "hi", "ja", "ka", "kn", "ko",
+      "mk", "mr", "pa", "ru", "sr", "ta", "te", "th", "uk", "ur", "zh"};
   for (std::string_view other : kOtherScripts) {
     if (code == other) return false;
   }

@@ -38,15 +38,16 @@ std::vector<float> shippedVoice(const std::string& file) {
 }
 
 struct Room {
-  double leadSeconds = 0.5;   // silence before the word
-  double tailSeconds = 0.6;   // and after it (the recorder stops 0.6 s after speech)
-  double gainDb = 0;          // the word's level against the shipped one
-  double hissDbfs = -200;     // white noise over the whole recording, RMS
-  double dc = 0;              // offset of the whole recording
-  double rumbleAmplitude = 0; // a 30 Hz hum
+  double leadSeconds = 0.5;    // silence before the word
+  double tailSeconds = 0.6;    // and after it (the recorder stops 0.6 s after speech)
+  double gainDb = 0;           // the word's level against the shipped one
+  double hissDbfs = -200;      // white noise over the whole recording, RMS
+  double dc = 0;               // offset of the whole recording
+  double rumbleAmplitude = 0;  // a 30 Hz hum
 };
 
-std::vector<float> record(const std::vector<float>& word, const Room& room, std::uint32_t seed = 7) {
+std::vector<float> record(const std::vector<float>& word, const Room& room,
+                          std::uint32_t seed = 7) {
   engine::Random random;
   random.seed(seed);
   const std::size_t lead = static_cast<std::size_t>(room.leadSeconds * kRate);
@@ -71,7 +72,8 @@ std::pair<double, double> wordSpan(const std::vector<float>& s, double db) {
   std::vector<double> energy;
   for (std::size_t i = 0; i + w <= s.size(); i += w) {
     double e = 0;
-    for (std::size_t j = i; j < i + w; ++j) e += static_cast<double>(s[j]) * static_cast<double>(s[j]);
+    for (std::size_t j = i; j < i + w; ++j)
+      e += static_cast<double>(s[j]) * static_cast<double>(s[j]);
     energy.push_back(e / w);
   }
   double top = 0;
@@ -116,12 +118,20 @@ const KeptCase kKept[] = {
     {"a loud voice close up", "alphaSnd1.mp3", {.gainDb = 1.0}},
     {"hiss of a cheap microphone", "numberSnd6.mp3", {.gainDb = -10, .hissDbfs = -58}},
     {"a large DC offset", "alphaSnd19.mp3", {.gainDb = -8, .dc = 0.2}},
-    {"rumble of a car or a washing machine", "numberSnd17.mp3",
+    {"rumble of a car or a washing machine",
+     "numberSnd17.mp3",
      {.gainDb = -6, .rumbleAmplitude = 0.1}},
-    {"everything at once", "alphaSnd23.mp3",
-     {.leadSeconds = 0.9, .tailSeconds = 0.7, .gainDb = -14, .hissDbfs = -70, .dc = -0.05,
+    {"everything at once",
+     "alphaSnd23.mp3",
+     {.leadSeconds = 0.9,
+      .tailSeconds = 0.7,
+      .gainDb = -14,
+      .hissDbfs = -70,
+      .dc = -0.05,
       .rumbleAmplitude = 0.05}},
-    {"hardly a pause around the word", "numberSnd20.mp3", {.leadSeconds = 0.05, .tailSeconds = 0.1}},
+    {"hardly a pause around the word",
+     "numberSnd20.mp3",
+     {.leadSeconds = 0.05, .tailSeconds = 0.1}},
     {"the AAC eight", "numberSnd8.m4a", {.gainDb = -3, .hissDbfs = -72}},
 };
 
@@ -178,7 +188,10 @@ std::vector<float> roomOnly() {
   return record({}, {.leadSeconds = 1.0, .tailSeconds = 1.0, .hissDbfs = -40});
 }
 std::vector<float> faintHum() {
-  return record({}, {.leadSeconds = 1.0, .tailSeconds = 1.0, .hissDbfs = -80, .dc = 0.1,
+  return record({}, {.leadSeconds = 1.0,
+                     .tailSeconds = 1.0,
+                     .hissDbfs = -80,
+                     .dc = 0.1,
                      .rumbleAmplitude = 0.05});
 }
 std::vector<float> shouted() {
@@ -248,7 +261,8 @@ TEST(VoiceClipMeters, ReadTheFiguresOfKnownSignals) {
 
   std::vector<float> quarter(kRate);
   for (std::size_t i = 0; i < quarter.size(); ++i) {
-    quarter[i] = static_cast<float>(0.5 * std::sin(std::numbers::pi / 2 * i + std::numbers::pi / 4));
+    quarter[i] =
+        static_cast<float>(0.5 * std::sin(std::numbers::pi / 2 * i + std::numbers::pi / 4));
   }
   EXPECT_NEAR(engine::truePeakDb(quarter, kRate), 20 * std::log10(0.5), 0.2);
   EXPECT_TRUE(std::isinf(engine::integratedLoudness(std::vector<float>(kRate, 0.0f), kRate)));
@@ -257,7 +271,8 @@ TEST(VoiceClipMeters, ReadTheFiguresOfKnownSignals) {
 TEST(VoiceClipWav, WritesWhatItReadsBackAndRefusesOtherFiles) {
   engine::VoiceClip clip;
   clip.rate = 44100;
-  for (int i = 0; i < 1000; ++i) clip.samples.push_back(static_cast<float>(std::sin(i * 0.01)) * 0.9f);
+  for (int i = 0; i < 1000; ++i)
+    clip.samples.push_back(static_cast<float>(std::sin(i * 0.01)) * 0.9f);
   const std::vector<std::uint8_t> bytes = engine::encodeWav16(clip);
   auto back = engine::decodeWav16(bytes);
   ASSERT_TRUE(back);

@@ -26,7 +26,8 @@ namespace {
 
 std::vector<std::uint8_t> tone(float level) {
   engine::VoiceClip clip;
-  for (int i = 0; i < 4410; ++i) clip.samples.push_back(level * static_cast<float>((i % 40) < 20 ? 1 : -1));
+  for (int i = 0; i < 4410; ++i)
+    clip.samples.push_back(level * static_cast<float>((i % 40) < 20 ? 1 : -1));
   return engine::encodeWav16(clip);
 }
 
@@ -121,8 +122,9 @@ TEST_P(MyVoiceFailedSave, SaysWhyAndTheEarlierTakeStaysInUse) {
 
   // The writer gets half the take out, then fails as the disk would.
   MyVoice::setFileWriterForTests([&](const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size() / 2));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size() / 2));
     return c.error;
   });
   testing_support::LogCapture log;
@@ -180,7 +182,8 @@ TEST_F(MyVoiceStore, DeletingTakesEveryRecordingAndNothingElse) {
   // A take made after it has a name no earlier take had: the sound device
   // may still hold the deleted one decoded under the old name.
   ASSERT_TRUE(keep("numberSnd3").ok);
-  EXPECT_EQ(fs::path(MyVoice::shared().recordingFor("numberSnd3.mp3")).filename(), "numberSnd3.g3.wav");
+  EXPECT_EQ(fs::path(MyVoice::shared().recordingFor("numberSnd3.mp3")).filename(),
+            "numberSnd3.g3.wav");
 }
 
 TEST(RecordableVoices, AreTheTwentyNumbersAndTwentySixLettersOnly) {
@@ -188,12 +191,12 @@ TEST(RecordableVoices, AreTheTwentyNumbersAndTwentySixLettersOnly) {
     const char* file;
     const char* stem;
   } cases[] = {
-      {"numberSnd1.mp3", "numberSnd1"},   {"numberSnd20.mp3", "numberSnd20"},
-      {"numberSnd8.m4a", "numberSnd8"},   {"alphaSnd26.mp3", "alphaSnd26"},
-      {"numberSnd21.mp3", ""},            {"numberSnd0.mp3", ""},
-      {"numberSnd03.mp3", ""},            {"alphaSnd27.mp3", ""},
-      {"balloon tap.mp3", ""},            {"../numberSnd3.mp3", ""},
-      {"numberSnd3.wav", ""},             {"voices/fr/numberSnd3.mp3", ""},
+      {"numberSnd1.mp3", "numberSnd1"}, {"numberSnd20.mp3", "numberSnd20"},
+      {"numberSnd8.m4a", "numberSnd8"}, {"alphaSnd26.mp3", "alphaSnd26"},
+      {"numberSnd21.mp3", ""},          {"numberSnd0.mp3", ""},
+      {"numberSnd03.mp3", ""},          {"alphaSnd27.mp3", ""},
+      {"balloon tap.mp3", ""},          {"../numberSnd3.mp3", ""},
+      {"numberSnd3.wav", ""},           {"voices/fr/numberSnd3.mp3", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(recordableStem(c.file), c.stem) << c.file;
   const TakeWritten w = MyVoice::writeTake(::testing::TempDir(), "../numberSnd3", 0, tone(0.5f));
