@@ -18,6 +18,8 @@
 
 #include <stdlib.h>
 
+#include "engine/audio/microphone.h"
+#include "engine/audio/sdl_microphone.h"
 #include "engine/base/events.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
@@ -25,6 +27,7 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/storage/settings_store.h"
+#include "game/recording/voice_recorder.h"
 #include "game/app/create_application.h"
 #include "game/core/settings.h"
 #include "game/overlays/calm_mode.h"
@@ -420,6 +423,10 @@ int runGame(const Options& options, engine::Size windowSize,
   // this run, whatever is stored.
   if (const char* reduce = std::getenv("ZEFFOLO_REDUCE_MOTION"))
     setCalmForThisRun(*reduce != '\0' && std::string(reduce) != "0");
+  // A parent records their own voice through SDL's capture (the microphone
+  // is opened only when a recording starts).
+  engine::setMicrophoneFactory([] { return engine::makeSdlMicrophone(); });
+  zeffolo::VoiceRecorder::setLockstep(options.headless);
   engine::Director& director = engine::Director::shared();
   director.setDesignSize(kDesignSize);
   director.setWindowSize(windowSize);

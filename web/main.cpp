@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/microphone.h"
 #include "engine/base/events.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
@@ -43,6 +44,7 @@
 #include "game/core/voice_pack.h"
 #include "game/platform/host.h"
 #include "web/touch_queue.h"
+#include "web/web_microphone.h"
 
 namespace {
 
@@ -223,6 +225,8 @@ int main() {
     paths.push_back(std::string(kAssetRoot) + "/" + kind);
   engine::Files::shared().setSearchPaths(std::move(paths));
   engine::Files::shared().setWritablePath(kDataFolder);
+  // A parent's own voice: the page's microphone, asked for only at a recording.
+  engine::setMicrophoneFactory([] { return zeffolo::web::makeWebMicrophone(); });
 
   zeffolo::setHost(zeffolo::Host::Desktop);
   engine::log("No Java side here: calls meant for it are recorded, not sent");

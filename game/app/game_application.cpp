@@ -25,6 +25,7 @@
 #include "game/play/sequence/ato_z_view.h"
 #include "game/play/sequence/number_view.h"
 #include "game/rest/rest_screen.h"
+#include "game/recording/record_voice_screen.h"
 #include "game/settings/setting_screen.h"
 
 namespace zeffolo {
@@ -73,6 +74,7 @@ void registerScreens() {
   // Pushed over the play scene, not replacing it (the panel and the settings
   // button ask for it).
   registerScreen(Screen::Settings, [] { return SettingScreen::scene(); });
+  registerScreen(Screen::RecordVoice, [] { return RecordVoiceScreen::scene(); });
   registerLanguagePopup([] { return LanguageSelection::create(); });
 }
 

@@ -13,7 +13,8 @@ namespace zeffolo {
 
 // Settings stays last: the factory table is sized by it.
 // Rest is the night screen a child reaches when the day's play time is up.
-enum class Screen { Splash, Main, Level, FreePlay, Numbers, Alphabet, Rest, Settings };
+// RecordVoice (a parent's own voice) is pushed over the settings popup.
+enum class Screen { Splash, Main, Level, FreePlay, Numbers, Alphabet, Rest, RecordVoice, Settings };
 
 using ScreenFactory = std::function<std::shared_ptr<engine::Scene>()>;
 

@@ -61,6 +61,7 @@ std::vector<std::string> playScenePictures() {
 std::vector<std::string> picturesOf(Screen screen) {
   switch (screen) {
     case Screen::Splash:
+    case Screen::RecordVoice:  // a parent's screen of plain shapes and text: nothing to read
       return {};
     case Screen::Settings:  // a popup over a play scene: read when it opens, not ahead
       return {
@@ -138,6 +139,7 @@ std::vector<Screen> screensAfter(Screen screen) {
       return {Screen::Level};
     case Screen::Settings:  // its OK and Back rebuild the play scene that is cached already
     case Screen::Rest:      // a grown-up's "go on" goes back to a play scene read already
+    case Screen::RecordVoice:
       return {};
   }
   return {};

@@ -45,6 +45,9 @@ inline constexpr StoreKey<int> PlayTimeLimit{"PlayTimeLimit"};
 inline constexpr StoreKey<int> PlayTimeDay{"PlayTimeDay"};
 inline constexpr StoreKey<int> PlayTimeSeconds{"PlayTimeSeconds"};
 inline constexpr StoreKey<int> PlayTimeExtra{"PlayTimeExtra"};
+// The parent's own recordings play for the numbers and letters they cover
+// (a key never written: yes).
+inline constexpr StoreKey<bool> UseMyVoice{"UseMyVoice"};
 // Read by the Java side only.
 inline constexpr StoreKey<float> AdScaleRatio{"AdScaleRatio"};
 inline constexpr StoreKey<bool> Ad_Gravity_Bottom{"Ad_Gravity_Bottom"};

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "game/core/device_profile.h"
 #include "game/core/globals.h"
+#include "game/core/my_voice.h"
 #include "game/core/settings.h"
 
 namespace zeffolo {
@@ -76,8 +77,11 @@ void setVoicesInOwnLanguage(bool own) {
 }
 
 void installVoicePacks() {
+  MyVoice::shared().load();
   engine::AudioEngine::setEffectFileChooser([](const std::string& file) {
     if (!isPackVoice(file)) return file;
+    // A parent's own recording comes before any pack.
+    if (std::string mine = myVoiceFileFor(file); !mine.empty()) return mine;
     return chooseVoiceFile(file, LanguageID, voicesInOwnLanguage(), &fileExists);
   });
 }

@@ -36,7 +36,8 @@ bool hasVoicePack(int languageId);
 bool voicesInOwnLanguage();
 void setVoicesInOwnLanguage(bool own);
 
-// Puts the chooser into the audio path. It reads the language in use
+// Puts the chooser into the audio path (after reading which numbers and
+// letters a parent recorded: their recordings come first, see my_voice.h). It reads the language in use
 // (LanguageID: the popup's stored choice, else the device's) and the setting
 // at every play, so a change takes effect with the next word.
 void installVoicePacks();

@@ -4,6 +4,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/microphone.h"
 #include "engine/base/log.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/director.h"
@@ -15,6 +16,7 @@
 #include "game/core/settings.h"
 #include "game/overlays/setting_panel.h"
 #include "game/settings/play_time_row.h"
+#include "game/settings/record_voice_row.h"
 
 namespace zeffolo {
 namespace {
@@ -70,13 +72,14 @@ constexpr float kPopupX = 506, kPopupY = 627 - 560 / 2.0f;
 constexpr float kOkY = 163;
 // The parents' row, between the sliders' step names and OK: its entries side
 // by side, each in a slot of the Language button's size (200 x 76), the row
-// centred in the popup. Entry 0 is "Play time", entry 1 "Language"; a third
-// entry ("Record my voice") takes slot 2 once kParentsEntries says 3, and the
-// row re-centres: x 291, 506 and 721 at y 260.
-constexpr int kParentsEntries = 2;
+// centred in the popup. Entry 0 is "Play time", entry 1 "Language"; where the
+// host offers a microphone, "Record my voice" takes slot 2 and the row
+// re-centres: x 291, 506 and 721 at y 260.
 constexpr float kParentsRowY = 260, kParentsPitch = 215;
-constexpr float parentsSlotX(int slot) {
-  return kPopupX + (static_cast<float>(slot) - static_cast<float>(kParentsEntries - 1) / 2.0f) *
+// Where a host offers a microphone the row has a third entry.
+int parentsEntries() { return engine::microphoneOffered() ? 3 : 2; }
+float parentsSlotX(int slot) {
+  return kPopupX + (static_cast<float>(slot) - static_cast<float>(parentsEntries() - 1) / 2.0f) *
                        kParentsPitch;
 }
 
@@ -242,6 +245,8 @@ bool SettingScreen::init() {
   valueBubble_->addChild(valueLabel_);
   language_.addTo(*popupGroup_, {parentsSlotX(1), kParentsRowY});
 
+  recordVoice_ = addRecordVoiceButton(*popupGroup_, {parentsSlotX(2), kParentsRowY});
+
   popupGroup_->runAction(engine::ScaleTo::create(0.3f, 1.0f));
   return true;
 }
@@ -272,6 +277,8 @@ void SettingScreen::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     Speed = kHeld;
   } else if (colourPanel_->boundingBox().containsPoint(p)) {
     flipColourBlind();
+  } else if (tapRecordVoiceButton(recordVoice_, p)) {
+    return;
   }
 
   if (okButton_->boundingBox().containsPoint(p)) close(true);

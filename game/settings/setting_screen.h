@@ -81,6 +81,7 @@ class SettingScreen : public engine::Layer {
   engine::Sprite* contrastSwitch() const { return contrastPanel_.get(); }
   engine::Sprite* blackOverlay() const { return blackOverlay_.get(); }
   engine::Layer* popupGroup() const { return popupGroup_.get(); }
+  engine::Node* recordVoiceButton() const { return recordVoice_.get(); }
   bool isClosing() const { return closing_; }
   PlayTimeRow* playTimeRow() const { return playTimeRow_.get(); }
 
@@ -120,6 +121,7 @@ class SettingScreen : public engine::Layer {
   std::shared_ptr<engine::Label> sizeName_;
   // The parents' "Play time" entry (play_time_row.h), first in their row.
   std::shared_ptr<PlayTimeRow> playTimeRow_;
+  std::shared_ptr<engine::Node> recordVoice_;  // "Record my voice", where offered
   engine::Vec2 touchPoint_;
   // Where a finger came down on the contrast switch, and whether it was on.
   engine::Vec2 contrastFrom_;
