@@ -39,7 +39,8 @@ fi
 # with, the encoders, and the recogniser.
 if [ "${1:-}" = "--sound-checks" ]; then
   packages=(python3 espeak-ng flite festival festival-czech festvox-czech-krb
-            festvox-suopuhe-lj festvox-italp16k sox libsox-fmt-all lame ffmpeg
+            festvox-suopuhe-lj festvox-italp16k festvox-kallpc16k festvox-us-slt-hts
+            sox libsox-fmt-all lame ffmpeg
             pocketsphinx pocketsphinx-en-us)
 fi
 if [ "${1:-}" = "--generator" ]; then

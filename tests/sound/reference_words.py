@@ -73,6 +73,10 @@ class PlantedFaults(unittest.TestCase):
 
 if __name__ == "__main__":
     missing = [t for t in ("espeak-ng", "festival") if shutil.which(t) is None]
+    # A Festival voice is a package of its own: without it Festival reads nothing.
+    wanted = {voices.pack_voice(c)[1] for c in voices.shipped_packs() if voices.pack_voice(c)[0] != "espeak"}
+    present = {d for _, dirs, _ in os.walk("/usr/share/festival/voices") for d in dirs}
+    missing += ["Festival voice " + v for v in sorted(wanted - present)]
     if missing:
         print("skipped: %s not installed (scripts/install-deps.sh --sound-checks)" % ", ".join(missing))
         sys.exit(77)

@@ -20,7 +20,8 @@ import voices  # noqa: E402
 SOUNDS = os.path.join(ROOT, "assets", "game", "sounds")
 english = dict(voices.read_list(os.path.join(ROOT, "assets", "source", "sound", "voices.txt")))
 tasks = [voices.english_task(n, english[n]) + (n, 96)
-         for n in ("numberSnd2.mp3", "alphaSnd23.mp3", "alphaSnd8.mp3", "numberSnd8.m4a", "GOOD 1 .mp3")]
+         for n in ("numberSnd2.mp3", "numberSnd3.mp3", "alphaSnd12.mp3", "alphaSnd23.mp3", "alphaSnd8.mp3",
+                   "numberSnd8.m4a", "GOOD 1 .mp3")]
 for code, name in (("fr", "numberSnd7.mp3"), ("de", "alphaSnd2.mp3"), ("pl", "numberSnd17.mp3"),
                    ("hi", "numberSnd17.mp3"), ("zh", "numberSnd8.m4a"), ("cs", "numberSnd4.mp3"),
                    ("it", "alphaSnd9.mp3"), ("ko", "numberSnd16.mp3")):

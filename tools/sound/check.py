@@ -134,7 +134,8 @@ def main(out_dir, source_dir):
                 kind, name, seconds, lufs, audio.db(top), note))
     print("total %.2f MB in %d files" % (total / 1e6, len(expected)))
     if results is not None:
-        print("recognition (%s), by a recogniser setup no voice was chosen with:" % voices.ENGLISH)
+        print("recognition (numbers and letters in their SPOKEN voices, the rest %s), by a recogniser "
+              "setup no voice was chosen with:" % voices.ENGLISH)
         for line in room_lines(results):
             print(line)
         failures += room_failures(results)
@@ -566,7 +567,8 @@ def candidate_score(heard):
     return (sum(heard.values()), heard.get("clean", False), heard.get("small speaker", False))
 
 
-def choose_robust(source_dir, jobs=4, groups=("numbers", "letters")):
+def choose_robust(source_dir, jobs=4, groups=("numbers", "letters"), only=None, rates=ROBUST_RATES,
+                  exclaimed=False):
     """Tries every voice, rate and spelling for each English number and letter
     under every condition, with the selecting setup of the recogniser, and
     prints the most robust of each as a line for voices.SPOKEN."""
@@ -576,14 +578,16 @@ def choose_robust(source_dir, jobs=4, groups=("numbers", "letters")):
         gram, dic = _grammar({heard_as(n, w) for n, w in entries}, work)
         tasks = []
         for name, words in entries:
-            if group_of(name) not in groups or name.endswith(".m4a"):
+            if group_of(name) not in groups or name.endswith(".m4a") or (only and name not in only):
                 continue
             if name.startswith("alphaSnd"):
                 spellings = LETTER_SPELLINGS[int(name[len("alphaSnd"):].split(".")[0]) - 1]
             else:
                 spellings = [words]
+            if exclaimed:
+                spellings = [t.rstrip(".") + "!" for t in spellings]
             for kind, voice in ROBUST_VOICES:
-                for rate in ROBUST_RATES:
+                for rate in rates:
                     for text in spellings:
                         tasks.append((name, text, (kind, voice, rate), gram, dic, heard_as(name, words),
                                       os.path.join(work, "c%d" % len(tasks))))

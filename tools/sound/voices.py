@@ -14,6 +14,11 @@ US male voice, is heard right most often, at a rate of 0.95; Festival's slt
 one rate step or a few more phrases in the set moves a letter or two (the
 choice held when the eight colour words joined the set).
 
+The numbers and letters do not all use that voice: each has the voice, rate
+and spelling heard right in the most rooms (SPOKEN below; check.py
+--choose-robust measures them clean, under noise, through a small speaker
+and at a changed speed).
+
 The silence before and after the words is cut so a voice starts the moment a
 balloon pops, but weak consonants at the edges ("f", "s") are kept whole;
 short fades keep the edges click-free. Every voice is then brought to one
@@ -398,8 +403,70 @@ def write(buf, out, workdir, kbps):
         _, over = attempt(gain_db, ceiling_db)
 
 
+# Each English number and letter in the voice, rate and spelling heard right
+# in the most rooms (check.py --choose-robust: every voice of ROBUST_VOICES at
+# three rates and with each spelling, heard clean, under pink noise 15 dB
+# below the word with three seeds, through a small speaker and 5 % fast and
+# slow, by the recogniser's selecting setup; the figures the check reports
+# come from its other setup). The count of rooms each was heard right in is
+# kept next to it; a second round (rates 0.75-0.95, the spellings with "!")
+# for those heard in four rooms or fewer moved only "N". Several voices in one count is the price of being heard.
+SPOKEN = {
+"numberSnd1.mp3": ('One.', ('flite', 'awb', 0.95)),  # heard right in 7 of 7 conditions
+    "numberSnd2.mp3": ('Two.', ('flite', 'kal16', 0.95)),  # heard right in 5 of 7 conditions
+    "numberSnd3.mp3": ('Three.', ('diphone', 'kal_diphone', 0.95)),  # heard right in 7 of 7 conditions
+    "numberSnd4.mp3": ('Four.', ('flite', 'rms', 0.95)),  # heard right in 6 of 7 conditions
+    "numberSnd5.mp3": ('Five.', ('flite', 'rms', 0.85)),  # heard right in 6 of 7 conditions
+    "numberSnd6.mp3": ('Six.', ('flite', 'rms', 1.05)),  # heard right in 6 of 7 conditions
+    "numberSnd7.mp3": ('Seven.', ('flite', 'kal16', 1.05)),  # heard right in 6 of 7 conditions
+    "numberSnd8.mp3": ('Eight.', ('flite', 'slt', 0.85)),  # heard right in 3 of 7 conditions
+    "numberSnd9.mp3": ('Nine.', ('flite', 'awb', 1.05)),  # heard right in 5 of 7 conditions
+    "numberSnd10.mp3": ('Ten.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "numberSnd11.mp3": ('Eleven.', ('flite', 'awb', 1.05)),  # heard right in 6 of 7 conditions
+    "numberSnd12.mp3": ('Twelve.', ('hts', 'cmu_us_slt_arctic_hts', 0.95)),  # heard right in 6 of 7 conditions
+    "numberSnd13.mp3": ('Thirteen.', ('diphone', 'kal_diphone', 0.85)),  # heard right in 6 of 7 conditions
+    "numberSnd14.mp3": ('Fourteen.', ('diphone', 'kal_diphone', 0.95)),  # heard right in 6 of 7 conditions
+    "numberSnd15.mp3": ('Fifteen.', ('flite', 'awb', 1.05)),  # heard right in 6 of 7 conditions
+    "numberSnd16.mp3": ('Sixteen.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "numberSnd17.mp3": ('Seventeen.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "numberSnd18.mp3": ('Eighteen.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "numberSnd19.mp3": ('Nineteen.', ('diphone', 'kal_diphone', 0.95)),  # heard right in 5 of 7 conditions
+    "numberSnd20.mp3": ('Twenty.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd1.mp3": ('A.', ('flite', 'awb', 0.85)),  # heard right in 6 of 7 conditions
+    "alphaSnd2.mp3": ('Bee.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd3.mp3": ('See.', ('flite', 'kal16', 0.85)),  # heard right in 5 of 7 conditions
+    "alphaSnd4.mp3": ('Dee.', ('flite', 'rms', 0.85)),  # heard right in 3 of 7 conditions
+    "alphaSnd5.mp3": ('E.', ('flite', 'kal16', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd6.mp3": ('Eff.', ('flite', 'kal16', 1.05)),  # heard right in 6 of 7 conditions
+    "alphaSnd7.mp3": ('Jee.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd8.mp3": ('H.', ('flite', 'rms', 1.05)),  # heard right in 4 of 7 conditions
+    "alphaSnd9.mp3": ('I.', ('hts', 'cmu_us_slt_arctic_hts', 0.85)),  # heard right in 6 of 7 conditions
+    "alphaSnd10.mp3": ('Jay.', ('flite', 'slt', 0.85)),  # heard right in 6 of 7 conditions
+    "alphaSnd11.mp3": ('Kay.', ('hts', 'cmu_us_slt_arctic_hts', 0.85)),  # heard right in 4 of 7 conditions
+    "alphaSnd12.mp3": ('Ell.', ('hts', 'cmu_us_slt_arctic_hts', 0.95)),  # heard right in 7 of 7 conditions
+    "alphaSnd13.mp3": ('Em.', ('diphone', 'kal_diphone', 0.85)),  # heard right in 5 of 7 conditions
+    "alphaSnd14.mp3": ('En!', ('flite', 'awb', 0.75)),  # heard right in 5 of 7 conditions
+    "alphaSnd15.mp3": ('Oh.', ('flite', 'rms', 0.95)),  # heard right in 6 of 7 conditions
+    "alphaSnd16.mp3": ('Pee.', ('flite', 'rms', 0.85)),  # heard right in 3 of 7 conditions
+    "alphaSnd17.mp3": ('Cue.', ('flite', 'kal16', 0.85)),  # heard right in 6 of 7 conditions
+    "alphaSnd18.mp3": ('Ar.', ('diphone', 'kal_diphone', 0.95)),  # heard right in 6 of 7 conditions
+    "alphaSnd19.mp3": ('Ess.', ('flite', 'rms', 0.95)),  # heard right in 6 of 7 conditions
+    "alphaSnd20.mp3": ('Tee.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd21.mp3": ('You.', ('flite', 'kal16', 0.85)),  # heard right in 7 of 7 conditions
+    "alphaSnd22.mp3": ('Vee.', ('flite', 'awb', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd23.mp3": ('Double you.', ('flite', 'kal16', 0.85)),  # heard right in 7 of 7 conditions
+    "alphaSnd24.mp3": ('Ex.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd25.mp3": ('Why.', ('flite', 'rms', 1.05)),  # heard right in 7 of 7 conditions
+    "alphaSnd26.mp3": ('Zee.', ('diphone', 'kal_diphone', 1.05)),  # heard right in 5 of 7 conditions
+}
+
+
 def english_task(name, words, voice_name=None):
     """(text, voice) that say a line of voices.txt."""
+    if voice_name is None and name in SPOKEN:
+        return SPOKEN[name]
+    if voice_name is None and name == "numberSnd8.m4a":
+        return SPOKEN["numberSnd8.mp3"]
     kind, voice, rate = CANDIDATES[voice_name or ENGLISH][0]
     said, faster = SAID_AS.get(name, (words, 1.0))
     return said, (kind, voice, rate * faster)
