@@ -1,5 +1,6 @@
-"""Every shipped pack says the words its table says, read back from the
-synthesizer that speaks it; a wrong text or a wrong reading fails."""
+"""Every shipped pack, and English's numbers and letters, say the words
+their table says, read back from the synthesizer that speaks each; a wrong
+text or a wrong reading fails."""
 
 import os
 import shutil
@@ -29,6 +30,18 @@ class ShippedPacks(unittest.TestCase):
             with self.subTest(code=code):
                 files = sorted(os.listdir(os.path.join(SOUNDS, code)))
                 self.assertEqual(files, sorted(name for name, _ in voices.pack_lines(code)))
+
+
+class English(unittest.TestCase):
+    def test_every_english_number_and_letter_says_its_table(self):
+        self.assertEqual(reference.english_mismatches(voices.SPOKEN), [])
+
+    def test_a_changed_spelling_or_another_word_fails(self):
+        spoken = dict(voices.SPOKEN)
+        spoken["alphaSnd2.mp3"] = ("Dee.", spoken["alphaSnd2.mp3"][1])  # B said as D
+        spoken["numberSnd10.mp3"] = ("One zero.", spoken["numberSnd10.mp3"][1])
+        wrong = [k for k, *_ in reference.english_mismatches(spoken)]
+        self.assertEqual(wrong, ["n10", "B"])
 
 
 class PlantedFaults(unittest.TestCase):
@@ -72,9 +85,10 @@ class PlantedFaults(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    missing = [t for t in ("espeak-ng", "festival") if shutil.which(t) is None]
+    missing = [t for t in ("espeak-ng", "festival", "flite") if shutil.which(t) is None]
     # A Festival voice is a package of its own: without it Festival reads nothing.
     wanted = {voices.pack_voice(c)[1] for c in voices.shipped_packs() if voices.pack_voice(c)[0] != "espeak"}
+    wanted |= {v[1] for _, v in voices.SPOKEN.values() if v[0] in ("hts", "diphone")}
     present = {d for _, dirs, _ in os.walk("/usr/share/festival/voices") for d in dirs}
     missing += ["Festival voice " + v for v in sorted(wanted - present)]
     if missing:

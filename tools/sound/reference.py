@@ -1,6 +1,7 @@
 """What every pack file must say, and a check that the synthesizer says it.
 
-Each language with a pack has a table, assets/source/sound/packs/<code>.txt:
+Each language with a pack has a table, assets/source/sound/packs/<code>.txt
+(and English's numbers and letters one, assets/source/sound/english.txt):
 
     n7<TAB>text fed to the synthesizer<TAB>the sounds it must come out as
 
@@ -184,7 +185,15 @@ FESTIVAL_PHONES = {
               "kh": "k", "gh": "g", "ph": "p", "bh": "b", "nx": "ŋ", "ng": "ŋ", "ny": "ɲ",
               "L": "l", "R": "r", "Rh": "r", "w": "v", "v": "v", "y": "j", "a": "a"},
 }
+# Flite's and Festival's English voices: CMU's phone names.
+ENGLISH_PHONES = {"aa": "ɑ", "ae": "æ", "ah": "ʌ", "ao": "ɔ", "aw": "aʊ", "ax": "ə", "ay": "aɪ",
+                  "eh": "ɛ", "er": "ɝ", "ey": "eɪ", "ih": "ɪ", "iy": "i", "ow": "oʊ", "oy": "ɔɪ",
+                  "uh": "ʊ", "uw": "u", "ch": "tʃ", "dh": "ð", "hh": "h", "jh": "dʒ", "ng": "ŋ",
+                  "sh": "ʃ", "th": "θ", "y": "j", "zh": "ʒ", "@": "ə", "ei": "eɪ", "ai": "aɪ",
+                  "oi": "ɔɪ", "ou": "oʊ", "au": "aʊ"}
+FESTIVAL_PHONES["english"] = ENGLISH_PHONES
 FESTIVAL_SET = {
+    "kal_": "english", "cmu_us": "english", "ked_": "english",
     "czech": "czech", "lp_": "italian", "pc_": "italian", "upc_ca": "catalan",
     "suo_fi": "finnish", "hy_fi": "finnish", "msu_ru": "russian", "hindi": "indic",
     "marathi": "indic", "telugu": "indic",
@@ -231,12 +240,25 @@ def festival_ipa(voice, texts):
     return [" ".join(table.get(p, p) for p in segs) for segs in festival_segments(voice, texts)]
 
 
+def flite_ipa(voice, texts):
+    """Flite's own phones of each text (flite -ps), as IPA."""
+    out = []
+    for text in texts:
+        proc = subprocess.run(["flite", "-voice", voice, "-t", text, "-ps", "-o", os.devnull],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
+        phones = proc.stdout.decode("utf-8").split("\n")[0].split()
+        out.append(" ".join(ENGLISH_PHONES.get(p, p) for p in phones if p not in SILENCES))
+    return out
+
+
 def readings(voice, texts):
     """The synthesizer's own reading of each text, as IPA. `voice` is voices.py's
     (kind, name, rate)."""
     kind, name, _ = voice
     if kind == "espeak":
         return espeak_ipa(name, texts)
+    if kind == "flite":
+        return flite_ipa(name, texts)
     return festival_ipa(name, texts)
 
 
@@ -281,6 +303,7 @@ LANGUAGE_FOLDS = {
     "uk": [("dts", "ts"), ("tʃʲ", "tʃ")],
     "vi": [("ɜ", ""), ("y", "ɯ")],          # espeak-ng's tone mark; ư
     "fi": [],
+    "en": [("ɑr", "ɔr"), ("ɔ", "ɑ")],      # cot and caught are one vowel in US English
     "hu": [("ɑː", "aː"), ("ɑ", "ɒ"), ("nɲ", "ɲ")],        # Hungarian a; "tizennyolc"
     "fr": [("yi", "ji")],                   # "huit"
     "zh": [("s.", "ʂ"), ("i.", "ɨ"), ("ɜ", ""), ("iou", "jou"), ("tɕh", "tɕ"), ("ər", "aɻ"),
@@ -307,11 +330,40 @@ def same(code, want, got):
     return broad(want, extra, nasal) == broad(got, extra, nasal)
 
 
+ENGLISH_TABLE = os.path.join(ROOT, "assets", "source", "sound", "english.txt")
+
+
+def english_mismatches(spoken, table=ENGLISH_TABLE):
+    """[(key, text, expected, heard)] for the English numbers and letters, each
+    read back from the voice that says it (voices.SPOKEN); a text that is not
+    the one the table names counts as a mismatch too."""
+    rows = read_table(os.path.basename(table)[:-len(".txt")], os.path.dirname(table))
+    out = []
+    for key, (text, want) in rows.items():
+        name = ("numberSnd%s.mp3" % key[1:]) if key.startswith("n") else (
+            "alphaSnd%d.mp3" % (ord(key) - ord("A") + 1))
+        said, voice = spoken[name]
+        if said != text:
+            out.append((key, text, want, "the text %r" % said))
+            continue
+        got = readings(voice, [text])[0]
+        if not same("en", want, got):
+            out.append((key, text, want, got))
+    return out
+
+
 def main(argv):
     sys.path.insert(0, HERE)
     import voices
     codes = argv or voices.shipped_packs()
     bad = 0
+    if not argv or "en" in argv:
+        wrong = english_mismatches(voices.SPOKEN)
+        print("en  %-24s %2d of %2d right" % ("(SPOKEN)", 46 - len(wrong), 46))
+        for key, text, want, got in wrong:
+            print("    %-4s %-18s want /%s/  says /%s/" % (key, text, want, got))
+        bad += bool(wrong)
+        codes = [c for c in codes if c != "en"]
     for code in codes:
         rows = voices.pack_rows(code)
         wrong = mismatches(code, voices.pack_voice(code), rows)

@@ -474,6 +474,13 @@ def english_task(name, words, voice_name=None):
 
 def build(source_dir, out_dir, workdir, log, voice_name=None, jobs=1):
     entries = read_list(os.path.join(source_dir, "voices.txt"))
+    if voice_name is None:
+        # The numbers and letters must say what assets/source/sound/english.txt says.
+        import reference
+        wrong = reference.english_mismatches(SPOKEN)
+        if wrong:
+            raise RuntimeError("English says %s" % "; ".join(
+                "%s %r as /%s/, not /%s/" % (k, t, got, want) for k, t, want, got in wrong))
     tasks = [english_task(name, words, voice_name) + (os.path.join(out_dir, name), 96) for name, words in entries]
     run_all(tasks, workdir, jobs)
     for name, words in entries:
