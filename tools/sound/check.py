@@ -149,7 +149,7 @@ def main(out_dir, source_dir):
 
 MODEL = "/usr/share/pocketsphinx/model/en-us"
 # Words of ours the recogniser's dictionary lacks.
-EXTRA_WORDS = {"aww": "AO", "zeffolo": "Z EH F OW L OW"}
+EXTRA_WORDS = {"aww": "AO", "zeffolo": "Z EH F OW L OW", "byebye": "B AY B AY"}  # "Bye-bye!"
 # Heard right at least this many of each group, or the check fails.
 GOALS = {"numbers": 20, "letters": 23, "phrases": None}  # None: every one
 
@@ -483,16 +483,17 @@ PITCH_FILES = {"numberSnd1.mp3", "numberSnd2.mp3", "numberSnd3.mp3"}
 PITCH_RANGE = (75.0, 350.0)  # Hz: outside it, no voice a child hears as speech
 
 
-def pack_score(voice, m):
-    """Which candidate wins: Festival's voices, where the language has one, over
-    espeak-ng's; then one whose pitch is a speaking voice's; then the fewest
+def pack_score(voice, m, misread=0):
+    """Which candidate wins: first one that reads every word as the pack's
+    table says (reference.py), then Festival's voices, where the language has
+    one, over espeak-ng's; then one whose pitch is a speaking voice's; then the fewest
     words that clip in the synthesizer, the fewest said faster to fit the
     count's second, and the lowest mean peak-to-loudness ratio (in half dB
     steps), the least work left for the limiter. A tie goes to the earlier
     candidate, the slower rate."""
     clipped, faster, plr, pitch = m
     in_range = PITCH_RANGE[0] <= pitch <= PITCH_RANGE[1]
-    return (voice[0] == "espeak", not in_range, clipped, faster, round(plr * 2.0) / 2.0)
+    return (misread, voice[0] == "espeak", not in_range, clipped, faster, round(plr * 2.0) / 2.0)
 
 
 def choose_packs(codes=None, jobs=4):
@@ -523,8 +524,11 @@ def choose_packs(codes=None, jobs=4):
             clipped, faster, plrs, pitches = stats[(code, cand)]
             pitches.sort()
             m = (clipped, faster, sum(plrs) / len(plrs), pitches[len(pitches) // 2] if pitches else 0.0)
-            rows.append((pack_score(voice, m), index, cand, m))
-            print("# %-3s %-28s clipped %d  faster %2d  PLR %4.1f dB  pitch %3.0f Hz" % ((code, cand) + m))
+            import reference
+            misread = len(reference.mismatches(code, voice, voices.pack_rows(code)))
+            rows.append((pack_score(voice, m, misread), index, cand, m))
+            print("# %-3s %-28s misread %2d  clipped %d  faster %2d  PLR %4.1f dB  pitch %3.0f Hz" % (
+                (code, cand, misread) + m))
         _, _, cand, m = min(rows)
         print('    "%s": ("%s", %d, %.1f, %.0f),' % (code, cand, m[1], m[2], m[3]))
     return 0

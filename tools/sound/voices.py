@@ -614,9 +614,10 @@ FESTIVAL_HTS = {"upc_ca_ona_hts"}
 # pack_score there), and what the chosen voice measured: words that clip in
 # the synthesizer itself, words said faster to fit the count's second, the
 # mean peak-to-loudness ratio in dB (the less, the less the limiter works),
-# the median pitch in Hz. Hindi, Marathi and Telugu speak with espeak-ng
-# instead, unmeasured (None): Festival's voices failed the reference (a vowel
-# after "ek", "tīn"; "m" for "n" before a consonant). No recogniser model for these languages is in
+# the median pitch in Hz. A candidate that misreads a word of its table
+# loses to every one that does not: so Hindi, Marathi and Telugu speak with
+# espeak-ng, since Festival's voices added a vowel after "ek", "tīn" and said
+# "m" for "n" before a consonant. No recogniser model for these languages is in
 # Debian, so none of them was heard by a recogniser: they are chosen by these
 # measurements only.
 PACK_CHOICES = {
@@ -639,7 +640,7 @@ PACK_CHOICES = {
     "fi": ("suo_fi_lj_diphone-1.15", 0, 3, 14.5, 158),
     "fr": ("espeak-fr+f2-135", 0, 0, 15.2, 170),
     "he": ("espeak-he-170", 0, 8, 16.2, 100),
-    "hi": ("espeak-hi+f2-150", None, None, None, None),
+    "hi": ("espeak-hi+f2-135", 0, 0, 15.4, 162),
     "hr": ("espeak-hr+f2-170", 0, 0, 17.1, 175),
     "hu": ("espeak-hu-170", 0, 0, 17.2, 82),
     "id": ("espeak-id+f2-170", 0, 1, 15.5, 153),
@@ -651,7 +652,7 @@ PACK_CHOICES = {
     "lt": ("espeak-lt-170", 0, 4, 16.3, 98),
     "lv": ("espeak-lv-170", 0, 1, 18.5, 96),
     "mk": ("espeak-mk-170", 0, 0, 17.5, 97),
-    "mr": ("espeak-mr+f2-150", None, None, None, None),
+    "mr": ("espeak-mr+f2-150", 0, 0, 15.7, 167),
     "nl": ("espeak-nl+f2-170", 0, 0, 15.8, 165),
     "no": ("espeak-nb+f2-150", 0, 0, 15.5, 184),
     "pa": ("espeak-pa+f2-150", 0, 0, 15.7, 167),
@@ -666,7 +667,7 @@ PACK_CHOICES = {
     "sr": ("espeak-sr+f2-135", 0, 0, 16.1, 160),
     "sv": ("espeak-sv+f2-150", 0, 0, 15.3, 162),
     "ta": ("espeak-ta+f2-170", 0, 0, 17.2, 158),
-    "te": ("espeak-te+f2-150", None, None, None, None),
+    "te": ("espeak-te+f2-170", 0, 0, 16.8, 155),
     "th": ("espeak-th+f2-170", 0, 0, 15.3, 197),
     "tr": ("espeak-tr+f2-170", 0, 0, 15.5, 165),
     "uk": ("espeak-uk-170", 0, 0, 19.6, 98),
