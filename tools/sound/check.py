@@ -415,6 +415,8 @@ def check_packs(out_dir):
                 latest = max(latest, word_start(buf))
                 if seconds > 1.0 or seconds < 0.1:
                     failures.append("voices/%s/%s: %.2f s" % (code, name, seconds))
+                if name.startswith("alphaSnd") and seconds < voices.SHORTEST_LETTER:
+                    failures.append("voices/%s/%s: %.2f s, too short a letter to hear" % (code, name, seconds))
                 if abs(lufs - voices.TARGET_LUFS) > voices.LOUDNESS_TOLERANCE_DB:
                     failures.append("voices/%s/%s: %.1f LUFS" % (code, name, lufs))
                 if true_peak > PACK_TRUE_PEAK_DB:

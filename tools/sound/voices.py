@@ -507,6 +507,12 @@ def _one(task):
                 break
             rate /= SLOWER
             buf = speak(words, (kind, name, rate), workdir, short)
+        if len(buf) - padding < SHORTEST_LETTER * audio.RATE:
+            # A diphone voice stretches the pauses around a lone vowel, hardly
+            # the vowel itself: the word is drawn out at its own pitch instead.
+            head, tail = int(0.01 * audio.RATE), int(0.02 * audio.RATE)
+            speech = buf[head:len(buf) - tail]
+            buf = pad(tempo(speech, len(speech) / (SHORTEST_LETTER * audio.RATE), workdir))
     write(buf, out, workdir, kbps)
     return out
 
