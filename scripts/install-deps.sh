@@ -4,7 +4,8 @@
 # Pass --generator to add the tools that regenerate the assets as well, and
 # --web for what builds and tests the web page (scripts/web.sh), and
 # --browser for the browser alone, which tests the page's own script
-# (scripts/web-page-test.sh).
+# (scripts/web-page-test.sh), and --sound-checks for what the sound tests
+# read the shipped voices back with (scripts/test.sh runs it).
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
@@ -41,6 +42,15 @@ if [ "${1:-}" = "--web" ]; then
   # its files precompressed (web/pack_assets.py, make_icons.py,
   # finish_page.py), and the QR code web.sh --lan prints for a tablet.
   packages+=(python3-fonttools python3-brotli librsvg2-bin qrencode)
+fi
+# --sound-checks: what the test command's sound checks need (tests/sound):
+# the synthesizers the shipped voices are read back from and made again
+# with, the encoders, and the recogniser.
+if [ "${1:-}" = "--sound-checks" ]; then
+  packages=(python3 espeak-ng flite festival festival-czech festvox-czech-krb
+            festvox-suopuhe-lj festvox-italp16k festvox-kallpc16k festvox-us-slt-hts
+            sox libsox-fmt-all lame ffmpeg
+            pocketsphinx pocketsphinx-en-us)
 fi
 if [ "${1:-}" = "--generator" ]; then
   packages+=(librsvg2-bin imagemagick espeak-ng sox libsox-fmt-all lame ffmpeg

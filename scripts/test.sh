@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+bash scripts/install-deps.sh --sound-checks  # tests/sound reads the voices back
 
 jobs=$(nproc 2>/dev/null || echo 2)
 

@@ -226,6 +226,11 @@ void LanguageSelection::addRows() {
         mark->setTag(kVoiceMarkTag);
         box->addChild(mark);
       }
+    } else if (auto english = engine::Label::create(kEnglishVoicesText, kCodeFont, kTextSize * 0.7f)) {
+      english->setPosition(own.width * 0.87f, middle);
+      english->setColor(kInk);
+      english->setTag(kEnglishVoicesTag);
+      box->addChild(english);
     }
   }
 }

@@ -50,6 +50,10 @@ class LanguageSelection : public engine::Layer {
   static constexpr const char* kVoiceMarkFile = "main_micon.png";
   static constexpr int kVoiceMarkTag = 20;
   static constexpr float kVoiceMarkShare = 0.4f;  // of the row's height
+  // In its place on a row whose language speaks its numbers in English
+  // (no synthesizer we have says them right): "EN".
+  static constexpr const char* kEnglishVoicesText = "EN";
+  static constexpr int kEnglishVoicesTag = 21;
 
   static std::shared_ptr<LanguageSelection> create();
   bool init() override;

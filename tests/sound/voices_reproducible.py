@@ -10,8 +10,9 @@ ROOT = sys.argv[1]
 sys.path.insert(0, os.path.join(ROOT, "tools", "sound"))
 
 TOOLS = ["flite", "text2wave", "espeak-ng", "sox", "lame", "ffmpeg"]
-if any(shutil.which(t) is None for t in TOOLS):
-    print("skipped: the generator's tools are not installed")
+missing = [t for t in TOOLS if shutil.which(t) is None]
+if missing:
+    print("skipped: %s not installed (scripts/install-deps.sh --sound-checks)" % ", ".join(missing))
     sys.exit(77)
 
 import voices  # noqa: E402
@@ -19,12 +20,22 @@ import voices  # noqa: E402
 SOUNDS = os.path.join(ROOT, "assets", "game", "sounds")
 english = dict(voices.read_list(os.path.join(ROOT, "assets", "source", "sound", "voices.txt")))
 tasks = [voices.english_task(n, english[n]) + (n, 96)
-         for n in ("numberSnd2.mp3", "alphaSnd23.mp3", "alphaSnd8.mp3", "numberSnd8.m4a", "GOOD 1 .mp3")]
+         for n in ("numberSnd2.mp3", "numberSnd3.mp3", "alphaSnd12.mp3", "alphaSnd23.mp3", "alphaSnd8.mp3",
+                   "numberSnd8.m4a", "GOOD 1 .mp3")]
 for code, name in (("fr", "numberSnd7.mp3"), ("de", "alphaSnd2.mp3"), ("pl", "numberSnd17.mp3"),
-                   ("he", "numberSnd17.mp3"), ("zh", "numberSnd8.m4a"), ("cs", "numberSnd4.mp3"),
-                   ("it", "alphaSnd23.mp3"), ("ru", "numberSnd7.mp3")):
+                   ("hi", "numberSnd17.mp3"), ("zh", "numberSnd8.m4a"), ("cs", "numberSnd4.mp3"),
+                   ("it", "alphaSnd9.mp3"), ("ko", "numberSnd16.mp3")):
     text = dict(voices.pack_lines(code))[name]
     tasks.append((text, voices.pack_voice(code), os.path.join("voices", code, name), voices.PACK_KBPS))
+
+# A Festival voice is a package of its own: without it text2wave says nothing.
+voices_dir = "/usr/share/festival/voices"
+wanted = {v[1] for _, v, _, _ in tasks if v[0] in ("hts", "diphone")}
+present = {name for root, dirs, _ in os.walk(voices_dir) for name in dirs}
+absent = sorted(wanted - present)
+if absent:
+    print("skipped: Festival voices %s not installed (scripts/install-deps.sh --sound-checks)" % ", ".join(absent))
+    sys.exit(77)
 
 failed = []
 with tempfile.TemporaryDirectory(prefix="zeffolo-again-") as work:

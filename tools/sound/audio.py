@@ -114,6 +114,16 @@ def write_wav16(path, buf, channels):
 def encode_mp3(wav_path, mp3_path, channels, kbps):
     # CBR without a ReplayGain scan or ID3 tag: lame's own info frame is the
     # only header, and it keeps the encoder delay so decoders can trim it.
+    if kbps < 64:
+        # At a low rate lame drops to 22.05 kHz (MPEG-2), where its command
+        # line writes no info frame: every decoder then plays the encoder's
+        # 50 ms of delay ahead of the word. FFmpeg's own mp3 writer (lame
+        # inside) does write it, so the word starts where it was put.
+        run(["ffmpeg", "-hide_banner", "-v", "error", "-y", "-i", wav_path,
+             "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:a", "+bitexact",
+             "-c:a", "libmp3lame", "-b:a", "%dk" % kbps, "-ar", "22050", "-ac", str(channels),
+             "-compression_level", "2", "-write_id3v2", "0", mp3_path])
+        return
     run(["lame", "--silent", "--noreplaygain", "-q", "2", "-b", str(kbps),
          "-m", "m" if channels == 1 else "j", wav_path, mp3_path])
 

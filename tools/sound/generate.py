@@ -7,6 +7,7 @@
     tools/sound/generate.py --check         listen-check the shipped files (writes nothing)
     tools/sound/generate.py --choose        score the candidate English voices (writes nothing)
     tools/sound/generate.py --choose-packs  measure the candidate voices of each pack (writes nothing)
+    tools/sound/generate.py --choose-robust the most robust voice of each English number and letter
 
 Sources: assets/source/sound/voices.txt (the words), the two music note lists,
 and the effect recipes in tools/sound/effects.py. The tools come from Debian's
@@ -36,6 +37,9 @@ def main(argv):
     parser.add_argument("--check", action="store_true", help="measure the shipped files instead of making them")
     parser.add_argument("--choose", action="store_true",
                         help="score every candidate English voice by recognition (writes nothing)")
+    parser.add_argument("--choose-robust", action="store_true",
+                        help="try every voice, rate and spelling of the English numbers and letters "
+                             "in every room (writes nothing)")
     parser.add_argument("--choose-packs", action="store_true",
                         help="measure every candidate voice of the packs (--only to narrow; writes nothing)")
     parser.add_argument("--jobs", type=int, default=4, help="synthesizer processes at once")
@@ -52,6 +56,9 @@ def main(argv):
     if args.choose:
         import check
         return check.choose(SOURCE_DIR, args.jobs)
+    if args.choose_robust:
+        import check
+        return check.choose_robust(SOURCE_DIR, args.jobs)
     if args.choose_packs:
         import check
         return check.choose_packs([c for c in args.only.split(",") if c] or None, args.jobs)

@@ -3,7 +3,7 @@ too long or misheard, and pass one that is right.
 
     /usr/bin/python3 -m unittest discover -s tools/sound
 
-Needs the generator's tools (scripts/install-deps.sh --generator).
+Needs the sound checks' tools (scripts/install-deps.sh --sound-checks).
 """
 
 import math
@@ -59,6 +59,62 @@ class VoiceRange(unittest.TestCase):
         self.assertLess(top, 0.999)
 
 
+def tone(seconds, amplitude, hz=220.0):
+    return [amplitude * math.sin(2 * math.pi * hz * i / audio.RATE) for i in range(int(seconds * audio.RATE))]
+
+
+class Edges(unittest.TestCase):
+    def test_a_blip_ahead_and_hiss_after_go_and_a_final_burst_stays(self):
+        silence = lambda s: [0.0] * int(s * audio.RATE)  # noqa: E731
+        # A 30 ms murmur, 110 ms apart, the word, an 80 ms closure, a final "t"
+        # burst at -12 dB, then 150 ms of hiss 40 dB down.
+        buf = audio.array_f(silence(0.1) + tone(0.03, 0.3) + silence(0.11) + tone(0.3, 0.5) +
+                            silence(0.08) + tone(0.02, 0.12, 3000.0) + silence(0.1) +
+                            tone(0.15, 0.005, 5000.0) + silence(0.1))
+        out = voices.trim(buf)
+        self.assertLess(check.word_start(out), 0.01)  # the word, not the murmur, starts it
+        kept = len(out) / audio.RATE
+        self.assertGreater(kept, 0.3 + 0.08 + 0.02)  # the burst is there ...
+        self.assertLess(kept, 0.3 + 0.08 + 0.02 + 0.1)  # ... the hiss is not
+
+    def test_the_word_start_is_where_it_is_heard(self):
+        buf = audio.array_f([0.0] * int(0.07 * audio.RATE) + tone(0.2, 0.5))
+        self.assertAlmostEqual(check.word_start(buf), 0.07, delta=0.006)
+        self.assertTrue(check.voice_failures("numberSnd7.mp3", 0.5, voices.TARGET_LUFS, 0.07))
+        self.assertFalse(check.voice_failures("numberSnd7.mp3", 0.5, voices.TARGET_LUFS, 0.02))
+
+
+class Rooms(unittest.TestCase):
+    def test_noise_is_mixed_at_the_asked_level_below_the_word(self):
+        import wave
+        import array
+        with tempfile.TemporaryDirectory() as work:
+            wav = os.path.join(work, "w.wav")
+            word = [0.0] * 4800 + [0.3 * math.sin(2 * math.pi * 300 * i / 16000) for i in range(8000)]
+            with wave.open(wav, "wb") as w:
+                w.setnchannels(1)
+                w.setsampwidth(2)
+                w.setframerate(16000)
+                w.writeframes(array.array("h", (int(x * 32767) for x in word)).tobytes())
+            check.make_condition(wav, "noisy 2", work)
+            with wave.open(wav, "rb") as w:
+                mixed = [x / 32768.0 for x in array.array("h", w.readframes(w.getnframes()))]
+        noise = mixed[:4800]
+        noise_rms = math.sqrt(sum(x * x for x in noise) / len(noise))
+        snr = 20 * math.log10(check.speech_rms(word, 16000) / noise_rms)
+        self.assertAlmostEqual(snr, check.NOISE_SNR_DB, delta=1.0)
+
+    def test_a_room_counts_its_worst_condition(self):
+        def scores(letters):
+            return ({"numbers": (21, 21), "letters": (letters, 26), "phrases": (34, 34)}, {})
+        results = {c: scores(26) for c in check.CONDITIONS}
+        self.assertEqual(check.room_failures(results), [])
+        results["noisy 3"] = scores(14)  # two seeds pass, one does not
+        failures = check.room_failures(results)
+        self.assertEqual(len(failures), 1)
+        self.assertIn("letters noisy 14/26", failures[0])
+
+
 class Recognition(unittest.TestCase):
     def test_goals_count_each_group(self):
         right = {"numbers": (21, 21), "letters": (23, 26), "phrases": (26, 26)}
@@ -86,7 +142,9 @@ class Recognition(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if any(shutil.which(t) is None for t in ("flite", "ffmpeg", "lame", "sox", "pocketsphinx_continuous")):
-        print("skipped: the generator's tools are not installed")
+    missing = [t for t in ("flite", "ffmpeg", "lame", "sox", "pocketsphinx_continuous") if shutil.which(t) is None]
+    if missing or not os.path.isdir(check.MODEL):
+        print("skipped: %s not installed (scripts/install-deps.sh --sound-checks)" % ", ".join(
+            missing or ["pocketsphinx-en-us"]))
         sys.exit(77)
     unittest.main()

@@ -14,6 +14,11 @@ US male voice, is heard right most often, at a rate of 0.95; Festival's slt
 one rate step or a few more phrases in the set moves a letter or two (the
 choice held when the eight colour words joined the set).
 
+The numbers and letters do not all use that voice: each has the voice, rate
+and spelling heard right in the most rooms (SPOKEN below; check.py
+--choose-robust measures them clean, under noise, through a small speaker
+and at a changed speed).
+
 The silence before and after the words is cut so a voice starts the moment a
 balloon pops, but weak consonants at the edges ("f", "s") are kept whole;
 short fades keep the edges click-free. Every voice is then brought to one
@@ -63,15 +68,21 @@ SAID_AS = {
 
 TARGET_LUFS = -16.0
 CEILING_DB = -1.5
-ENCODED_PEAK_DB = -0.3  # what a decoded file may reach: lossy coding overshoots
+TRUE_PEAK_DB = -1.1  # what a decoded file may reach between its samples: lossy coding overshoots
 LOUDNESS_TOLERANCE_DB = 1.5  # every voice ends this close to the target
 SHAPING = []  # extra sox effects on the raw speech, before resampling
 
 FRAME = 0.005  # s, envelope window for trimming
 EDGE_DB = -45.0  # below the loudest window: counts as silence ...
+LEAD_EDGE_DB = -40.0  # ... and ahead of the word, this
 ABOVE_HISS_DB = 15.0  # ... and so does anything this close to the synthesizer's own hiss
 LEAD_IN = 0.004  # s kept before the first sound
 TAIL = 0.035  # s kept after the last sound, faded out
+# A short sound standing apart ahead of the word (a synthesizer's murmur
+# before "O" or "R") or a weak one after it (hiss, a breath) is no part of it.
+APART = 0.08  # s of silence that sets a sound apart
+BLIP = 0.06  # s: as short as this, a sound apart ahead of the word is dropped
+FAINT_DB = -30.0  # below the loudest window: a sound apart after the word is dropped
 
 # At the end of a number or alphabet game each symbol's voice is cut off after
 # 1.0 s, so a single word that would run past this is said faster.
@@ -98,6 +109,11 @@ def trim(buf):
     hiss = sorted(energy)[len(energy) // 5]
     floor = max(max(energy) * 10.0 ** (EDGE_DB / 10.0), hiss * 10.0 ** (ABOVE_HISS_DB / 10.0))
     loud = [k for k, e in enumerate(energy) if e >= floor]
+    loud = drop_apart(loud, energy)
+    # Ahead of the word a fainter floor: a voicing murmur 42 dB down is
+    # not heard, and would start the word late.
+    lead = max(floor, max(energy) * 10.0 ** (LEAD_EDGE_DB / 10.0))
+    loud = [k for k in loud if k >= next(j for j in loud if energy[j] >= lead)]
     first = max(0, loud[0] * step - int(LEAD_IN * audio.RATE))
     last = min(len(buf), (loud[-1] + 1) * step + int(TAIL * audio.RATE))
     out = buf[first:last]
@@ -109,6 +125,25 @@ def trim(buf):
     for i in range(fade_out):
         out[n - fade_out + i] *= 0.5 + 0.5 * math.cos(math.pi * i / fade_out)
     return out
+
+
+def drop_apart(loud, energy):
+    """The loud windows without a blip apart ahead of the word or a faint
+    sound apart after it (a final "t" after its closure is loud: it stays)."""
+    gap = int(APART / FRAME)
+    runs = [[loud[0], loud[0]]]
+    for k in loud[1:]:
+        if k - runs[-1][1] > gap:
+            runs.append([k, k])
+        else:
+            runs[-1][1] = k
+    top = max(energy)
+    faint = top * 10.0 ** (FAINT_DB / 10.0)
+    while len(runs) > 1 and (runs[0][1] - runs[0][0] + 1) * FRAME <= BLIP:
+        runs.pop(0)
+    while len(runs) > 1 and max(energy[runs[-1][0]:runs[-1][1] + 1]) < faint:
+        runs.pop()
+    return [k for k in loud if runs[0][0] <= k <= runs[-1][1]]
 
 
 def read_list(path):
@@ -340,10 +375,9 @@ def write(buf, out, workdir, kbps):
         os.remove(wav)
         audio.run(["ffmpeg", "-hide_banner", "-v", "error", "-y", "-i", out, "-f", "f32le",
                    "-ac", "1", "-ar", str(audio.RATE), raw])
-        lufs, _ = audio.loudness(raw, 1)
-        top = audio.peak(audio.read_f32(raw))
+        lufs, true_peak = audio.loudness(raw, 1)
         os.remove(raw)
-        return lufs, audio.db(top) - ENCODED_PEAK_DB
+        return lufs, true_peak - TRUE_PEAK_DB
 
     gain_db = level(buf, os.path.join(workdir, "level.f32"))
     ceiling_db = CEILING_DB
@@ -369,8 +403,70 @@ def write(buf, out, workdir, kbps):
         _, over = attempt(gain_db, ceiling_db)
 
 
+# Each English number and letter in the voice, rate and spelling heard right
+# in the most rooms (check.py --choose-robust: every voice of ROBUST_VOICES at
+# three rates and with each spelling, heard clean, under pink noise 15 dB
+# below the word with three seeds, through a small speaker and 5 % fast and
+# slow, by the recogniser's selecting setup; the figures the check reports
+# come from its other setup). The count of rooms each was heard right in is
+# kept next to it; a second round (rates 0.75-0.95, the spellings with "!")
+# for those heard in four rooms or fewer moved only "N". Several voices in one count is the price of being heard.
+SPOKEN = {
+"numberSnd1.mp3": ('One.', ('flite', 'awb', 0.95)),  # heard right in 7 of 7 conditions
+    "numberSnd2.mp3": ('Two.', ('flite', 'kal16', 0.95)),  # heard right in 5 of 7 conditions
+    "numberSnd3.mp3": ('Three.', ('diphone', 'kal_diphone', 0.95)),  # heard right in 7 of 7 conditions
+    "numberSnd4.mp3": ('Four.', ('flite', 'rms', 0.95)),  # heard right in 6 of 7 conditions
+    "numberSnd5.mp3": ('Five.', ('flite', 'rms', 0.85)),  # heard right in 6 of 7 conditions
+    "numberSnd6.mp3": ('Six.', ('flite', 'rms', 1.05)),  # heard right in 6 of 7 conditions
+    "numberSnd7.mp3": ('Seven.', ('flite', 'kal16', 1.05)),  # heard right in 6 of 7 conditions
+    "numberSnd8.mp3": ('Eight.', ('flite', 'slt', 0.85)),  # heard right in 3 of 7 conditions
+    "numberSnd9.mp3": ('Nine.', ('flite', 'awb', 1.05)),  # heard right in 5 of 7 conditions
+    "numberSnd10.mp3": ('Ten.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "numberSnd11.mp3": ('Eleven.', ('flite', 'awb', 1.05)),  # heard right in 6 of 7 conditions
+    "numberSnd12.mp3": ('Twelve.', ('hts', 'cmu_us_slt_arctic_hts', 0.95)),  # heard right in 6 of 7 conditions
+    "numberSnd13.mp3": ('Thirteen.', ('diphone', 'kal_diphone', 0.85)),  # heard right in 6 of 7 conditions
+    "numberSnd14.mp3": ('Fourteen.', ('diphone', 'kal_diphone', 0.95)),  # heard right in 6 of 7 conditions
+    "numberSnd15.mp3": ('Fifteen.', ('flite', 'awb', 1.05)),  # heard right in 6 of 7 conditions
+    "numberSnd16.mp3": ('Sixteen.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "numberSnd17.mp3": ('Seventeen.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "numberSnd18.mp3": ('Eighteen.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "numberSnd19.mp3": ('Nineteen.', ('diphone', 'kal_diphone', 0.95)),  # heard right in 5 of 7 conditions
+    "numberSnd20.mp3": ('Twenty.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd1.mp3": ('A.', ('flite', 'awb', 0.85)),  # heard right in 6 of 7 conditions
+    "alphaSnd2.mp3": ('Bee.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd3.mp3": ('See.', ('flite', 'kal16', 0.85)),  # heard right in 5 of 7 conditions
+    "alphaSnd4.mp3": ('Dee.', ('flite', 'rms', 0.85)),  # heard right in 3 of 7 conditions
+    "alphaSnd5.mp3": ('E.', ('flite', 'kal16', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd6.mp3": ('Eff.', ('flite', 'kal16', 1.05)),  # heard right in 6 of 7 conditions
+    "alphaSnd7.mp3": ('Jee.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd8.mp3": ('H.', ('flite', 'rms', 1.05)),  # heard right in 4 of 7 conditions
+    "alphaSnd9.mp3": ('I.', ('hts', 'cmu_us_slt_arctic_hts', 0.85)),  # heard right in 6 of 7 conditions
+    "alphaSnd10.mp3": ('Jay.', ('flite', 'slt', 0.85)),  # heard right in 6 of 7 conditions
+    "alphaSnd11.mp3": ('Kay.', ('hts', 'cmu_us_slt_arctic_hts', 0.85)),  # heard right in 4 of 7 conditions
+    "alphaSnd12.mp3": ('Ell.', ('hts', 'cmu_us_slt_arctic_hts', 0.95)),  # heard right in 7 of 7 conditions
+    "alphaSnd13.mp3": ('Em.', ('diphone', 'kal_diphone', 0.85)),  # heard right in 5 of 7 conditions
+    "alphaSnd14.mp3": ('En!', ('flite', 'awb', 0.75)),  # heard right in 5 of 7 conditions
+    "alphaSnd15.mp3": ('Oh.', ('flite', 'rms', 0.95)),  # heard right in 6 of 7 conditions
+    "alphaSnd16.mp3": ('Pee.', ('flite', 'rms', 0.85)),  # heard right in 3 of 7 conditions
+    "alphaSnd17.mp3": ('Cue.', ('flite', 'kal16', 0.85)),  # heard right in 6 of 7 conditions
+    "alphaSnd18.mp3": ('Ar.', ('diphone', 'kal_diphone', 0.95)),  # heard right in 6 of 7 conditions
+    "alphaSnd19.mp3": ('Ess.', ('flite', 'rms', 0.95)),  # heard right in 6 of 7 conditions
+    "alphaSnd20.mp3": ('Tee.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd21.mp3": ('You.', ('flite', 'kal16', 0.85)),  # heard right in 7 of 7 conditions
+    "alphaSnd22.mp3": ('Vee.', ('flite', 'awb', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd23.mp3": ('Double you.', ('flite', 'kal16', 0.85)),  # heard right in 7 of 7 conditions
+    "alphaSnd24.mp3": ('Ex.', ('flite', 'rms', 0.95)),  # heard right in 3 of 7 conditions
+    "alphaSnd25.mp3": ('Why.', ('flite', 'rms', 1.05)),  # heard right in 7 of 7 conditions
+    "alphaSnd26.mp3": ('Zee.', ('diphone', 'kal_diphone', 1.05)),  # heard right in 5 of 7 conditions
+}
+
+
 def english_task(name, words, voice_name=None):
     """(text, voice) that say a line of voices.txt."""
+    if voice_name is None and name in SPOKEN:
+        return SPOKEN[name]
+    if voice_name is None and name == "numberSnd8.m4a":
+        return SPOKEN["numberSnd8.mp3"]
     kind, voice, rate = CANDIDATES[voice_name or ENGLISH][0]
     said, faster = SAID_AS.get(name, (words, 1.0))
     return said, (kind, voice, rate * faster)
@@ -378,6 +474,13 @@ def english_task(name, words, voice_name=None):
 
 def build(source_dir, out_dir, workdir, log, voice_name=None, jobs=1):
     entries = read_list(os.path.join(source_dir, "voices.txt"))
+    if voice_name is None:
+        # The numbers and letters must say what assets/source/sound/english.txt says.
+        import reference
+        wrong = reference.english_mismatches(SPOKEN)
+        if wrong:
+            raise RuntimeError("English says %s" % "; ".join(
+                "%s %r as /%s/, not /%s/" % (k, t, got, want) for k, t, want, got in wrong))
     tasks = [english_task(name, words, voice_name) + (os.path.join(out_dir, name), 96) for name, words in entries]
     run_all(tasks, workdir, jobs)
     for name, words in entries:
@@ -385,12 +488,32 @@ def build(source_dir, out_dir, workdir, log, voice_name=None, jobs=1):
     return [n for n, _ in entries]
 
 
+# A letter said quicker than this is barely heard: it is said slower.
+SHORTEST_LETTER = 0.30  # s of speech
+SLOWER = 1.25
+
+
 def _one(task):
     words, voice, out, kbps, workdir = task
     os.makedirs(workdir, exist_ok=True)
     # Numbers and letters must fit the count's second, however many words.
     short = True if os.path.basename(out).startswith(("numberSnd", "alphaSnd")) else None
-    write(speak(words, voice, workdir, short), out, workdir, kbps)
+    buf = speak(words, voice, workdir, short)
+    if os.path.basename(out).startswith("alphaSnd"):
+        kind, name, rate = voice
+        padding = len(pad(audio.array_f([])))
+        for _ in range(3):
+            if len(buf) - padding >= SHORTEST_LETTER * audio.RATE:
+                break
+            rate /= SLOWER
+            buf = speak(words, (kind, name, rate), workdir, short)
+        if len(buf) - padding < SHORTEST_LETTER * audio.RATE:
+            # A diphone voice stretches the pauses around a lone vowel, hardly
+            # the vowel itself: the word is drawn out at its own pitch instead.
+            head, tail = int(0.01 * audio.RATE), int(0.02 * audio.RATE)
+            speech = buf[head:len(buf) - tail]
+            buf = pad(tempo(speech, len(speech) / (SHORTEST_LETTER * audio.RATE), workdir))
+    write(buf, out, workdir, kbps)
     return out
 
 
@@ -435,54 +558,50 @@ PACKS = {
 }
 PACK_RATE = 150  # words a minute; slower words ran past the count's second
 
-# espeak-ng's Hebrew reads no digits, so its numbers are written out.
-WORDS = {
-    "he": ["אחת", "שתיים", "שלוש", "ארבע", "חמש", "שש", "שבע", "שמונה", "תשע", "עשר",
-           "אחת עשרה", "שתים עשרה", "שלוש עשרה", "ארבע עשרה", "חמש עשרה", "שש עשרה",
-           "שבע עשרה", "שמונה עשרה", "תשע עשרה", "עשרים"],
+# What every pack file says, the text fed to the synthesizer and the sounds
+# it must come out as, is in assets/source/sound/packs/<code>.txt (see
+# reference.py): the build stops when a synthesizer reads one otherwise.
+
+# Languages whose synthesizer does not say every number right: they speak
+# English numbers and letters, and the language popup says so.
+FALLBACK = {
+    "ad": "Festival's Catalan says \"sin\" for cinc [siŋ] and [ə] for the letters A, D, T; "
+          "espeak-ng's reads vuit, vint with [v] and quinze as [kwinzə]",
+    "ca": "as ad",
+    "ar": "espeak-ng reads the unvowelled numbers as consonant clusters (4 \"rbʕt\"), "
+          "and with vowel marks keeps the case ending (\"arbaʕat\")",
+    "be": "espeak-ng reduces the unstressed я to [ɪ] in six numbers (9 \"dzevits\"), as Russian does",
+    "da": "espeak-ng says 3 as [tʁe], not [tʁæ]",
+    "he": "espeak-ng reads the vowel points as the English names of the marks; "
+          "without them, clusters (1 \"aχt\")",
+    "no": "espeak-ng reads 12 as \"tolv\" with its v, 16 as \"sekstən\", and -e as [a]",
+    "px": "espeak-ng puts a vowel into 14 (\"katorəzi\") and names M, N, R, Z as \"eme\", \"zet\"",
+    "ru": "Festival's voice says 5 without its soft consonants (\"pat\"); espeak-ng reads дц as [dts]",
+    "th": "espeak-ng's Thai reads 4 as \"ss\" and 1 as \"hanueng\"",
+    "uk": "espeak-ng says 12 as \"dvjanadtsjat\" and 16 with its t",
+    "ur": "espeak-ng adds a vowel to 15 and 17 (\"pandəra\") and says 20 as \"bes\"",
+}
+# Languages whose numbers are right but whose letters are not: numbers in
+# the language, letters in English (as the non-Latin alphabets have).
+LETTERS_FALLBACK = {
+    "sl": "espeak-ng says the letter L as \"eu\"",
+    "vi": "espeak-ng names G, J, Q, R, S, X otherwise (G \"de\", Q \"kwi\")",
 }
 
 
-# Festival speaks these languages, from the words written out: its voices
-# read a digit in English or not at all. Letter names as each language says
-# them, A to Z (Catalan's, Czech's, Finnish's and Italian's own alphabets
-# lack a few of the 26; they are named as borrowed letters are there).
-FESTIVAL_WORDS = {
-    "ca": (["un", "dos", "tres", "quatre", "cinc", "sis", "set", "vuit", "nou", "deu", "onze",
-            "dotze", "tretze", "catorze", "quinze", "setze", "disset", "divuit", "dinou", "vint"],
-           ["a", "be", "ce", "de", "e", "efa", "ge", "hac", "i", "jota", "ca", "ela", "ema", "ena",
-            "o", "pe", "cu", "erra", "essa", "te", "u", "ve", "ve doble", "ics", "i grega", "zeta"]),
-    "cs": (["jedna", "dva", "tři", "čtyři", "pět", "šest", "sedm", "osm", "devět", "deset",
-            "jedenáct", "dvanáct", "třináct", "čtrnáct", "patnáct", "šestnáct", "sedmnáct",
-            "osmnáct", "devatenáct", "dvacet"],
-           ["á", "bé", "cé", "dé", "é", "ef", "gé", "há", "í", "jé", "ká", "el", "em", "en", "ó",
-            "pé", "kvé", "er", "es", "té", "ú", "vé", "dvojité vé", "iks", "ypsilon", "zet"]),
-    "fi": (["yksi", "kaksi", "kolme", "neljä", "viisi", "kuusi", "seitsemän", "kahdeksan",
-            "yhdeksän", "kymmenen", "yksitoista", "kaksitoista", "kolmetoista", "neljätoista",
-            "viisitoista", "kuusitoista", "seitsemäntoista", "kahdeksantoista", "yhdeksäntoista",
-            "kaksikymmentä"],
-           ["aa", "bee", "see", "dee", "ee", "äf", "gee", "hoo", "ii", "jii", "koo", "äl", "äm",
-            "än", "oo", "pee", "kuu", "är", "äs", "tee", "uu", "vee", "kaksoisvee", "äks", "yy",
-            "tset"]),
-    "it": (["uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto", "nove", "dieci",
-            "undici", "dodici", "tredici", "quattordici", "quindici", "sedici", "diciassette",
-            "diciotto", "diciannove", "venti"],
-           ["a", "bi", "ci", "di", "e", "effe", "gi", "acca", "i", "i lunga", "cappa", "elle",
-            "emme", "enne", "o", "pi", "cu", "erre", "esse", "ti", "u", "vu", "doppia vu", "ics",
-            "ipsilon", "zeta"]),
-    "ru": (["один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять",
-            "десять", "одиннадцать", "двенадцать", "тринадцать", "четырнадцать", "пятнадцать",
-            "шестнадцать", "семнадцать", "восемнадцать", "девятнадцать", "двадцать"], None),
-    "hi": (["एक", "दो", "तीन", "चार", "पाँच", "छह", "सात", "आठ", "नौ", "दस", "ग्यारह", "बारह",
-            "तेरह", "चौदह", "पंद्रह", "सोलह", "सत्रह", "अठारह", "उन्नीस", "बीस"], None),
-    "mr": (["एक", "दोन", "तीन", "चार", "पाच", "सहा", "सात", "आठ", "नऊ", "दहा", "अकरा", "बारा",
-            "तेरा", "चौदा", "पंधरा", "सोळा", "सतरा", "अठरा", "एकोणीस", "वीस"], None),
-    "te": (["ఒకటి", "రెండు", "మూడు", "నాలుగు", "ఐదు", "ఆరు", "ఏడు", "ఎనిమిది", "తొమ్మిది", "పది",
-            "పదకొండు", "పన్నెండు", "పదమూడు", "పద్నాలుగు", "పదిహేను", "పదహారు", "పదిహేడు",
-            "పద్దెనిమిది", "పంతొమ్మిది", "ఇరవై"], None),
-}
-# Andorra's pack is Catalan.
-FESTIVAL_WORDS["ad"] = FESTIVAL_WORDS["ca"]
+def shipped_packs():
+    """Every pack that ships, by folder name."""
+    return [code for code in sorted(PACKS) if code not in FALLBACK]
+
+
+def pack_rows(code):
+    """{key: (text, sounds)} of a pack: its table, without letters that fall back."""
+    import reference
+    rows = reference.read_table(code)
+    if code in LETTERS_FALLBACK or not PACKS[code][1]:
+        rows = {k: v for k, v in rows.items() if k.startswith("n")}
+    return rows
+
 
 # Every Debian voice that speaks a pack's language, as the measurement
 # (check.py --choose-packs) tries them: Festival's first, then espeak-ng's own
@@ -501,7 +620,10 @@ FESTIVAL_HTS = {"upc_ca_ona_hts"}
 # pack_score there), and what the chosen voice measured: words that clip in
 # the synthesizer itself, words said faster to fit the count's second, the
 # mean peak-to-loudness ratio in dB (the less, the less the limiter works),
-# the median pitch in Hz. No recogniser model for these languages is in
+# the median pitch in Hz. A candidate that misreads a word of its table
+# loses to every one that does not: so Hindi, Marathi and Telugu speak with
+# espeak-ng, since Festival's voices added a vowel after "ek", "tīn" and said
+# "m" for "n" before a consonant. No recogniser model for these languages is in
 # Debian, so none of them was heard by a recogniser: they are chosen by these
 # measurements only.
 PACK_CHOICES = {
@@ -524,7 +646,7 @@ PACK_CHOICES = {
     "fi": ("suo_fi_lj_diphone-1.15", 0, 3, 14.5, 158),
     "fr": ("espeak-fr+f2-135", 0, 0, 15.2, 170),
     "he": ("espeak-he-170", 0, 8, 16.2, 100),
-    "hi": ("hindi_NSK_diphone-1.00", 0, 0, 16.5, 131),
+    "hi": ("espeak-hi+f2-135", 0, 0, 15.4, 162),
     "hr": ("espeak-hr+f2-170", 0, 0, 17.1, 175),
     "hu": ("espeak-hu-170", 0, 0, 17.2, 82),
     "id": ("espeak-id+f2-170", 0, 1, 15.5, 153),
@@ -536,7 +658,7 @@ PACK_CHOICES = {
     "lt": ("espeak-lt-170", 0, 4, 16.3, 98),
     "lv": ("espeak-lv-170", 0, 1, 18.5, 96),
     "mk": ("espeak-mk-170", 0, 0, 17.5, 97),
-    "mr": ("marathi_NSK_diphone-1.15", 0, 0, 17.9, 130),
+    "mr": ("espeak-mr+f2-150", 0, 0, 15.7, 167),
     "nl": ("espeak-nl+f2-170", 0, 0, 15.8, 165),
     "no": ("espeak-nb+f2-150", 0, 0, 15.5, 184),
     "pa": ("espeak-pa+f2-150", 0, 0, 15.7, 167),
@@ -551,7 +673,7 @@ PACK_CHOICES = {
     "sr": ("espeak-sr+f2-135", 0, 0, 16.1, 160),
     "sv": ("espeak-sv+f2-150", 0, 0, 15.3, 162),
     "ta": ("espeak-ta+f2-170", 0, 0, 17.2, 158),
-    "te": ("telugu_NSK_diphone-1.00", 0, 0, 15.7, 130),
+    "te": ("espeak-te+f2-170", 0, 0, 16.8, 155),
     "th": ("espeak-th+f2-170", 0, 0, 15.3, 197),
     "tr": ("espeak-tr+f2-170", 0, 0, 15.5, 165),
     "uk": ("espeak-uk-170", 0, 0, 19.6, 98),
@@ -577,18 +699,12 @@ def pack_candidates(code):
 
 def pack_lines(code, voice=None):
     """[(file name, text)] of a pack: the numbers 1-20 (eight also as the pop's
-    m4a) and, in a Latin-alphabet language, the letters A-Z."""
-    espeak, latin = PACKS[code]
-    if (voice or pack_voice(code))[0] != "espeak":
-        numbers, letters = FESTIVAL_WORDS[code]
-    else:
-        numbers = WORDS.get(code) or [str(n) for n in range(1, 21)]
-        # A letter alone, in capitals, is spelt out as its name.
-        letters = [chr(ord("A") + k) for k in range(26)] if latin else None
-    lines = [("numberSnd%d.mp3" % n, numbers[n - 1]) for n in range(1, 21)]
-    lines.append(("numberSnd8.m4a", numbers[7]))
-    if letters:
-        lines += [("alphaSnd%d.mp3" % (k + 1), name) for k, name in enumerate(letters)]
+    m4a) and, where its letters ship, the letters A-Z."""
+    rows = pack_rows(code)
+    lines = [("numberSnd%d.mp3" % n, rows["n%d" % n][0]) for n in range(1, 21)]
+    lines.append(("numberSnd8.m4a", rows["n8"][0]))
+    lines += [("alphaSnd%d.mp3" % (k + 1), rows[chr(ord("A") + k)][0])
+              for k in range(26) if chr(ord("A") + k) in rows]
     return lines
 
 
@@ -600,10 +716,23 @@ def pack_voice(code):
 
 
 def build_packs(out_dir, workdir, log, codes=None, jobs=4):
-    """Writes voices/<code>/ for each pack (all of them by default)."""
+    """Writes voices/<code>/ for each pack (all of them by default); a
+    language that falls back loses its folder, and the build stops on a
+    pack whose synthesizer reads a word otherwise than its table says."""
+    import reference
+    import shutil
     tasks = []
     for code in codes or sorted(PACKS):
         folder = os.path.join(out_dir, "voices", code)
+        if code in FALLBACK:
+            shutil.rmtree(folder, ignore_errors=True)
+            log("pack   %-3s English: %s" % (code, FALLBACK[code]))
+            continue
+        wrong = reference.mismatches(code, pack_voice(code), pack_rows(code))
+        if wrong:
+            raise RuntimeError("pack %s says %s" % (code, "; ".join(
+                "%s %r as /%s/, not /%s/" % (k, t, got, want) for k, t, want, got in wrong)))
+        shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder, exist_ok=True)
         for name, text in pack_lines(code):
             tasks.append((text, pack_voice(code), os.path.join(folder, name), PACK_KBPS))

@@ -18,6 +18,7 @@
 #include "game/core/globals.h"
 #include "game/core/settings.h"
 #include "game/core/settings_keys.h"
+#include "game/core/voice_pack.h"
 
 namespace zeffolo::menus_test {
 namespace {
@@ -104,15 +105,25 @@ TEST_F(LanguagePopupTest, EachRowShowsItsFlagCodeAndNameInAFontThatDrawsIt) {
     std::vector<const engine::Label*> labels;
     for (const auto& child : box->children())
       if (auto* l = dynamic_cast<const engine::Label*>(child.get())) labels.push_back(l);
-    ASSERT_EQ(labels.size(), 2u);
+    ASSERT_GE(labels.size(), 2u);
     EXPECT_EQ(labels[0]->string(),
               LanguageSelection::displayCode(rows[static_cast<std::size_t>(i)].code));
     EXPECT_EQ(labels[1]->string(), rows[static_cast<std::size_t>(i)].name);
     EXPECT_GT(labels[1]->contentSize().width, 0.0f) << "the name draws nothing";
-    // and the flag, and the speaker of a language with its own voices
+    // and the flag, and the speaker of a language with its own voices, or
+    // "EN" where its numbers are spoken in English
     EXPECT_EQ(box->childCount(), 4u);
-    EXPECT_NE(box->childByTag(LanguageSelection::kVoiceMarkTag), nullptr);
+    const bool own = hasVoicePack(i);
+    EXPECT_EQ(box->childByTag(LanguageSelection::kVoiceMarkTag) != nullptr, own);
+    const auto english = std::dynamic_pointer_cast<engine::Label>(
+        box->childByTag(LanguageSelection::kEnglishVoicesTag));
+    EXPECT_EQ(english != nullptr, !own);
+    if (english) {
+      EXPECT_EQ(english->string(), "EN");
+    }
   }
+  // "ad" (row 0) speaks English numbers: Catalan's voices misread some.
+  EXPECT_FALSE(hasVoicePack(0));
   // Every name has a font that is shipped.
   for (const auto& r : rows) {
     const std::string font = fontForLanguageName(r.name);

@@ -280,11 +280,18 @@ TEST(ShippedPacks, EveryFileDecodesFitsTheCountsSecondAndIsAsLoudAsTheEnglish) {
   EXPECT_LT(total, 20'000'000u);
 }
 
-TEST(ShippedPacks, EveryLanguageButEnglishHasAPackAndThePopupMarksIt) {
+TEST(ShippedPacks, EveryLanguageHasAPackButThoseWhoseSynthesizerMisreadsTheirNumbers) {
   testing_support::useShippedAssets();
+  // No synthesizer we have says these languages' numbers right
+  // (tools/sound/voices.py, FALLBACK): they count in English, and the popup
+  // says so.
+  const std::set<std::string> english = {"ad", "ar", "be", "ca", "da", "he",
+                                         "no", "px", "ru", "th", "uk", "ur"};
   for (int id = 0; id < kLanguageCount; ++id) {
-    SCOPED_TRACE(languageCodes()[id]);
-    EXPECT_TRUE(hasVoicePack(id));
+    std::string code(languageCodes()[id]);
+    while (!code.empty() && code.front() == ' ') code.erase(0, 1);
+    SCOPED_TRACE(code);
+    EXPECT_EQ(hasVoicePack(id), english.count(code) == 0);
   }
   EXPECT_FALSE(hasVoicePack(-1));
 }
