@@ -203,12 +203,16 @@ std::vector<float> overTheLongest() {
   return record(shippedVoice("numberSnd3.mp3"), {.leadSeconds = 1.5, .tailSeconds = 1.2});
 }
 std::vector<float> aSentence() {
+  // Words with short gaps until the speech runs past the longest word a
+  // take may hold (2 s), whatever the shipped voices' own lengths, and
+  // still inside the longest recording (2.6 s).
   std::vector<float> s;
-  for (const char* f : {"numberSnd1.mp3", "numberSnd2.mp3", "numberSnd3.mp3", "numberSnd4.mp3"}) {
-    const std::vector<float> w = shippedVoice(f);
+  for (int n = 1; n <= 20 && s.size() < static_cast<std::size_t>(2.2 * kRate); ++n) {
+    const std::vector<float> w = shippedVoice("numberSnd" + std::to_string(n) + ".mp3");
     s.insert(s.end(), w.begin(), w.end());
     s.insert(s.end(), kRate / 20, 0.0f);
   }
+  s.resize(std::min(s.size(), static_cast<std::size_t>(2.3 * kRate)));
   return record(s, {.leadSeconds = 0.05, .tailSeconds = 0.05});
 }
 
