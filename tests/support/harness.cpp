@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <algorithm>
+
 #include "engine/base/events.h"
 #include "engine/base/random.h"
 
@@ -39,6 +41,19 @@ void EngineHarness::tap(float x, float y, int id) {
 void EngineHarness::back() {
   loop_->queueBack();
   loop_->advanceFrames(1);
+}
+
+EngineHarness::Range EngineHarness::rangeOver(double seconds,
+                                             const std::function<float()>& read) {
+  const float first = read();
+  Range r{first, first};
+  for (double t = kFrame; t <= seconds + kFrame / 2; t += kFrame) {
+    advanceFrames(1);
+    const float v = read();
+    r.low = std::min(r.low, v);
+    r.high = std::max(r.high, v);
+  }
+  return r;
 }
 
 bool EngineHarness::logged(const std::string& fragment) const {

@@ -48,7 +48,7 @@ TEST_F(Screens, SplashShowsItsPictureFullScreen) {
   EXPECT_EQ(picture->boundingBox(), engine::Rect(0, 0, 1024, 768));
 }
 
-// A scene whose layer records what reaches it.
+// An empty scene told apart by its tag.
 engine::ScenePtr sceneWithTag(int tag) {
   auto scene = engine::Scene::create();
   scene->setTag(tag);

@@ -80,14 +80,17 @@ TEST_F(MainScreenTest, TitleSaysItsNameAtMostOnceInTwoAndAHalfSeconds) {
   EXPECT_EQ(countEffect("ZEFFOLO.mp3", first), 1);
   // The first wobble (three 0.4 s skews) is over and no second one started.
   advanceToScreenTime(6.5);
-  EXPECT_EQ(main->skyLayer()->numberOfRunningActions(), 0u);
-  EXPECT_FLOAT_EQ(main->skyLayer()->skewX(), 0.0f);
+  auto skew = [&] { return main->skyLayer()->skewX(); };
+  const auto quiet = rangeOver(8.0 - 6.5 - kFrame, skew);
+  EXPECT_FLOAT_EQ(quiet.low, 0.0f);
+  EXPECT_FLOAT_EQ(quiet.high, 0.0f);
 
   advanceToScreenTime(8.0);
   tap(kTitle.x, kTitle.y);
   EXPECT_EQ(countEffect("ZEFFOLO.mp3", first), 2);
-  EXPECT_EQ(main->skyLayer()->numberOfRunningActions(), 1u);
-  advance(1.3);
+  advance(0.2);
+  EXPECT_NE(skew(), 0.0f);
+  advance(1.1);
   EXPECT_FLOAT_EQ(main->skyLayer()->skewX(), 0.0f);
 }
 
