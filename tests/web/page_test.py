@@ -268,12 +268,14 @@ def check_voices(driver, url, asked):
         " Object.keys(Module.zeffoloPage.voicePacks)]")
     if files != ["un", "deux", False, ["fr"]]:
         fail("the French pack unpacked as %s" % files)
-    # An English device fetches none.
+    # An English device fetches none. The page decides in the turn in which
+    # it starts, and marks a pack it asks for before the request leaves: an
+    # empty mark once it runs is the answer, with no wait to race.
     del asked[:]
     open_page(driver, url + "?lang=en-GB")
-    time.sleep(0.3)
-    if any(p.startswith("/voices/") for p in asked):
-        fail("an English device fetched %s" % asked)
+    packs = driver.execute_script("return Object.keys(Module.zeffoloPage.voicePacks)")
+    if packs or any(p.startswith("/voices/") for p in asked):
+        fail("an English device asked for %s" % (packs or asked))
     print("web page test: a French device fetches the French voices alone, an English one none")
 
 
