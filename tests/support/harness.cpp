@@ -1,6 +1,8 @@
 #include "harness.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/base/events.h"
 #include "engine/base/random.h"
@@ -54,6 +56,15 @@ EngineHarness::Range EngineHarness::rangeOver(double seconds,
     r.high = std::max(r.high, v);
   }
   return r;
+}
+
+bool EngineHarness::frameUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    advanceFrames(1);
+  }
+  return done();
 }
 
 bool EngineHarness::logged(const std::string& fragment) const {

@@ -53,6 +53,10 @@ class EngineHarness : public ::testing::Test {
     bool still() const { return low == high; }
   };
   Range rangeOver(double seconds, const std::function<float()>& read);
+  // Runs frames, giving a worker thread a moment between them, until `done`
+  // holds or `maxFrames` have run; the caller asserts on the outcome, not
+  // on time.
+  bool frameUntil(const std::function<bool()>& done, int maxFrames = 3000);
 
   const std::vector<std::string>& logs() const { return logs_; }
   bool logged(const std::string& fragment) const;

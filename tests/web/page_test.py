@@ -26,7 +26,7 @@ import shutil
 import tempfile
 import time
 
-from browser_support import browser, fail, serve, wait_for
+from browser_support import browser, expect_no_page_errors, fail, serve, wait_for
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions import interaction
@@ -325,10 +325,7 @@ def main():
         check_visibility(driver, url)
         check_voices(driver, url, asked)
         check_settings(driver, url)
-        severe = [e for e in driver.get_log("browser")
-                  if e["level"] == "SEVERE" and "favicon" not in e["message"]]
-        if severe:
-            fail("the page reported errors: %s" % severe)
+        expect_no_page_errors(driver)
     finally:
         driver.quit()
         server.shutdown()

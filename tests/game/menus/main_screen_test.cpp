@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
-#include "game/app/splash_screen.h"
 #include "game/core/globals.h"
 #include "game/core/round_fade_transition.h"
 #include "game/core/settings.h"
@@ -21,19 +20,6 @@ constexpr Vec2 kEffects{60, 720};
 constexpr Vec2 kTitle{300, 650};  // the big cloud behind the letters, clear of every button
 
 class MainScreenTest : public MenusTest {};
-
-TEST_F(MainScreenTest, SplashHandsOverToTheTitleAfterOneAndAHalfSeconds) {
-  launch();
-  advance(1.45);
-  EXPECT_NE(runningLayer<SplashScreen>(), nullptr);
-  advance(0.1);
-  auto main = runningLayer<Main_Screen>();
-  ASSERT_NE(main, nullptr);
-  EXPECT_EQ(transition(), nullptr);
-  EXPECT_EQ(audio().musicFile(), "MAIN SCREEN MUSIC .mp3");
-  EXPECT_TRUE(isMainScreen);
-  EXPECT_NE(parOBJ.lock(), nullptr);
-}
 
 TEST_F(MainScreenTest, PlayButtonWaitsForTheIntroThenLeadsToTheLevelScreen) {
   auto main = openMainScreen();

@@ -105,12 +105,7 @@ TEST_F(FreePlayPicture, FromHintThroughCountdownToPopsAndABird) {
 }
 
 TEST_F(FreePlayPicture, HighContrastFliesOverBlack) {
-  launch();
-  settings::store(keys::Contrast, 2);
-  Go_123_Manage = false;
-  director().replaceScene(Normal_View::scene());
-  advanceFrames(1);
-  view_ = runningLayer<Normal_View>();
+  enterAfter([] { settings::store(keys::Contrast, 2); });
   advance(6.0);
   const engine::Image image = shot("08_high_contrast.png");
   // The top right corner: the in-game panel stands in the top left one.
