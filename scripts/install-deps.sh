@@ -22,6 +22,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   strace
+  # The compiler cache scripts/test.sh uses where a machine has one.
+  ccache
 )
 # The browser tests drive Debian's Chromium through its driver from Python.
 browser=(chromium chromium-driver python3 python3-selenium)
