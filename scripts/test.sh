@@ -23,13 +23,13 @@ fi
 part_start=$SECONDS
 part() {
   if [ -n "${part_name:-}" ]; then
-    echo "-- $part_name: $((SECONDS - part_start)) s (all so far: $SECONDS s)"
+    echo "== took $((SECONDS - part_start)) s: $part_name (all so far: $SECONDS s)"
   fi
   part_name=$1
   part_start=$SECONDS
   echo "== $1"
 }
-trap '[ -z "${part_name:-}" ] || echo "-- $part_name: $((SECONDS - part_start)) s (all: $SECONDS s)"' EXIT
+trap '[ -z "${part_name:-}" ] || echo "== took $((SECONDS - part_start)) s: $part_name (all: $SECONDS s)"' EXIT
 
 part "build and test (warnings are errors)"
 cmake --preset ci
