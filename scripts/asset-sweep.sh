@@ -17,17 +17,15 @@
 #
 # Needs a built build/ci/desktop/zeffolo and strace (scripts/install-deps.sh).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+tool=asset-sweep
+source "$(dirname "$0")/walk-setup.sh"
 
 sample=${1:-0}
 seed=${2:-1}
-zeffolo=${ZEFFOLO:-build/ci/desktop/zeffolo}
-walk=tests/desktop/walk.script
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 limit=${RUN_SECONDS:-120}  # wall seconds one run may take
 cut=${CUT:-0}
 
-[ -x "$zeffolo" ] || { echo "asset-sweep: build $zeffolo first" >&2; exit 2; }
 command -v strace >/dev/null || { echo "asset-sweep: strace is needed" >&2; exit 2; }
 
 work=$(mktemp -d)

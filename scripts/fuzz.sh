@@ -14,7 +14,7 @@ if [ ! -f tests/fuzz/CMakeLists.txt ]; then
 fi
 
 cmake --preset fuzz
-cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build --preset fuzz --target fuzz_targets -j "$(nproc 2>/dev/null || echo 2)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -26,6 +26,8 @@ packages=(
   # The .deb (scripts/package.sh: dpkg-shlibdeps finds its dependencies) and
   # the checks of its menu entry and metainfo.
   dpkg-dev desktop-file-utils appstream
+  # The compiler cache scripts/test.sh uses where a machine has one.
+  ccache
 )
 # The browser tests drive Debian's Chromium through its driver from Python.
 browser=(chromium chromium-driver python3 python3-selenium)

@@ -10,16 +10,14 @@
 #   ZEFFOLO=build/asan/desktop/zeffolo scripts/storm.sh      under ASan + UBSan
 #   KEEP=dir scripts/storm.sh ...     keep the script, the log and the memory lines
 set -euo pipefail
-cd "$(dirname "$0")/.."
+tool=storm
+source "$(dirname "$0")/walk-setup.sh"
 
 seconds=${1:-7200}
 seed=${2:-1}
-zeffolo=${ZEFFOLO:-build/ci/desktop/zeffolo}
-walk=tests/desktop/walk.script
 period=70      # seconds of game time one walk takes, title screen to title screen
 per_walk=40    # random steps in each walk's time
 
-[ -x "$zeffolo" ] || { echo "storm: build $zeffolo first" >&2; exit 2; }
 work=${KEEP:-$(mktemp -d)}
 mkdir -p "$work"
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT

@@ -42,14 +42,6 @@ void FiniteTimeAction::step(double dt) {
   update(t);
 }
 
-FiniteActionPtr FiniteTimeAction::cloneFinite() const {
-  return std::dynamic_pointer_cast<FiniteTimeAction>(clone());
-}
-
-FiniteActionPtr FiniteTimeAction::reverseFinite() const {
-  return std::dynamic_pointer_cast<FiniteTimeAction>(reverse());
-}
-
 void InstantAction::start(Node* target) {
   FiniteTimeAction::start(target);
   executed_ = false;

@@ -73,10 +73,6 @@ class FiniteTimeAction : public Action {
   // Progress t in [0, 1]: 0 at start, 1 at the end.
   virtual void update(double t) { (void)t; }
 
-  // clone() as a finite action (every finite kind clones to a finite kind).
-  FiniteActionPtr cloneFinite() const;
-  FiniteActionPtr reverseFinite() const;
-
  private:
   float duration_ = 0.0f;
   double elapsed_ = 0.0;

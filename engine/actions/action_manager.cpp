@@ -52,20 +52,6 @@ void ActionManager::stopAndClear(ActionPtr& slot) {
   if (a && a->isStarted() && a->target() != nullptr) a->stop();
 }
 
-void ActionManager::removeAction(const ActionPtr& action) {
-  if (!action) return;
-  for (auto& [id, e] : targets_) {
-    if (e.dead) continue;
-    for (auto& slot : e.actions) {
-      if (slot == action) {
-        stopAndClear(slot);
-        if (!updating_) compact();
-        return;
-      }
-    }
-  }
-}
-
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
   if (target == nullptr) return;
   auto it = targets_.find(target->id());
@@ -100,15 +86,6 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     }
   }
   if (!updating_) compact();
-}
-
-ActionPtr ActionManager::actionByTag(int tag, const Node* target) const {
-  const Entry* e = find(target);
-  if (e == nullptr) return nullptr;
-  for (const auto& a : e->actions) {
-    if (a && a->tag() == tag) return a;
-  }
-  return nullptr;
 }
 
 std::size_t ActionManager::numberOfRunningActions(const Node* target) const {

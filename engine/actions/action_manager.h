@@ -25,13 +25,11 @@ class ActionManager {
   // `target` must stay alive while it has actions; a node removes its own
   // actions when it is cleaned up or destroyed.
   void addAction(ActionPtr action, Node* target);
-  void removeAction(const ActionPtr& action);
   void removeAllActionsFromTarget(const Node* target);
   // For a node that is being destroyed: its actions stop and the manager
   // never touches the node again, even in the middle of a frame.
   void forgetTarget(const Node* target);
   void removeActionByTag(int tag, const Node* target);
-  ActionPtr actionByTag(int tag, const Node* target) const;
   std::size_t numberOfRunningActions(const Node* target) const;
   std::size_t totalActions() const;
 

@@ -52,18 +52,6 @@ void ScaleTo::update(double t) {
   target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
 }
 
-void ScaleBy::start(Node* target) {
-  ScaleTo::start(target);
-  endX_ = startX_ * byX_;
-  endY_ = startY_ * byY_;
-}
-
-ActionPtr ScaleBy::reverse() const {
-  float rx = byX_ != 0.0f ? 1.0f / byX_ : 0.0f;
-  float ry = byY_ != 0.0f ? 1.0f / byY_ : 0.0f;
-  return create(duration(), rx, ry);
-}
-
 void RotateBy::start(Node* target) {
   IntervalAction::start(target);
   start_ = target->rotation();
@@ -72,14 +60,6 @@ void RotateBy::start(Node* target) {
 void RotateBy::update(double t) {
   if (!target_) return;
   target_->setRotation(start_ + scaled(delta_, t));
-}
-
-void RotateTo::start(Node* target) {
-  RotateBy::start(target);
-  float diff = std::fmod(end_ - start_, 360.0f);
-  if (diff > 180.0f) diff -= 360.0f;
-  if (diff < -180.0f) diff += 360.0f;
-  delta_ = diff;
 }
 
 void SkewBy::start(Node* target) {
@@ -92,12 +72,6 @@ void SkewBy::update(double t) {
   if (!target_) return;
   target_->setSkewX(startX_ + scaled(deltaX_, t));
   target_->setSkewY(startY_ + scaled(deltaY_, t));
-}
-
-void SkewTo::start(Node* target) {
-  SkewBy::start(target);
-  deltaX_ = endX_ - startX_;
-  deltaY_ = endY_ - startY_;
 }
 
 void FadeTo::start(Node* target) {
@@ -131,11 +105,6 @@ void JumpBy::update(double t) {
                        start_.y + scaled(delta_.y, t) + static_cast<float>(y));
 }
 
-void JumpTo::start(Node* target) {
-  JumpBy::start(target);
-  delta_ = end_ - start_;
-}
-
 void Blink::start(Node* target) {
   IntervalAction::start(target);
   originalVisible_ = target->isVisible();
@@ -165,9 +134,6 @@ ActionPtr Show::reverse() const {
 }
 void Hide::execute() {
   target_->setVisible(false);
-}
-void ToggleVisibility::execute() {
-  target_->setVisible(!target_->isVisible());
 }
 void Place::execute() {
   target_->setPosition(position_);

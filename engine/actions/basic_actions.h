@@ -62,24 +62,6 @@ class ScaleTo : public IntervalAction {
   float endX_, endY_;
 };
 
-// Multiplies the starting scale by (sx, sy).
-class ScaleBy : public ScaleTo {
- public:
-  ScaleBy(float duration, float sx, float sy) : ScaleTo(duration, sx, sy), byX_(sx), byY_(sy) {}
-  static std::shared_ptr<ScaleBy> create(float duration, float s) {
-    return std::make_shared<ScaleBy>(duration, s, s);
-  }
-  static std::shared_ptr<ScaleBy> create(float duration, float sx, float sy) {
-    return std::make_shared<ScaleBy>(duration, sx, sy);
-  }
-  void start(Node* target) override;
-  ActionPtr clone() const override { return create(duration(), byX_, byY_); }
-  ActionPtr reverse() const override;
-
- private:
-  float byX_, byY_;
-};
-
 // Degrees, clockwise positive.
 class RotateBy : public IntervalAction {
  public:
@@ -97,21 +79,6 @@ class RotateBy : public IntervalAction {
   float start_ = 0.0f;
 };
 
-// Turns the short way round to `degrees`.
-class RotateTo : public RotateBy {
- public:
-  RotateTo(float duration, float degrees) : RotateBy(duration, 0.0f), end_(degrees) {}
-  static std::shared_ptr<RotateTo> create(float duration, float degrees) {
-    return std::make_shared<RotateTo>(duration, degrees);
-  }
-  void start(Node* target) override;
-  ActionPtr clone() const override { return create(duration(), end_); }
-  ActionPtr reverse() const override { return clone(); }
-
- private:
-  float end_;
-};
-
 // Degrees of skew along x and y.
 class SkewBy : public IntervalAction {
  public:
@@ -127,20 +94,6 @@ class SkewBy : public IntervalAction {
  protected:
   float deltaX_, deltaY_;
   float startX_ = 0.0f, startY_ = 0.0f;
-};
-
-class SkewTo : public SkewBy {
- public:
-  SkewTo(float duration, float x, float y) : SkewBy(duration, 0.0f, 0.0f), endX_(x), endY_(y) {}
-  static std::shared_ptr<SkewTo> create(float duration, float x, float y) {
-    return std::make_shared<SkewTo>(duration, x, y);
-  }
-  void start(Node* target) override;
-  ActionPtr clone() const override { return create(duration(), endX_, endY_); }
-  ActionPtr reverse() const override { return clone(); }
-
- private:
-  float endX_, endY_;
 };
 
 // Opacity 0-255 from the starting opacity to `opacity`.
@@ -200,21 +153,6 @@ class JumpBy : public IntervalAction {
   Vec2 start_;
 };
 
-class JumpTo : public JumpBy {
- public:
-  JumpTo(float duration, Vec2 end, float height, int jumps)
-      : JumpBy(duration, Vec2(), height, jumps), end_(end) {}
-  static std::shared_ptr<JumpTo> create(float duration, Vec2 end, float height, int jumps) {
-    return std::make_shared<JumpTo>(duration, end, height, jumps);
-  }
-  void start(Node* target) override;
-  ActionPtr clone() const override { return create(duration(), end_, height_, jumps_); }
-  ActionPtr reverse() const override { return clone(); }
-
- private:
-  Vec2 end_;
-};
-
 // Toggles visibility `times` times over the duration; the node's own
 // visibility comes back when the blink ends or is stopped.
 class Blink : public IntervalAction {
@@ -257,15 +195,6 @@ class Hide : public InstantAction {
   static std::shared_ptr<Hide> create() { return std::make_shared<Hide>(); }
   ActionPtr clone() const override { return create(); }
   ActionPtr reverse() const override { return Show::create(); }
-
- protected:
-  void execute() override;
-};
-
-class ToggleVisibility : public InstantAction {
- public:
-  static std::shared_ptr<ToggleVisibility> create() { return std::make_shared<ToggleVisibility>(); }
-  ActionPtr clone() const override { return create(); }
 
  protected:
   void execute() override;

@@ -140,57 +140,6 @@ ActionPtr Spawn::reverse() const {
   return create(std::move(rev));
 }
 
-// --- Repeat ---
-
-Repeat::Repeat(ActionPtr inner, unsigned times) : times_(times) {
-  auto v = finiteOnly({std::move(inner)}, "Repeat");
-  if (!v.empty()) inner_ = std::move(v.front());
-  float d = inner_ ? inner_->duration() : 0.0f;
-  setDuration(static_cast<float>(static_cast<double>(d) * times_));
-}
-
-void Repeat::start(Node* target) {
-  IntervalAction::start(target);
-  done_ = 0;
-  innerRunning_ = false;
-}
-
-void Repeat::stop() {
-  if (inner_ && innerRunning_) stopIfRunning(*inner_);
-  innerRunning_ = false;
-  IntervalAction::stop();
-}
-
-void Repeat::update(double t) {
-  if (!inner_) return;
-  const double d = static_cast<double>(inner_->duration());
-  const double now = t >= 1.0 ? d * times_ : t * static_cast<double>(duration());
-  while (done_ < times_ && target_ != nullptr) {
-    if (!innerRunning_) {
-      inner_->start(target_);
-      innerRunning_ = true;
-    }
-    const double roundEnd = d * (done_ + 1);
-    if (t >= 1.0 || now + kTimeEpsilon >= roundEnd) {
-      inner_->update(1.0);
-      if (target_ == nullptr) return;
-      inner_->stop();
-      innerRunning_ = false;
-      ++done_;
-      continue;
-    }
-    inner_->update(std::clamp((now - d * done_) / d, 0.0, 1.0));
-    break;
-  }
-}
-
-ActionPtr Repeat::clone() const {
-  return create(inner_ ? inner_->clone() : nullptr, times_);
-}
-ActionPtr Repeat::reverse() const {
-  return create(inner_ ? inner_->reverse() : nullptr, times_);
-}
-
 // --- RepeatForever ---
 
 RepeatForever::RepeatForever(ActionPtr inner) {

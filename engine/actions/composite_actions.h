@@ -60,27 +60,6 @@ class Spawn : public IntervalAction {
   std::vector<bool> finished_;
 };
 
-// Runs `inner` `times` times in a row.
-class Repeat : public IntervalAction {
- public:
-  Repeat(ActionPtr inner, unsigned times);
-  static std::shared_ptr<Repeat> create(ActionPtr inner, unsigned times) {
-    return std::make_shared<Repeat>(std::move(inner), times);
-  }
-
-  void start(Node* target) override;
-  void stop() override;
-  void update(double t) override;
-  ActionPtr clone() const override;
-  ActionPtr reverse() const override;
-
- private:
-  FiniteActionPtr inner_;
-  unsigned times_;
-  unsigned done_ = 0;  // finished rounds
-  bool innerRunning_ = false;
-};
-
 // Restarts `inner` whenever it ends, carrying the leftover time into the
 // next round; never done. An inner action without duration runs once a frame.
 class RepeatForever : public Action {

@@ -9,7 +9,6 @@ namespace engine {
 namespace ease {
 namespace {
 constexpr double kOvershoot = 1.70158;
-constexpr double kPiD = 3.14159265358979323846;
 // The curves must land on 0 and 1 exactly, whatever their rounding inside.
 template <typename F>
 double ends(double t, F f) {
@@ -60,36 +59,6 @@ double bounceIn(double t) {
   return ends(t, [](double x) { return 1.0 - bounceOut(1.0 - x); });
 }
 
-double bounceInOut(double t) {
-  return ends(t, [](double x) {
-    if (x < 0.5) return bounceIn(x * 2.0) * 0.5;
-    return bounceOut(x * 2.0 - 1.0) * 0.5 + 0.5;
-  });
-}
-
-double sineIn(double t) {
-  return ends(t, [](double x) { return 1.0 - std::cos(x * kPiD / 2.0); });
-}
-double sineOut(double t) {
-  return ends(t, [](double x) { return std::sin(x * kPiD / 2.0); });
-}
-double sineInOut(double t) {
-  return ends(t, [](double x) { return -0.5 * (std::cos(kPiD * x) - 1.0); });
-}
-
-double in(double t, double rate) {
-  return ends(t, [rate](double x) { return std::pow(x, rate); });
-}
-double out(double t, double rate) {
-  return ends(t, [rate](double x) { return std::pow(x, 1.0 / rate); });
-}
-double inOut(double t, double rate) {
-  return ends(t, [rate](double x) {
-    x *= 2.0;
-    if (x < 1.0) return 0.5 * std::pow(x, rate);
-    return 1.0 - 0.5 * std::pow(2.0 - x, rate);
-  });
-}
 }  // namespace ease
 
 EaseAction::EaseAction(ActionPtr inner)
@@ -128,29 +97,6 @@ ENGINE_DEFINE_EASE(EaseBackOut, EaseBackIn, ease::backOut)
 ENGINE_DEFINE_EASE(EaseBackInOut, EaseBackInOut, ease::backInOut)
 ENGINE_DEFINE_EASE(EaseBounceIn, EaseBounceOut, ease::bounceIn)
 ENGINE_DEFINE_EASE(EaseBounceOut, EaseBounceIn, ease::bounceOut)
-ENGINE_DEFINE_EASE(EaseBounceInOut, EaseBounceInOut, ease::bounceInOut)
-ENGINE_DEFINE_EASE(EaseSineIn, EaseSineOut, ease::sineIn)
-ENGINE_DEFINE_EASE(EaseSineOut, EaseSineIn, ease::sineOut)
-ENGINE_DEFINE_EASE(EaseSineInOut, EaseSineInOut, ease::sineInOut)
 #undef ENGINE_DEFINE_EASE
-
-ActionPtr EaseIn::clone() const {
-  return create(inner_ ? inner_->clone() : nullptr, rate_);
-}
-ActionPtr EaseIn::reverse() const {
-  return EaseOut::create(inner_ ? inner_->reverse() : nullptr, rate_);
-}
-ActionPtr EaseOut::clone() const {
-  return create(inner_ ? inner_->clone() : nullptr, rate_);
-}
-ActionPtr EaseOut::reverse() const {
-  return EaseIn::create(inner_ ? inner_->reverse() : nullptr, rate_);
-}
-ActionPtr EaseInOut::clone() const {
-  return create(inner_ ? inner_->clone() : nullptr, rate_);
-}
-ActionPtr EaseInOut::reverse() const {
-  return EaseInOut::create(inner_ ? inner_->reverse() : nullptr, rate_);
-}
 
 }  // namespace engine

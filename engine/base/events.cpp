@@ -27,11 +27,6 @@ EventSink setEventSink(EventSink sink) {
   return old;
 }
 
-bool hasEventSink() {
-  std::lock_guard<std::mutex> lock(eventMutex());
-  return static_cast<bool>(sinkRef());
-}
-
 void setEventClock(std::function<double()> clock) {
   std::lock_guard<std::mutex> lock(eventMutex());
   clockRef() = std::move(clock);

@@ -18,7 +18,6 @@ using EventSink =
     std::function<void(double time, std::string_view kind, const nlohmann::json& details)>;
 
 EventSink setEventSink(EventSink sink);
-bool hasEventSink();
 // Game time in seconds; the director installs its clock, tests may too.
 void setEventClock(std::function<double()> clock);
 double eventClockNow();

@@ -87,13 +87,6 @@ std::optional<std::vector<std::uint8_t>> Files::readBytes(const std::string& nam
   return readFileUpTo(path, std::numeric_limits<std::size_t>::max());
 }
 
-std::optional<std::vector<std::uint8_t>> Files::readPrefix(const std::string& name,
-                                                           std::size_t maxBytes) const {
-  std::string path = fullPathFor(name);
-  if (path.empty()) return std::nullopt;
-  return readFileUpTo(path, maxBytes);
-}
-
 std::optional<std::string> Files::readText(const std::string& name) const {
   auto bytes = readBytes(name);
   if (!bytes) return std::nullopt;

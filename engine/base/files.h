@@ -35,9 +35,6 @@ class Files {
 
   // The whole file, or nothing when it cannot be read.
   std::optional<std::vector<std::uint8_t>> readBytes(const std::string& name) const;
-  // At most the first `maxBytes` of the file (all of a shorter one).
-  std::optional<std::vector<std::uint8_t>> readPrefix(const std::string& name,
-                                                      std::size_t maxBytes) const;
   std::optional<std::string> readText(const std::string& name) const;
 
   // The user's data folder for this game (without creating it).

@@ -54,10 +54,6 @@ std::uint64_t addSceneLeftHook(std::function<void()> hook) {
   return id;
 }
 
-void removeSceneLeftHook(std::uint64_t id) {
-  removeFrom(leftHooks(), id);
-}
-
 void runSceneLeftHooks() {
   const std::vector<Hook> now = leftHooks();
   for (const auto& h : now) h.fn();

@@ -20,7 +20,6 @@ void runFrameStartHooks();
 // replacement, a pop, a transition's hand-over): caches drop here what only
 // they still hold, so a screen's pictures go with it.
 std::uint64_t addSceneLeftHook(std::function<void()> hook);
-void removeSceneLeftHook(std::uint64_t id);
 void runSceneLeftHooks();
 
 }  // namespace engine

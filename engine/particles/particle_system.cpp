@@ -309,14 +309,6 @@ ParticleSystemPtr ParticleSystem::create(const std::string& plistFile) {
   return makeSystem(def->config, def->texture, plistFile);
 }
 
-ParticleSystemPtr ParticleSystem::createFromPlist(const PlistValue& dict, const std::string& name) {
-  if (!dict.isDict()) {
-    log("particles: %s: the top value is not a dictionary; the system emits nothing", name.c_str());
-    return makeSystem(ParticleConfig{}, nullptr, name);
-  }
-  return createWithConfig(configWithLog(dict, name), name);
-}
-
 ParticleSystemPtr ParticleSystem::createWithConfig(const ParticleConfig& config,
                                                    const std::string& name) {
   return makeSystem(config, loadTexture(config, name), name);

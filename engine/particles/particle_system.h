@@ -101,8 +101,6 @@ class ParticleSystem : public Node {
   // update. A missing texture is logged and replaced by a placeholder, so the
   // system still emits (callers that set their own texture do not notice).
   static ParticleSystemPtr create(const std::string& plistFile);
-  // The same from a dictionary already read; `name` labels the log lines.
-  static ParticleSystemPtr createFromPlist(const PlistValue& dict, const std::string& name);
   static ParticleSystemPtr createWithConfig(const ParticleConfig& config, const std::string& name);
 
   // Reads the file's definition (and its picture) into the cache now, so

@@ -231,13 +231,6 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, Si
   return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, designSize));
 }
 
-int SdlRenderer::pixelWidth() const {
-  return outW_;
-}
-int SdlRenderer::pixelHeight() const {
-  return outH_;
-}
-
 std::string SdlRenderer::driverName() const {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr) return "unknown";

@@ -43,9 +43,6 @@ class SdlRenderer final : public Renderer {
   void setKeepsDesignShape(bool keep) { keepShape_ = keep; }
   // Where the design area is drawn, in output pixels (origin top left).
   Rect designArea() const { return area_; }
-  // Output size in pixels (a window's can change between frames).
-  int pixelWidth() const;
-  int pixelHeight() const;
   // SDL's software rasteriser draws (off-screen, or a window without GL).
   bool isSoftware() const { return software_; }
   std::string driverName() const;

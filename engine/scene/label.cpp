@@ -39,28 +39,8 @@ void Label::setString(const std::string& text) {
   render();
 }
 
-void Label::setFontName(const std::string& fontName) {
-  fontName_ = fontName;
-  render();
-}
-
 void Label::setFontSize(float size) {
   fontSize_ = size;
-  render();
-}
-
-void Label::setDimensions(Size dimensions) {
-  dimensions_ = dimensions;
-  render();
-}
-
-void Label::setHorizontalAlignment(TextHAlignment a) {
-  hAlign_ = a;
-  render();
-}
-
-void Label::setVerticalAlignment(TextVAlignment a) {
-  vAlign_ = a;
   render();
 }
 

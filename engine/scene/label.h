@@ -31,15 +31,11 @@ class Label : public Sprite {
 
   void setString(const std::string& text);
   const std::string& string() const { return text_; }
-  void setFontName(const std::string& fontName);
   const std::string& fontName() const { return fontName_; }
   void setFontSize(float size);
   float fontSize() const { return fontSize_; }
   // (0, 0) for none; a zero height lets the box grow with the wrapped text.
-  void setDimensions(Size dimensions);
   Size dimensions() const { return dimensions_; }
-  void setHorizontalAlignment(TextHAlignment a);
-  void setVerticalAlignment(TextVAlignment a);
 
  private:
   void render();

@@ -254,17 +254,8 @@ void Node::stopAllActions() {
   if (ActionManager* a = actions()) a->removeAllActionsFromTarget(this);
 }
 
-void Node::stopAction(const std::shared_ptr<Action>& action) {
-  if (ActionManager* a = actions()) a->removeAction(action);
-}
-
 void Node::stopActionByTag(int tag) {
   if (ActionManager* a = actions()) a->removeActionByTag(tag, this);
-}
-
-std::shared_ptr<Action> Node::actionByTag(int tag) const {
-  ActionManager* a = actions();
-  return a ? a->actionByTag(tag, this) : nullptr;
 }
 
 std::size_t Node::numberOfRunningActions() const {

@@ -178,9 +178,7 @@ class Node : public std::enable_shared_from_this<Node>, public ScheduleTarget {
   // Actions started on a node that is not running wait until it runs.
   std::shared_ptr<Action> runAction(std::shared_ptr<Action> action);
   void stopAllActions();
-  void stopAction(const std::shared_ptr<Action>& action);
   void stopActionByTag(int tag);
-  std::shared_ptr<Action> actionByTag(int tag) const;
   std::size_t numberOfRunningActions() const;
 
   // --- Scheduling (delegated to the director's scheduler) ---

@@ -113,10 +113,6 @@ void AnimationState::clearTrack(int track) {
     tracks_[static_cast<size_t>(track)] = Track{};
 }
 
-void AnimationState::clearTracks() {
-  tracks_.clear();
-}
-
 void AnimationState::update(float dt) {
   float step = dt * timeScale_;
   if (!(step > 0.0f) || !std::isfinite(step)) return;

@@ -44,7 +44,6 @@ class AnimationState {
   // under way) plus `delay` seconds. On an empty track it starts after `delay`.
   bool addAnimation(int track, std::string_view name, bool loop, float delay = 0.0f);
   void clearTrack(int track);
-  void clearTracks();
 
   // Advances every track by dt seconds times the time scale.
   void update(float dt);

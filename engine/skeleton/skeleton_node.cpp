@@ -56,11 +56,6 @@ void SkeletonNode::setToSetupPose() {
   skeleton_.updateWorldTransform();
 }
 
-void SkeletonNode::setBonesToSetupPose() {
-  skeleton_.setBonesToSetupPose();
-  skeleton_.updateWorldTransform();
-}
-
 void SkeletonNode::setSlotsToSetupPose() {
   skeleton_.setSlotsToSetupPose();
 }

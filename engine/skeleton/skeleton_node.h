@@ -44,7 +44,6 @@ class SkeletonNode : public Node {
   bool setAnimation(int track, const std::string& name, bool loop);
   bool addAnimation(int track, const std::string& name, bool loop, float delay = 0.0f);
   void clearTrack(int track) { state_.clearTrack(track); }
-  void clearTracks() { state_.clearTracks(); }
 
   // Speed of this node's animations; 1 is normal.
   void setTimeScale(float scale) { state_.setTimeScale(scale); }
@@ -52,7 +51,6 @@ class SkeletonNode : public Node {
 
   // Bones and slots back to the setup pose; world values follow at once.
   void setToSetupPose();
-  void setBonesToSetupPose();
   void setSlotsToSetupPose();
 
   // World x and y (in this node's own space), world scale x and y and the

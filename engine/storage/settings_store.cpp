@@ -563,12 +563,6 @@ std::optional<bool> SettingsStore::findBool(const std::string& key) {
 std::optional<int> SettingsStore::findInteger(const std::string& key) {
   return find<int>(key);
 }
-std::optional<float> SettingsStore::findFloat(const std::string& key) {
-  return find<float>(key);
-}
-std::optional<std::string> SettingsStore::findString(const std::string& key) {
-  return find<std::string>(key);
-}
 
 bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
   return read<bool>(key, defaultValue);

@@ -66,8 +66,6 @@ class SettingsStore {
   // (never written, or unreadable as this type).
   std::optional<bool> findBool(const std::string& key);
   std::optional<int> findInteger(const std::string& key);
-  std::optional<float> findFloat(const std::string& key);
-  std::optional<std::string> findString(const std::string& key);
 
   void setBoolForKey(const std::string& key, bool value);
   void setIntegerForKey(const std::string& key, int value);

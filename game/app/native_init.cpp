@@ -35,10 +35,6 @@ void onFrame(float dt) {
   engine::Director::shared().tick(static_cast<double>(dt));
 }
 
-bool hasApplication() {
-  return application() != nullptr;
-}
-
 void forgetApplicationForTests() {
   application().reset();
 }

@@ -12,8 +12,6 @@ void onSurfaceCreated(int width, int height);
 // Once per frame; dt in seconds since the previous frame.
 void onFrame(float dt);
 
-// Whether the first surface has launched the game.
-bool hasApplication();
 // Drops the application object so a test can launch again as a new process.
 void forgetApplicationForTests();
 

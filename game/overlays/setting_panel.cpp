@@ -156,14 +156,6 @@ void SettingPanel::set_Share_btn_on() {
   if (next_) next_->setEnabled(true);
 }
 
-void SettingPanel::ShowSettingPanel() {
-  if (menu_) menu_->setVisible(true);
-}
-
-void SettingPanel::HideSettingPanel() {
-  if (menu_) menu_->setVisible(false);
-}
-
 void SettingPanel::openSettingScreen() {
   if (!GrownUpGate::guardsSettings()) {
     pushSettingScreen();

@@ -48,8 +48,6 @@ class SettingPanel : public engine::Layer {
   void DisabledPanel();
   // After a share: share (while the panel is open), previous and next again.
   void set_Share_btn_on();
-  void ShowSettingPanel();
-  void HideSettingPanel();
   // The play scene's settings button: the toggle, previous and next stop
   // taking taps, and the settings screen is pushed over the scene.
   void openSettingScreen();

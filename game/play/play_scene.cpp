@@ -1,5 +1,6 @@
 #include "game/play/play_scene.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -48,57 +49,32 @@ const std::array<const char*, 15> kAppreciationVocals = {
     "VERY WELL DONE .mp3", "WELL DONE .mp3", "YOU ARE ROCKING .mp3",
 };
 
+namespace {
+
+// The value of a stored step in a table whose first row is step `lowest`. A
+// step that matches no row (a damaged store, a store of another version)
+// would leave the value at 0 for good (a flight time of 0, balloons of size
+// 0): it counts as the first run's step, and `stored` says so too.
+template <std::size_t N>
+float valueOfStep(int step, int& stored, int lowest, const std::array<float, N>& rows,
+                  const char* key, const char* what, int firstRunStep) {
+  if (step < lowest || step >= lowest + static_cast<int>(N)) {
+    engine::log("%s %d is not a %s step; using %d", key, step, what, firstRunStep);
+    stored = step = firstRunStep;
+  }
+  return rows[static_cast<std::size_t>(step - lowest)];
+}
+
+}  // namespace
+
 void applyBalloonSpeed(int speedStep) {
-  // A step that matches no row (a damaged store, a store of another
-  // version) would leave the flight time at 0 for good: it counts as the
-  // first run's step.
-  if (speedStep < 2 || speedStep > 5) {
-    engine::log("Speed %d is not a speed step; using %d", speedStep, kFirstRunSpeed);
-    Speed = speedStep = kFirstRunSpeed;
-  }
-  switch (speedStep) {
-    case 2:
-      Speed_Ballon = 4.0f;
-      break;
-    case 3:
-      Speed_Ballon = 8.0f;
-      break;
-    case 4:
-      Speed_Ballon = 12.0f;
-      break;
-    case 5:
-      Speed_Ballon = 15.0f;
-      break;
-    default:
-      break;
-  }
+  Speed_Ballon = valueOfStep(speedStep, Speed, 2, std::array{4.0f, 8.0f, 12.0f, 15.0f}, "Speed",
+                             "speed", kFirstRunSpeed);
 }
 
 void applyBalloonSize(int sizeStep) {
-  // As for the speed: no row would mean balloons of size 0.
-  if (sizeStep < 2 || sizeStep > 6) {
-    engine::log("Size1 %d is not a size step; using %d", sizeStep, kFirstRunSize1);
-    Size1 = sizeStep = kFirstRunSize1;
-  }
-  switch (sizeStep) {
-    case 2:
-      Size_Ballon = 1.0f;
-      break;
-    case 3:
-      Size_Ballon = 0.8f;
-      break;
-    case 4:
-      Size_Ballon = 0.6f;
-      break;
-    case 5:
-      Size_Ballon = 0.45f;
-      break;
-    case 6:
-      Size_Ballon = 0.3f;
-      break;
-    default:
-      break;
-  }
+  Size_Ballon = valueOfStep(sizeStep, Size1, 2, std::array{1.0f, 0.8f, 0.6f, 0.45f, 0.3f}, "Size1",
+                            "size", kFirstRunSize1);
 }
 
 void loadBalloonSettings() {

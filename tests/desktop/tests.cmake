@@ -24,45 +24,58 @@ add_headless_check(desktop_headless_run
                    CHECK ${CMAKE_CURRENT_LIST_DIR}/check_headless.cmake
                    TIMEOUT 120)
 
+# A run of the game checked by what it prints and how it ends (see
+# check_output.cmake): ARGS are its words, EXPECT a pattern; REFUSED for a
+# run that must be refused with those words.
+function(add_output_check name)
+  cmake_parse_arguments(CHECK "REFUSED" "EXPECT;TIMEOUT" "ARGS" ${ARGN})
+  list(JOIN CHECK_ARGS "|" args)
+  set(refused OFF)
+  if(CHECK_REFUSED)
+    set(refused ON)
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DZEFFOLO=$<TARGET_FILE:zeffolo> "-DARGS=${args}"
+                   "-DEXPECT=${CHECK_EXPECT}" -DREFUSED=${refused}
+                   -P ${CMAKE_CURRENT_LIST_DIR}/check_output.cmake)
+  set_tests_properties(${name} PROPERTIES
+                       ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
+                       TIMEOUT ${CHECK_TIMEOUT})
+endfunction()
+
 # A script whose shot would be written outside the shots folder is refused
 # before anything runs.
-add_test(NAME desktop_headless_refuses_escaping_shot
-         COMMAND $<TARGET_FILE:zeffolo> --headless --script ${CMAKE_CURRENT_LIST_DIR}/escaping_shot.script
-                 --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/shots --assets ${PROJECT_SOURCE_DIR}/assets
-                 --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/data)
-set_tests_properties(desktop_headless_refuses_escaping_shot PROPERTIES
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                     WILL_FAIL TRUE TIMEOUT 60)
+add_output_check(desktop_headless_refuses_escaping_shot REFUSED TIMEOUT 60
+                 EXPECT "line 2: a shot needs a plain file name"
+                 ARGS --headless --script ${CMAKE_CURRENT_LIST_DIR}/escaping_shot.script
+                      --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/shots
+                      --assets ${PROJECT_SOURCE_DIR}/assets
+                      --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/data)
 
 # A run that would never end is refused like a script time past a day.
 foreach(seconds inf 1e20 nan)
-  add_test(NAME desktop_headless_refuses_seconds_${seconds}
-           COMMAND $<TARGET_FILE:zeffolo> --headless --seconds ${seconds}
-                   --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/shots --assets ${PROJECT_SOURCE_DIR}/assets
-                   --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/data)
-  set_tests_properties(desktop_headless_refuses_seconds_${seconds} PROPERTIES
-                       ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                       WILL_FAIL TRUE TIMEOUT 60)
+  add_output_check(desktop_headless_refuses_seconds_${seconds} REFUSED TIMEOUT 60
+                   EXPECT "bad value \"${seconds}\" for --seconds"
+                   ARGS --headless --seconds ${seconds}
+                        --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/shots
+                        --assets ${PROJECT_SOURCE_DIR}/assets
+                        --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_refused/data)
 endforeach()
 
 # --bench reports frame times and screen builds as JSON lines at exit.
-add_test(NAME desktop_headless_bench_report
-         COMMAND $<TARGET_FILE:zeffolo> --headless --seed 7 --script ${PROJECT_SOURCE_DIR}/assets/demo.script
-                 --bench 2 --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench/shots
-                 --assets ${PROJECT_SOURCE_DIR}/assets --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench/data)
-set_tests_properties(desktop_headless_bench_report PROPERTIES
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                     PASS_REGULAR_EXPRESSION "\\{\"bench\":\"frame\",\"part\":\"update\",\"frames\":[0-9]+.*\\{\"bench\":\"build\",\"screen\":\"Main_Screen\""
-                     TIMEOUT 120)
+add_output_check(desktop_headless_bench_report TIMEOUT 120
+                 EXPECT "\\{\"bench\":\"frame\",\"part\":\"update\",\"frames\":[0-9]+.*\\{\"bench\":\"build\",\"screen\":\"Main_Screen\""
+                 ARGS --headless --seed 7 --script ${PROJECT_SOURCE_DIR}/assets/demo.script
+                      --bench 2 --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench/shots
+                      --assets ${PROJECT_SOURCE_DIR}/assets
+                      --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench/data)
 # ... and start-up: to the first splash frame, the game's own part, each device.
-add_test(NAME desktop_headless_bench_startup
-         COMMAND $<TARGET_FILE:zeffolo> --headless --seed 7 --bench 0.1
-                 --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench_startup/shots
-                 --assets ${PROJECT_SOURCE_DIR}/assets --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench_startup/data)
-set_tests_properties(desktop_headless_bench_startup PROPERTIES
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;DISPLAY="
-                     PASS_REGULAR_EXPRESSION "\\{\"bench\":\"startup\",\"first_frame_ms\":[0-9.]+,\"game_ms\":[-0-9.]+,\"devices_ms\":[0-9.]+.*\\{\"bench\":\"startup_device\",\"device\":\"renderer\".*\\{\"bench\":\"startup_step\",\"step\":\"launch\""
-                     TIMEOUT 60)
+add_output_check(desktop_headless_bench_startup TIMEOUT 60
+                 EXPECT "\\{\"bench\":\"startup\",\"first_frame_ms\":[0-9.]+,\"game_ms\":[-0-9.]+,\"devices_ms\":[0-9.]+.*\\{\"bench\":\"startup_device\",\"device\":\"renderer\".*\\{\"bench\":\"startup_step\",\"step\":\"launch\""
+                 ARGS --headless --seed 7 --bench 0.1
+                      --shots ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench_startup/shots
+                      --assets ${PROJECT_SOURCE_DIR}/assets
+                      --data ${CMAKE_CURRENT_BINARY_DIR}/desktop_bench_startup/data)
 
 # The demo of the README's play command: a new player's whole path, splash to
 # title to mode choice to free play and back, in the order the events say.

@@ -1,5 +1,9 @@
 #include "harness.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "engine/base/events.h"
 #include "engine/base/random.h"
 
@@ -39,6 +43,28 @@ void EngineHarness::tap(float x, float y, int id) {
 void EngineHarness::back() {
   loop_->queueBack();
   loop_->advanceFrames(1);
+}
+
+EngineHarness::Range EngineHarness::rangeOver(double seconds,
+                                             const std::function<float()>& read) {
+  const float first = read();
+  Range r{first, first};
+  for (double t = kFrame; t <= seconds + kFrame / 2; t += kFrame) {
+    advanceFrames(1);
+    const float v = read();
+    r.low = std::min(r.low, v);
+    r.high = std::max(r.high, v);
+  }
+  return r;
+}
+
+bool EngineHarness::frameUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    advanceFrames(1);
+  }
+  return done();
 }
 
 bool EngineHarness::logged(const std::string& fragment) const {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,18 @@ class EngineHarness : public ::testing::Test {
   void advance(double seconds) { loop_->advance(seconds); }
   void advanceFrames(std::uint64_t n) { loop_->advanceFrames(n); }
   double now() const { return engine::Director::shared().totalTime(); }
+
+  // What `read` gives now and after each frame of `seconds`, at its lowest and
+  // highest: whether a thing on screen moved, and how far.
+  struct Range {
+    float low, high;
+    bool still() const { return low == high; }
+  };
+  Range rangeOver(double seconds, const std::function<float()>& read);
+  // Runs frames, giving a worker thread a moment between them, until `done`
+  // holds or `maxFrames` have run; the caller asserts on the outcome, not
+  // on time.
+  bool frameUntil(const std::function<bool()>& done, int maxFrames = 3000);
 
   const std::vector<std::string>& logs() const { return logs_; }
   bool logged(const std::string& fragment) const;

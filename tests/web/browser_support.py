@@ -49,6 +49,14 @@ def browser(window_size=(1280, 960), extra_args=()):
                                           or "/usr/bin/chromedriver"), options=options)
 
 
+def expect_no_page_errors(driver):
+    """Fails on any error the page itself reported (a missing icon aside)."""
+    severe = [e for e in driver.get_log("browser")
+              if e["level"] == "SEVERE" and "favicon" not in e["message"]]
+    if severe:
+        fail("the page reported errors: %s" % severe)
+
+
 def wait_for(driver, script, what, seconds=60.0):
     end = time.time() + seconds
     while time.time() < end:

@@ -30,7 +30,7 @@ import sys
 import tempfile
 import time
 
-from browser_support import browser, fail, serve, wait_for
+from browser_support import browser, expect_no_page_errors, fail, serve, wait_for
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions import interaction
@@ -298,12 +298,14 @@ def check_voices(driver, url, asked):
         " Object.keys(Module.zeffoloPage.voicePacks)]")
     if files != ["un", "deux", False, ["fr"]]:
         fail("the French pack unpacked as %s" % files)
-    # An English device fetches none.
+    # An English device fetches none. The page decides in the turn in which
+    # it starts, and marks a pack it asks for before the request leaves: an
+    # empty mark once it runs is the answer, with no wait to race.
     del asked[:]
     open_page(driver, url + "?lang=en-GB")
-    time.sleep(0.3)
-    if any(p.startswith("/voices/") for p in asked):
-        fail("an English device fetched %s" % asked)
+    packs = driver.execute_script("return Object.keys(Module.zeffoloPage.voicePacks)")
+    if packs or any(p.startswith("/voices/") for p in asked):
+        fail("an English device asked for %s" % (packs or asked))
     print("web page test: a French device fetches the French voices alone, an English one none")
 
 
@@ -392,10 +394,7 @@ def main():
         check_voices(driver, url, asked)
         check_settings(driver, url)
         check_server(server)
-        severe = [e for e in driver.get_log("browser")
-                  if e["level"] == "SEVERE"]
-        if severe:
-            fail("the page reported errors: %s" % severe)
+        expect_no_page_errors(driver)
     finally:
         driver.quit()
         server.shutdown()

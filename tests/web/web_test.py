@@ -29,7 +29,7 @@ import subprocess
 import tempfile
 import time
 
-from browser_support import browser, fail, serve, wait_for
+from browser_support import browser, expect_no_page_errors, fail, serve, wait_for
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -302,10 +302,7 @@ def main():
         if packs != [["fr"], True, False]:
             fail("voice packs: fetched %s, French one %s, German folder %s" % tuple(packs))
         print("web test: the French voices came when the game was French, and no others")
-        severe = [e for e in driver.get_log("browser")
-                  if e["level"] == "SEVERE"]
-        if severe:
-            fail("the page reported errors: %s" % severe)
+        expect_no_page_errors(driver)
     finally:
         driver.quit()
         server.shutdown()

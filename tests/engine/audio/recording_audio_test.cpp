@@ -434,7 +434,7 @@ TEST(ShippedSounds, EveryShippedSoundDecodes) {
   namespace fs = std::filesystem;
   fs::path folder = fs::path(ZEFFOLO_SOURCE_DIR) / "assets" / "game" / "sounds";
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) GTEST_SKIP() << "no shipped sounds yet in " << folder;
+  ASSERT_TRUE(fs::is_directory(folder, ec)) << "no shipped sounds in " << folder;
   auto saved = engine::Files::shared().searchPaths();
   engine::Files::shared().setSearchPaths({folder.string()});
   RecordingAudio device([] { return 0.0; });

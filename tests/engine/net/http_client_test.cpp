@@ -43,17 +43,6 @@ using testing_support::LocalHttpServer;
 
 class HttpClientTest : public testing_support::EngineHarness {
  protected:
-  // Runs frames, giving the worker a moment between them, until `done` holds
-  // or the bound is reached; the caller asserts on the outcome, not on time.
-  bool frameUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      advanceFrames(1);
-    }
-    return done();
-  }
-
   // Sends a GET and records every result it gets.
   bool get(HttpClient& client, const std::string& url, const std::string& tag = "t") {
     return client.send(HttpRequest{url, tag}, [this](const HttpResponse& r) {

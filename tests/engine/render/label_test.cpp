@@ -186,7 +186,7 @@ double overlap(const std::vector<int>& whole, const std::vector<int>& part, std:
 // Hebrew runs right to left: of the word alef-bet, bet is drawn on the left.
 TEST_F(LabelTest, RightToLeftTextStartsAtTheRight) {
   const char* font = "NotoSansHebrew-Regular.ttf";
-  if (!Files::shared().exists(font)) GTEST_SKIP() << "no Hebrew face shipped";
+  ASSERT_TRUE(Files::shared().exists(font)) << "no Hebrew face shipped";
   // Letters of the shipped face's cut-down set: "עברית".
   auto word = Label::create("\xD7\xA2\xD7\x91", font, 40);  // ayin, bet
   auto ayin = Label::create("\xD7\xA2", font, 40);

@@ -39,7 +39,7 @@ std::map<std::string, Needs> needsByStem() {
 }  // namespace
 
 TEST(ShippedSkeletons, EveryOneReadsWithItsAtlas) {
-  if (!std::filesystem::is_directory(kSkeletons)) GTEST_SKIP() << "no shipped skeletons yet";
+  ASSERT_TRUE(std::filesystem::is_directory(kSkeletons)) << "no shipped skeletons in " << kSkeletons;
   std::vector<std::string> saved = Files::shared().searchPaths();
   Files::shared().setSearchPaths(
       {kSkeletons.string(), (kSkeletons.parent_path() / "images").string()});

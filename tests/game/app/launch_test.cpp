@@ -283,10 +283,5 @@ TEST_F(Launch, SecondSurfacePostsForegroundAndDoesNotLaunchAgain) {
   engine::NotificationCenter::shared().removeAllObservers(this);
 }
 
-TEST_F(Launch, RunsTheSplashFirst) {
-  launch();
-  EXPECT_NE(runningLayer<SplashScreen>(), nullptr);
-}
-
 }  // namespace
 }  // namespace zeffolo

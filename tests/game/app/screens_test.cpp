@@ -6,6 +6,7 @@
 #include "engine/scene/director.h"
 #include "game/app/game_application.h"
 #include "game/app/splash_screen.h"
+#include "game/core/globals.h"
 #include "game/core/round_fade_transition.h"
 #include "game/core/settings.h"
 #include "game/menus/main_screen.h"
@@ -18,7 +19,9 @@ using testing_support::GameHarness;
 
 class Screens : public GameHarness {};
 
-TEST_F(Screens, SplashHandsOverAfterOneAndAHalfSecondsWithoutTransition) {
+// The launch runs the splash first; after 1.5 s the title takes over
+// without a transition, with its music and its particles.
+TEST_F(Screens, SplashHandsOverToTheTitleAfterOneAndAHalfSecondsWithoutTransition) {
   launch();
   ASSERT_NE(runningLayer<SplashScreen>(), nullptr);
   advance(1.45);
@@ -26,6 +29,9 @@ TEST_F(Screens, SplashHandsOverAfterOneAndAHalfSecondsWithoutTransition) {
   advance(0.1);
   EXPECT_NE(runningLayer<Main_Screen>(), nullptr);
   EXPECT_FALSE(director().isInTransition());
+  EXPECT_EQ(audio().musicFile(), "MAIN SCREEN MUSIC .mp3");
+  EXPECT_TRUE(isMainScreen);
+  EXPECT_NE(parOBJ.lock(), nullptr);
 }
 
 TEST_F(Screens, SplashIgnoresTheBackKey) {
@@ -48,7 +54,7 @@ TEST_F(Screens, SplashShowsItsPictureFullScreen) {
   EXPECT_EQ(picture->boundingBox(), engine::Rect(0, 0, 1024, 768));
 }
 
-// A scene whose layer records what reaches it.
+// An empty scene told apart by its tag.
 engine::ScenePtr sceneWithTag(int tag) {
   auto scene = engine::Scene::create();
   scene->setTag(tag);

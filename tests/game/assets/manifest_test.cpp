@@ -36,12 +36,6 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 
-// The sound files arrive with their own generator; until it is there their
-// section is listed but not required.
-bool soundsLanded() {
-  return fs::exists(kRoot / "tools" / "sound" / "generate.py");
-}
-
 struct Entry {
   std::string kind;      // folder under assets/game/
   std::string pattern;   // a name, or a pattern with one %d
@@ -139,11 +133,9 @@ TEST(AssetManifest, ReaderKeepsBlanksAndExpandsRanges) {
 }
 
 TEST(AssetManifest, EveryListedFileIsShippedInItsFolder) {
-  const bool sounds = soundsLanded();
   std::vector<std::string> missing;
   std::size_t checked = 0;
   for (const auto& e : shippedManifest()) {
-    if (e.kind == "sounds" && !sounds) continue;
     for (const auto& name : namesOf(e)) {
       ++checked;
       if (!fs::is_regular_file(kGame / e.kind / name)) missing.push_back(e.kind + "/" + name);
@@ -168,7 +160,7 @@ TEST(AssetManifest, EveryAssetNameInTheGameCodeIsShipped) {
   for (const auto& e : shippedManifest()) {
     if (e.to != 0) patterns[e.pattern] = e;
   }
-  if (!fs::exists(kRoot / "game")) GTEST_SKIP() << "no game code";
+  ASSERT_TRUE(fs::is_directory(kRoot / "game")) << "no game code in " << kRoot;
   std::vector<std::pair<fs::path, std::string>> sources;
   for (const auto& f : fs::recursive_directory_iterator(kRoot / "game")) {
     const auto ext = f.path().extension();
@@ -186,13 +178,11 @@ TEST(AssetManifest, EveryAssetNameInTheGameCodeIsShipped) {
   }
   static const std::regex literal(
       R"re("([^"\\\n]*\.(png|json|atlas|plist|mp3|m4a|wav|ogg|fnt|ttf))")re");
-  static const std::regex soundExt(R"(\.(mp3|m4a|wav|ogg)$)");
-  const bool sounds = soundsLanded();
   std::vector<std::string> problems;
   for (const auto& [path, text] : sources) {
     for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
       const std::string name = (*it)[1];
-      if (produced.count(name) || (!sounds && std::regex_search(name, soundExt))) continue;
+      if (produced.count(name)) continue;
       const std::string where = fs::relative(path, kRoot).string() + ": \"" + name + "\"";
       if (name.find('%') != std::string::npos) {
         const auto p = patterns.find(name);

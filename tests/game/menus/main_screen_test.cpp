@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
-#include "game/app/splash_screen.h"
 #include "game/core/globals.h"
 #include "game/core/round_fade_transition.h"
 #include "game/core/settings.h"
@@ -21,19 +20,6 @@ constexpr Vec2 kEffects{60, 720};
 constexpr Vec2 kTitle{300, 650};  // the big cloud behind the letters, clear of every button
 
 class MainScreenTest : public MenusTest {};
-
-TEST_F(MainScreenTest, SplashHandsOverToTheTitleAfterOneAndAHalfSeconds) {
-  launch();
-  advance(1.45);
-  EXPECT_NE(runningLayer<SplashScreen>(), nullptr);
-  advance(0.1);
-  auto main = runningLayer<Main_Screen>();
-  ASSERT_NE(main, nullptr);
-  EXPECT_EQ(transition(), nullptr);
-  EXPECT_EQ(audio().musicFile(), "MAIN SCREEN MUSIC .mp3");
-  EXPECT_TRUE(isMainScreen);
-  EXPECT_NE(parOBJ.lock(), nullptr);
-}
 
 TEST_F(MainScreenTest, PlayButtonWaitsForTheIntroThenLeadsToTheLevelScreen) {
   auto main = openMainScreen();
@@ -80,14 +66,17 @@ TEST_F(MainScreenTest, TitleSaysItsNameAtMostOnceInTwoAndAHalfSeconds) {
   EXPECT_EQ(countEffect("ZEFFOLO.mp3", first), 1);
   // The first wobble (three 0.4 s skews) is over and no second one started.
   advanceToScreenTime(6.5);
-  EXPECT_EQ(main->skyLayer()->numberOfRunningActions(), 0u);
-  EXPECT_FLOAT_EQ(main->skyLayer()->skewX(), 0.0f);
+  auto skew = [&] { return main->skyLayer()->skewX(); };
+  const auto quiet = rangeOver(8.0 - 6.5 - kFrame, skew);
+  EXPECT_FLOAT_EQ(quiet.low, 0.0f);
+  EXPECT_FLOAT_EQ(quiet.high, 0.0f);
 
   advanceToScreenTime(8.0);
   tap(kTitle.x, kTitle.y);
   EXPECT_EQ(countEffect("ZEFFOLO.mp3", first), 2);
-  EXPECT_EQ(main->skyLayer()->numberOfRunningActions(), 1u);
-  advance(1.3);
+  advance(0.2);
+  EXPECT_NE(skew(), 0.0f);
+  advance(1.1);
   EXPECT_FLOAT_EQ(main->skyLayer()->skewX(), 0.0f);
 }
 

@@ -1,22 +1,9 @@
 # cmake -DZEFFOLO=... -DSCRIPT=... -DASSETS=... -DOUT=... -P check_gate_run.cmake
 # Plays the gate script headless with the gate on (the desktop's default):
 # the child's part never offers the exit and the title screen stays.
-file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 23
-          --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
-  RESULT_VARIABLE rc
-  ERROR_VARIABLE err
-  TIMEOUT 200)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "zeffolo --headless exited with ${rc}:\n${err}")
-endif()
-foreach(shot gate_shown.png gate_half.png gate_child_end.png)
-  if(NOT EXISTS ${OUT}/shots/${shot})
-    message(FATAL_ERROR "no screenshot ${OUT}/shots/${shot}")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../desktop/headless_run.cmake)
+run_headless(SECONDS 23 TIMEOUT 200)
+expect_shots(PNG MIN_BYTES 10000 NAMES gate_shown.png gate_half.png gate_child_end.png)
 file(READ ${OUT}/events.jsonl events)
 if(events MATCHES "getInstance")
   message(FATAL_ERROR "a child's taps and Back presses reached the exit offer")

@@ -165,28 +165,73 @@ TEST_F(GateOnMainScreen, OffWhenTheSettingSaysSo) {
   EXPECT_TRUE(exitOffered());
 }
 
-// A child's taps anywhere and Back presses, for a minute: the title screen
-// stays, the exit is never offered.
-TEST_F(GateOnMainScreen, AChildsTapsAndBackPressesNeverLeave) {
-  auto main = mainAfterIntro();
-  ASSERT_NE(main, nullptr);
+// A child's minute on the title screen, on each host's way out (the Java
+// side's exit offer, the desktop's leave box): taps anywhere, the gate's own
+// button included, each under a second, and Back presses. A tap on Play
+// leaves for the mode choice; the child presses Back to come home, and only
+// the time on the title screen counts towards the minute.
+struct ChildsHost {
+  const char* name;
+  Host host;
+};
+
+class AChildsMinute : public GateOnMainScreen, public ::testing::WithParamInterface<ChildsHost> {
+ protected:
+  void TearDown() override {
+    setHost(Host::JavaActivity);
+    GateOnMainScreen::TearDown();
+  }
+  bool wayOutShown() const {
+    if (exitOffered()) return true;
+    auto main = runningLayer<Main_Screen>();
+    return main && main->leaveBox();
+  }
+  // Advances frame by frame, counting the frames the title screen runs.
+  void play(std::uint64_t frames) {
+    for (std::uint64_t i = 0; i < frames; ++i) {
+      advanceFrames(1);
+      if (runningLayer<Main_Screen>()) ++onTitle_;
+      const bool up = GrownUpGate::current() != nullptr;
+      gateShown_ += up && !gateWasUp_ ? 1 : 0;
+      gateWasUp_ = up;
+    }
+  }
+  std::uint64_t onTitle_ = 0;
+  int gateShown_ = 0;
+  bool gateWasUp_ = false;
+};
+
+TEST_P(AChildsMinute, NeverShowsTheWayOut) {
+  setHost(GetParam().host);
+  ASSERT_NE(mainAfterIntro(), nullptr);
   engine::Random rng;
   rng.seed(23);
-  for (int step = 0; step < 600; ++step) {
-    if (rng.unit() < 0.3f) {
+  constexpr std::uint64_t kMinute = 60 * 60;
+  int backs = 0;
+  for (int step = 0; onTitle_ < kMinute && step < 5000; ++step) {
+    if (!runningLayer<Main_Screen>() || rng.unit() < 0.3f) {
       back();
+      ++backs;
     } else {
       const float x = 1024.0f * rng.unit(), y = 768.0f * rng.unit();
       loop().queueTouchBegan(0, {x, y});
-      advanceFrames(1 + static_cast<std::uint64_t>(rng.unit() * 40.0f));  // under a second
+      play(1 + static_cast<std::uint64_t>(rng.unit() * 40.0f));  // under a second
       loop().queueTouchEnded(0, {x, y});
     }
-    advanceFrames(5);
-    // The play button would leave for the level screen; keep to this screen.
-    if (!runningLayer<Main_Screen>() && !GrownUpGate::current()) break;
+    play(5);
+    ASSERT_FALSE(wayOutShown()) << "after step " << step;
   }
-  EXPECT_FALSE(exitOffered());
+  EXPECT_GE(onTitle_, kMinute);
+  // The gate stood in the way many times and was met with taps: without it
+  // the first Back press would have shown the way out.
+  EXPECT_GT(gateShown_, 30);
+  EXPECT_GT(backs, 50);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, AChildsMinute,
+                         ::testing::Values(ChildsHost{"JavaExitOffer", Host::JavaActivity},
+                                           ChildsHost{"DesktopLeaveBox", Host::Desktop}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 class GateOnThePanel : public testing::SettingsFixture {
  protected:

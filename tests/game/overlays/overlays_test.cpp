@@ -37,13 +37,13 @@ TEST_F(Overlays, BlinkTwiceRunsOnlyTheSecondCycleAtTheSecondPoint) {
   advance(0.2);
   hint->BlinkHint({650, 343});
   EXPECT_EQ(hint->hand()->position(), engine::Vec2(650, 343));
-  EXPECT_EQ(hint->hand()->numberOfRunningActions(), 2u);  // the show (ending now) and the blink
-  advanceFrames(1);
-  EXPECT_EQ(hint->hand()->numberOfRunningActions(), 1u);
-  // One cycle: fade in 0.5 s, hold 0.5 s, fade out 0.3 s, wait 0.2 s.
+  // One cycle: fade in 0.5 s, hold 0.5 s, fade out 0.3 s, wait 0.2 s. The
+  // first cycle, 0.2 s ahead, would be fading out during this one's hold.
   advance(0.5);
   EXPECT_GT(hint->hand()->opacity(), 240);
-  advance(0.75);
+  advance(0.4);
+  EXPECT_EQ(hint->hand()->opacity(), 255);
+  advance(0.35);
   EXPECT_LT(hint->hand()->opacity(), 60);  // near the end of the fade-out
   advance(0.2);
   EXPECT_EQ(hint->hand()->opacity(), 0);  // the pause before the next blink
@@ -57,8 +57,9 @@ TEST_F(Overlays, HideTakesTheHandAwayAndABlinkBringsItBack) {
   advance(1.0);
   hint->HideHint();
   EXPECT_EQ(hint->hand()->opacity(), 0);
-  EXPECT_EQ(hint->hand()->numberOfRunningActions(), 0u);
   EXPECT_GT(hint->hand()->position().y, 10000.0f);
+  // No blink goes on out of sight to come back by itself.
+  EXPECT_TRUE(rangeOver(2.0, [&] { return static_cast<float>(hint->hand()->opacity()); }).still());
   hint->BlinkHint({300, 300});
   advance(0.6);
   EXPECT_GT(hint->hand()->opacity(), 200);

@@ -78,17 +78,6 @@ class AnalyticsTest : public testing_support::GameHarness {
     writeDeployment(json);
   }
 
-  // Frames with a moment for the HTTP worker between them, until `done`
-  // holds or the bound is reached.
-  bool frameUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      advanceFrames(1);
-    }
-    return done();
-  }
-
   int logCount(const std::string& line) const {
     int n = 0;
     for (const auto& l : logs()) n += l == line ? 1 : 0;

@@ -4,24 +4,13 @@
 # read, every plain pop names its colour, and a child's taps and Back presses
 # never get past the gate to share a picture. With the setting off (and calm
 # mode on, for the calm pop's picture): the pops say no colour.
+include(${CMAKE_CURRENT_LIST_DIR}/../../desktop/headless_run.cmake)
+# Each run in a folder of its own below OUT.
 function(play tag)
-  file(REMOVE_RECURSE ${OUT}/${tag})
-  file(MAKE_DIRECTORY ${OUT}/${tag})
-  execute_process(
-    COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 41 ${ARGN}
-            --shots ${OUT}/${tag}/shots --events ${OUT}/${tag}/events.jsonl --assets ${ASSETS}
-            --data ${OUT}/${tag}/data
-    RESULT_VARIABLE rc
-    ERROR_VARIABLE err
-    TIMEOUT 200)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "zeffolo --headless ${ARGN} exited with ${rc}:\n${err}")
-  endif()
-  foreach(shot cb_free_play.png cb_pop.png cb_free_play_many.png cb_share_gate.png cb_child_end.png)
-    if(NOT EXISTS ${OUT}/${tag}/shots/${shot})
-      message(FATAL_ERROR "no screenshot ${OUT}/${tag}/shots/${shot}")
-    endif()
-  endforeach()
+  set(OUT ${OUT}/${tag})
+  run_headless(SECONDS 41 TIMEOUT 200 ARGS ${ARGN})
+  expect_shots(PNG MIN_BYTES 10000 NAMES cb_free_play.png cb_pop.png cb_free_play_many.png
+                                         cb_share_gate.png cb_child_end.png)
 endfunction()
 
 set(colours RED ORANGE YELLOW GREEN "LIGHT BLUE" BLUE PURPLE PINK)

@@ -2,6 +2,7 @@
 // entered straight through its scene factory, as the level screen does.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,14 @@ class FreePlay : public testing_support::GameHarness {
   // Runs the frame that switches to the new scene; the scene's clock starts
   // there.
   std::shared_ptr<Normal_View> enter(bool hint, int frameWidth = 2048, int frameHeight = 1536) {
+    return enterAfter([] {}, hint, frameWidth, frameHeight);
+  }
+  // The same, with the settings `store` writes between the launch and the
+  // scene (as a parent's earlier visit to the settings would leave them).
+  std::shared_ptr<Normal_View> enterAfter(const std::function<void()>& store, bool hint = false,
+                                          int frameWidth = 2048, int frameHeight = 1536) {
     launch(frameWidth, frameHeight);
+    store();
     Go_123_Manage = hint;
     director().replaceScene(Normal_View::scene());
     advanceFrames(1);

@@ -3,6 +3,7 @@
 // checked so that a scene that draws nothing, or draws the wrong layer on
 // top, fails here.
 #include "free_play_fixture.h"
+#include "engine/particles/particle_system.h"
 #include "game/core/settings.h"
 #include "support/picture_harness.h"
 
@@ -22,6 +23,21 @@ class FreePlayPicture : public SoftwarePictures<FreePlay> {
     }
     return 0;
   }
+
+  // Saves the picture as `name` and says how many of its pixels `node`
+  // paints: the same moment drawn again with the node hidden tells.
+  int shotShowing(const std::string& name, engine::Node* node) {
+    const engine::Image with = shot(name);
+    if (node == nullptr) return 0;
+    const bool visible = node->isVisible();
+    node->setVisible(false);
+    const engine::Image without = shot("");
+    node->setVisible(visible);
+    int painted = 0;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x) painted += with.pixel(x, y) != without.pixel(x, y);
+    return painted;
+  }
 };
 
 TEST_F(FreePlayPicture, FromHintThroughCountdownToPopsAndABird) {
@@ -34,12 +50,15 @@ TEST_F(FreePlayPicture, FromHintThroughCountdownToPopsAndABird) {
 
   tapHint();
   advance(1.05);  // "3" has grown in
-  shot("02_countdown_3.png");
+  EXPECT_EQ(view_->countdownLabel()->string(), "3");
+  EXPECT_GT(shotShowing("02_countdown_3.png", view_->countdownLabel()), 500);
   advance(2.1);
-  shot("03_countdown_go.png");
+  EXPECT_GT(shotShowing("03_countdown_go.png", view_->countdownLabel()), 500);
 
   advance(5.0);
-  shot("04_flying.png");
+  const int flying = balloonOnScreen();
+  ASSERT_NE(flying, 0);
+  EXPECT_GT(shotShowing("04_flying.png", view_->balloon(flying)), 2000);
 
   // Pop until a bird flies: pops 1-4 show pieces, pop 5 releases a bird.
   int pops = 0;
@@ -49,7 +68,7 @@ TEST_F(FreePlayPicture, FromHintThroughCountdownToPopsAndABird) {
       ++pops;
       if (pops == 4) {
         advance(0.15);
-        shot("05_pieces.png");
+        EXPECT_GT(shotShowing("05_pieces.png", view_->balloonParticles().get()), 100);
       }
     } else {
       advanceFrames(3);
@@ -57,28 +76,36 @@ TEST_F(FreePlayPicture, FromHintThroughCountdownToPopsAndABird) {
   }
   ASSERT_EQ(pops, 5);
   advance(0.4);
-  shot("06_bird.png");
   int birds = 0;
-  for (int k = 1; k <= 3; ++k) birds += view_->bird(k) != nullptr;
+  std::shared_ptr<engine::SkeletonNode> bird;
+  for (int k = 1; k <= 3; ++k) {
+    if (auto b = view_->bird(k)) {
+      bird = b;
+      ++birds;
+    }
+  }
   EXPECT_EQ(birds, 1);
+  EXPECT_GT(shotShowing("06_bird.png", bird.get()), 500);
 
-  // An object balloon with its picture, high in the sky.
+  // An object balloon with its picture, well inside the sky.
   for (int guard = 0; guard < 3000; ++guard) {
     const int c = view_->objectBalloonNumber();
     auto picture = view_->objectPicture(c);
-    if (picture && view_->objectBalloon(c)->position().y > 150) break;
+    engine::Node* balloon = view_->objectBalloon(c);
+    if (picture && picture->isVisible() && balloon->scaleX() > 0) {
+      const engine::Vec2 p = balloon->convertToWorldSpace(picture->position());
+      if (p.y > 250 && p.y < 600) break;
+    }
     advanceFrames(2);
   }
-  shot("07_object_balloon.png");
+  const int c = view_->objectBalloonNumber();
+  auto picture = view_->objectPicture(c);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_GT(shotShowing("07_object_balloon.png", picture.get()), 500);
 }
 
 TEST_F(FreePlayPicture, HighContrastFliesOverBlack) {
-  launch();
-  settings::store(keys::Contrast, 2);
-  Go_123_Manage = false;
-  director().replaceScene(Normal_View::scene());
-  advanceFrames(1);
-  view_ = runningLayer<Normal_View>();
+  enterAfter([] { settings::store(keys::Contrast, 2); });
   advance(6.0);
   const engine::Image image = shot("08_high_contrast.png");
   // The top right corner: the in-game panel stands in the top left one.

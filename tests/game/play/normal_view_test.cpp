@@ -87,14 +87,11 @@ class FreePlayTest : public FreePlay {
 
   // Stores the speed and size steps, then enters free play without hint.
   void enterWith(int speed, int size, int contrast = 3) {
-    launch();
-    settings::store(keys::Speed, speed);
-    settings::store(keys::Size1, size);
-    settings::store(keys::Contrast, contrast);
-    Go_123_Manage = false;
-    director().replaceScene(Normal_View::scene());
-    advanceFrames(1);
-    view_ = runningLayer<Normal_View>();
+    enterAfter([&] {
+      settings::store(keys::Speed, speed);
+      settings::store(keys::Size1, size);
+      settings::store(keys::Contrast, contrast);
+    });
   }
 
   double startOf(const std::string& file) {
@@ -240,12 +237,7 @@ TEST_F(FreePlayTest, BirdsFlyWithoutASkeletonReadAfterTheScreenIsBuilt) {
 // pattern and each pop names its colour, after the pop sound (or with the
 // bird); praise due on the same pop waits until the word is over.
 TEST_F(FreePlayTest, ColourBlindBalloonsWearPatternsAndEveryPopSaysItsColour) {
-  launch();
-  settings::store(keys::ColourBlindBalloons, true);
-  Go_123_Manage = false;
-  director().replaceScene(Normal_View::scene());
-  advanceFrames(1);
-  view_ = runningLayer<Normal_View>();
+  enterAfter([] { settings::store(keys::ColourBlindBalloons, true); });
   ASSERT_TRUE(view_);
   for (int n = 1; n <= Normal_View::kBalloons; ++n) {
     EXPECT_TRUE(settings::readBool(keys::SkeletonDataFlag(balloonFiles(n, true).atlas))) << n;
@@ -288,12 +280,7 @@ TEST_F(FreePlayTest, ColourBlindBalloonsWearPatternsAndEveryPopSaysItsColour) {
 // The object balloon keeps its own two sounds: it names its object, not a
 // colour.
 TEST_F(FreePlayTest, TheObjectBalloonSaysNoColour) {
-  launch();
-  settings::store(keys::ColourBlindBalloons, true);
-  Go_123_Manage = false;
-  director().replaceScene(Normal_View::scene());
-  advanceFrames(1);
-  view_ = runningLayer<Normal_View>();
+  enterAfter([] { settings::store(keys::ColourBlindBalloons, true); });
   ASSERT_TRUE(view_);
   const int c = view_->objectBalloonNumber();
   ASSERT_GE(c, 1);
@@ -590,12 +577,7 @@ INSTANTIATE_TEST_SUITE_P(FreePlay, FlightTimes,
                          });
 
 TEST_F(FreePlayTest, HighContrastBlacksOutTheSkyAndTurnsTheCountdownRed) {
-  launch();
-  settings::store(keys::Contrast, 2);
-  Go_123_Manage = true;
-  director().replaceScene(Normal_View::scene());
-  advanceFrames(1);
-  view_ = runningLayer<Normal_View>();
+  enterAfter([] { settings::store(keys::Contrast, 2); }, true);
   EXPECT_EQ(view_->contrastLayer()->opacity(), 255);
   EXPECT_EQ(view_->contrastLayer()->localZOrder(), 2);
   tapHint();

@@ -37,7 +37,7 @@ std::vector<int> downFrom(int n) {
 
 class Completion : public SequenceGame, public ::testing::WithParamInterface<CompletionCase> {
  protected:
-  bool complete() const { return view_->isScheduled("ScaleEffect"); }
+  bool complete() const { return skyCleared(*view_); }
 };
 
 TEST_P(Completion, ComesOnThePopThatMarksTheLastMissingSymbol) {

@@ -51,7 +51,7 @@ TEST_F(Monkey, TwentyMinutesOfAnythingNeverLeaveADeadScreen) {
           break;
         }
       }
-      gamesWon += game->isScheduled("ScaleEffect") ? 1 : 0;
+      gamesWon += skyCleared(*game) ? 1 : 0;
     } else if (what < 36) {
       back();
     } else if (what < 70) {

@@ -51,6 +51,15 @@ class SequenceGame : public testing_support::GameHarness {
     return view_;
   }
 
+  // A won game clears its sky at once, on the winning pop: every balloon
+  // that brings symbols is gone. No game in play hides them all.
+  static bool skyCleared(const SequenceScene& view) {
+    for (int k = 1; k <= SequenceScene::kSlots; ++k) {
+      if (view.slotBalloon(k)->isVisible()) return false;
+    }
+    return true;
+  }
+
   // Advances until the opening batch has flown (phase 2).
   void playPastTheOpening() {
     for (int i = 0; i < 60 * 60 && view_->phase() != 2; ++i) advanceFrames(1);
@@ -89,7 +98,7 @@ class SequenceGame : public testing_support::GameHarness {
   }
   void comeBack(const Aside& a) {
     // A completed game has cleared its sky itself.
-    if (view_->isScheduled("ScaleEffect") || view_->completionShown()) return;
+    if (skyCleared(*view_)) return;
     for (auto* b : a.hidden) b->setVisible(true);
     if (a.object) a.object->setOpacity(a.objectOpacity);
   }

@@ -225,11 +225,15 @@ TEST_P(Differences, ThePanelsModeButtonsAndTheInvitationOnceComplete) {
   engine::Node* invitation = m.game == Game::Numbers
                                  ? static_cast<engine::Node*>(panel->nextButton())
                                  : static_cast<engine::Node*>(panel->previousButton());
-  EXPECT_EQ(invitation->numberOfRunningActions(), 0u);
+  auto scale = [&] { return invitation->scaleX(); };
+  EXPECT_TRUE(rangeOver(1.0, scale).still());
   completeTheGame();
   advance(0.75);
-  EXPECT_EQ(invitation->numberOfRunningActions(), 1u);
   EXPECT_GT(invitation->scaleX(), 1.0f);
+  // Up to 1.1 and back to 1 each second.
+  const auto pulse = rangeOver(2.0, scale);
+  EXPECT_NEAR(pulse.low, 1.0f, 0.01f);
+  EXPECT_NEAR(pulse.high, 1.1f, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGames, Differences, ::testing::ValuesIn(kModes), modeName);

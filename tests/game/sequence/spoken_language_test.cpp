@@ -39,7 +39,7 @@ TEST_P(Spoken, PoppedNumbersAndTheCountAreSaidInTheChosenLanguage) {
   for (int j = 1; j <= 20; ++j) {
     if (j != 7 && j != 8) popSymbol(j);
   }
-  ASSERT_TRUE(view->isScheduled("ScaleEffect"));
+  ASSERT_TRUE(skyCleared(*view));
   const double last = now();
   advance(2.0 + 0.55 * 20 + 1.5);
   std::vector<std::string> counted;

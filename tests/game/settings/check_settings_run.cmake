@@ -5,25 +5,13 @@
 # without transition, the music muted, a picture saved and handed to the
 # share sheet, next and previous through the number and alphabet games with
 # their settings restarting each, and home to the level screen.
-file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-execute_process(
-  COMMAND ${ZEFFOLO} --headless --seed 7 --script ${SCRIPT} --seconds 60 --grown-up-gate off
-          --shots ${OUT}/shots --events ${OUT}/events.jsonl --assets ${ASSETS} --data ${OUT}/data
-  RESULT_VARIABLE rc
-  ERROR_VARIABLE err
-  TIMEOUT 200)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "zeffolo --headless exited with ${rc}:\n${err}")
-endif()
-
-foreach(shot st_popup_open.png st_popup_fast_big.png st_free_play_fast_big.png st_panel_open.png
-             st_panel_shared.png st_numbers.png st_numbers_popup.png st_alphabet.png
-             st_alphabet_popup.png st_free_play_again.png st_home_level.png)
-  if(NOT EXISTS ${OUT}/shots/${shot})
-    message(FATAL_ERROR "no screenshot ${OUT}/shots/${shot}")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../desktop/headless_run.cmake)
+run_headless(SECONDS 60 TIMEOUT 200 ARGS --grown-up-gate off)
+expect_shots(PNG MIN_BYTES 10000
+             NAMES st_popup_open.png st_popup_fast_big.png st_free_play_fast_big.png
+                   st_panel_open.png st_panel_shared.png st_numbers.png st_numbers_popup.png
+                   st_alphabet.png st_alphabet_popup.png st_free_play_again.png
+                   st_home_level.png)
 if(NOT EXISTS ${OUT}/data/Image_Save.png)
   message(FATAL_ERROR "share saved no picture in ${OUT}/data")
 endif()

@@ -90,13 +90,16 @@ TEST_F(PanelModes, ACompletedGameInvitesOnAndLeavingDuringTheCountStopsItsVoices
   playPastTheOpening();
   completeTheGame();
   auto p = panel();
-  // The way on pulses on the panel.
-  EXPECT_GT(p->nextButton()->numberOfRunningActions(), 0u);
-  // The count runs: 2.0 s after the last pop, a number every 0.55 s.
-  advance(2.0 + 3 * 0.55);
+  auto scale = [&] { return p->nextButton()->scaleX(); };
+  // The way on pulses on the panel while the count runs: 2.0 s after the
+  // last pop, a number every 0.55 s.
+  const auto pulse = rangeOver(2.0 + 3 * 0.55, scale);
+  EXPECT_GT(pulse.high - pulse.low, 0.05f);
   const double pressed = now();
   p->ActionOnSettingPanel(*p->nextButton());
-  EXPECT_EQ(p->nextButton()->numberOfRunningActions(), 1u);  // only its press bounce
+  // Its press bounce, then it stands still: the pulse ended with the press.
+  rangeOver(0.25, scale);
+  EXPECT_TRUE(rangeOver(0.5, scale).still());
   throughTheFade();
   for (const auto& f : filesSince(pressed + kFrame)) {
     EXPECT_EQ(f.rfind("numberSnd", 0), std::string::npos) << f << " counted on after leaving";
@@ -114,12 +117,13 @@ TEST_F(PanelModes, TheToggleStopsACompletedGamesInvitation) {
   playPastTheOpening();
   completeTheGame();
   auto p = panel();
+  auto scale = [&] { return p->previousButton()->scaleX(); };
   // The last game invites back to the numbers.
-  ASSERT_GT(p->previousButton()->numberOfRunningActions(), 0u);
-  advance(0.3);
+  const auto pulse = rangeOver(0.3, scale);
+  ASSERT_GT(pulse.high - pulse.low, 0.01f);
   p->ActionOnSettingPanel(*p->toggleButton());
-  EXPECT_EQ(p->previousButton()->numberOfRunningActions(), 0u);
   EXPECT_FLOAT_EQ(p->previousButton()->scaleX(), 1.0f);
+  EXPECT_TRUE(rangeOver(1.0, scale).still());
   EXPECT_FLOAT_EQ(p->nextButton()->scaleX(), 0.0f);
 }
 

@@ -248,8 +248,8 @@ TEST_F(SettingPanelTest, TheToggleStopsWhicheverButtonPulses) {
         {engine::ScaleTo::create(0.5f, 1.1f), engine::ScaleTo::create(0.5f, 1.0f)})));
     advance(0.25);
     tapItem(*p->toggleButton());
-    EXPECT_EQ(pulsing->numberOfRunningActions(), 0u);
     EXPECT_FLOAT_EQ(pulsing->scaleX(), 1.0f);
+    EXPECT_TRUE(rangeOver(1.0, [&] { return pulsing->scaleX(); }).still());
     // A button kept out of sight (free play's previous) stays so.
     EXPECT_FLOAT_EQ(other->scaleX(), otherScale);
   }
