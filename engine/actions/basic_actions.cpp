@@ -62,6 +62,14 @@ void RotateBy::update(double t) {
   target_->setRotation(start_ + scaled(delta_, t));
 }
 
+void RotateTo::start(Node* target) {
+  RotateBy::start(target);
+  float diff = std::fmod(end_ - start_, 360.0f);
+  if (diff > 180.0f) diff -= 360.0f;
+  if (diff < -180.0f) diff += 360.0f;
+  delta_ = diff;
+}
+
 void SkewBy::start(Node* target) {
   IntervalAction::start(target);
   startX_ = target->skewX();

@@ -79,6 +79,21 @@ class RotateBy : public IntervalAction {
   float start_ = 0.0f;
 };
 
+// Turns the short way round to `degrees`.
+class RotateTo : public RotateBy {
+ public:
+  RotateTo(float duration, float degrees) : RotateBy(duration, 0.0f), end_(degrees) {}
+  static std::shared_ptr<RotateTo> create(float duration, float degrees) {
+    return std::make_shared<RotateTo>(duration, degrees);
+  }
+  void start(Node* target) override;
+  ActionPtr clone() const override { return create(duration(), end_); }
+  ActionPtr reverse() const override { return clone(); }
+
+ private:
+  float end_;
+};
+
 // Degrees of skew along x and y.
 class SkewBy : public IntervalAction {
  public:

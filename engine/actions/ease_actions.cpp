@@ -1,6 +1,7 @@
 #include "engine/actions/ease_actions.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/base/log.h"
 
@@ -58,6 +59,12 @@ double bounceOut(double t) {
 double bounceIn(double t) {
   return ends(t, [](double x) { return 1.0 - bounceOut(1.0 - x); });
 }
+double sineIn(double t) {
+  return ends(t, [](double x) { return 1.0 - std::cos(x * std::numbers::pi / 2.0); });
+}
+double sineOut(double t) {
+  return ends(t, [](double x) { return std::sin(x * std::numbers::pi / 2.0); });
+}
 
 }  // namespace ease
 
@@ -97,6 +104,8 @@ ENGINE_DEFINE_EASE(EaseBackOut, EaseBackIn, ease::backOut)
 ENGINE_DEFINE_EASE(EaseBackInOut, EaseBackInOut, ease::backInOut)
 ENGINE_DEFINE_EASE(EaseBounceIn, EaseBounceOut, ease::bounceIn)
 ENGINE_DEFINE_EASE(EaseBounceOut, EaseBounceIn, ease::bounceOut)
+ENGINE_DEFINE_EASE(EaseSineIn, EaseSineOut, ease::sineIn)
+ENGINE_DEFINE_EASE(EaseSineOut, EaseSineIn, ease::sineOut)
 #undef ENGINE_DEFINE_EASE
 
 }  // namespace engine

@@ -17,6 +17,8 @@ double backOut(double t);
 double backInOut(double t);
 double bounceOut(double t);
 double bounceIn(double t);
+double sineIn(double t);
+double sineOut(double t);
 }  // namespace ease
 
 class EaseAction : public IntervalAction {
@@ -51,6 +53,8 @@ ENGINE_DECLARE_EASE(EaseBackOut, EaseBackIn)
 ENGINE_DECLARE_EASE(EaseBackInOut, EaseBackInOut)
 ENGINE_DECLARE_EASE(EaseBounceIn, EaseBounceOut)
 ENGINE_DECLARE_EASE(EaseBounceOut, EaseBounceIn)
+ENGINE_DECLARE_EASE(EaseSineIn, EaseSineOut)
+ENGINE_DECLARE_EASE(EaseSineOut, EaseSineIn)
 #undef ENGINE_DECLARE_EASE
 
 }  // namespace engine

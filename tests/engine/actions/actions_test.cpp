@@ -37,6 +37,8 @@ TEST(Easing, CurveValuesMatchTheClassicFormulas) {
     double expected;
   };
   const Case cases[] = {
+      {"sineIn", ease::sineIn, 0.5, 0.2928932},
+      {"sineOut", ease::sineOut, 0.5, 0.7071068},
       {"backIn", ease::backIn, 0.0, 0.0},
       {"backIn", ease::backIn, 0.5, -0.0876975},
       {"backIn", ease::backIn, 1.0, 1.0},
@@ -103,6 +105,9 @@ TEST_F(Actions, PropertyActionsFollowElapsedOverDuration) {
        }},
       {"RotateBy", [](Node&) {}, [] { return RotateBy::create(3.0f, 360.0f); }, 90,
        [](Node& n) { EXPECT_FLOAT_EQ(n.rotation(), 180.0f); }},
+      {"RotateTo short way", [](Node& n) { n.setRotation(350.0f); },
+       [] { return RotateTo::create(1.0f, 10.0f); }, 60,
+       [](Node& n) { EXPECT_FLOAT_EQ(n.rotation(), 370.0f); }},
       {"SkewBy", [](Node&) {}, [] { return SkewBy::create(0.4f, 10.0f, 0.0f); }, 12,
        [](Node& n) {
          EXPECT_NEAR(n.skewX(), 5.0f, 1e-4f);
