@@ -174,8 +174,10 @@ TEST_F(TextureCacheTest, PreloadedPictureIsTheOneAScreenWouldReadAndJoinsOnlyBet
   auto& cache = TextureCache::shared();
   Director::shared().reset();
   cache.preload({"ahead.png", "not there.png"}, postToDirector);
-  // Nothing reaches the cache from the worker itself.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Nothing reaches the cache from the worker itself: once it has decoded
+  // the picture and handed it back, the cache still lacks it until a frame
+  // runs the hand-back.
+  cache.waitForPreloads();
   EXPECT_EQ(cache.find("ahead.png"), nullptr);
   framesUntilPreloaded();
   TexturePtr ahead = cache.find("ahead.png");
@@ -255,10 +257,10 @@ TEST_F(TextureCacheTest, AScreenAskingForPicturesOnTheirWayTakesThemOver) {
   std::vector<TexturePtr> read;
   for (const auto& n : names) read.push_back(cache.addImage(n));
   EXPECT_EQ(cache.preloadsPending(), 0u);
-  for (int i = 0; i < 30; ++i) {
-    Director::shared().tick(1.0 / 60.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // Whatever the worker still decodes is handed back by now, and the frames
+  // after run it: a second copy would show here.
+  cache.waitForPreloads();
+  for (int i = 0; i < 3; ++i) Director::shared().tick(1.0 / 60.0);
   EXPECT_EQ(cache.count(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_FALSE(read[i]->isPlaceholder()) << names[i];
@@ -321,10 +323,10 @@ TEST_F(TextureCacheTest, PreloadsStartedBeforeRemoveAllAreDropped) {
   Director::shared().reset();
   cache.preload({"stale.png"}, postToDirector);
   cache.removeAll();
-  for (int i = 0; i < 50; ++i) {
-    Director::shared().tick(1.0 / 60.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  // The worker's hand-back has been given to the director, and the frames
+  // run it: the stale picture must not join.
+  cache.waitForPreloads();
+  for (int i = 0; i < 3; ++i) Director::shared().tick(1.0 / 60.0);
   EXPECT_EQ(cache.find("stale.png"), nullptr);
 }
 
