@@ -738,8 +738,10 @@
         volumes[which] = value;
         if (gains[which]) gains[which].gain.value = value;
       },
+      // The decode's promise, for whoever wants to know it is done (the
+      // page's tests); the game itself never waits on it.
       preload: function (path) {
-        if (audioContext()) decoded(path);
+        return audioContext() ? decoded(path) : null;
       },
       playMusic: function (path, loop) {
         haltMusicSource(music);

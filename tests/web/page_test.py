@@ -266,8 +266,14 @@ def check_audio(driver, url):
         open_page(driver, url)
         # The game asks for its sounds before any tap: the context is made,
         # and the browser holds it.
-        driver.execute_script("Module.zeffoloAudio.preload('/assets/sounds/silence.wav')")
-        time.sleep(0.3)
+        # Once its decode is done, the sound would play at once if the page
+        # could sound: no fixed wait can pass this by luck.
+        decoded = driver.execute_async_script(
+            "var done = arguments[arguments.length - 1];"
+            " Promise.resolve(Module.zeffoloAudio.preload('/assets/sounds/silence.wav'))"
+            ".then(function (buffer) { done(!!buffer); }, function () { done(false); });")
+        if not decoded:
+            fail("the page could not decode its silence before the first tap")
         if driver.execute_script(SOUNDS, 1):
             fail("the page sounds before the first tap")
         left, top, w, h = driver.execute_script(
