@@ -3,38 +3,26 @@
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/scene/label.h"
-#include "engine/scene/scale9_sprite.h"
 #include "game/core/design_factors.h"
 #include "game/core/globals.h"
 #include "game/core/language_popup.h"
 #include "game/overlays/grown_up_gate.h"
+#include "game/settings/parents_button.h"
 
 namespace zeffolo {
 namespace {
 
-constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr const char* kTapSound = "Tap Button.mp3";
-// The rounded box the leave card's buttons are made of, in the sky's blue.
-constexpr const char* kButtonPicture = "RoundBox.png";
-constexpr engine::Rect kButtonInsets{44.0f, 44.0f, 492.0f, 4.0f};
-constexpr engine::Size kButtonSize{200.0f, 76.0f};
-constexpr engine::Color3B kButtonColour{41, 150, 230};
 constexpr float kTextSize = 30.0f;
 
 }  // namespace
 
 void LanguageButton::addTo(engine::Layer& group, engine::Vec2 at) {
-  const DesignFactors f = designFactors();
-  auto button = engine::Scale9Sprite::create(kButtonPicture, kButtonInsets);
+  auto button = makeParentsButton("LanguageButton", at);
   if (!button) return;
-  button->setPreferredSize(kButtonSize);
-  button->setColor(kButtonColour);
-  button->setName("LanguageButton");
-  button->setPosition(at.x * f.fx, at.y * f.fy);
-  button->setScale(f.fx, f.fy);
-  if (auto label = engine::Label::create(kText, kFont, kTextSize)) {
+  if (auto label = engine::Label::create(kText, kParentsButtonFont, kTextSize)) {
     label->setColor(engine::Color3B{255, 255, 255});
-    label->setPosition(kButtonSize.width / 2.0f, kButtonSize.height / 2.0f);
+    label->setPosition(kParentsButtonSize.width / 2.0f, kParentsButtonSize.height / 2.0f);
     button->addChild(label);
   }
   button_ = button;

@@ -4,23 +4,16 @@
 
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
-#include "engine/scene/scale9_sprite.h"
 #include "game/core/design_factors.h"
 #include "game/core/play_time.h"
 #include "game/overlays/grown_up_gate.h"
+#include "game/settings/parents_button.h"
 
 namespace zeffolo {
 namespace {
-constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr const char* kTapSound = "Tap Button.mp3";
-// A rounded button of the leave box's kind, its corners round at any size:
-// the same size and blue as the Language button beside it, so the parents'
-// row reads as one row of buttons. The caption names it on its upper line,
-// the day's limit stands larger on the lower one.
-constexpr const char* kPillPicture = "RoundBox.png";
-constexpr engine::Rect kPillInsets{44.0f, 44.0f, 492.0f, 4.0f};
-constexpr engine::Size kPillSize{200.0f, 76.0f};
-constexpr engine::Color3B kPillColour{41, 150, 230};
+// The caption names the button on its upper line, the day's limit stands
+// larger on the lower one.
 constexpr float kCaptionSize = 22.0f, kCaptionY = 55.0f;  // in the pill, from its foot
 constexpr float kValueSize = 28.0f, kValueY = 23.0f;
 constexpr engine::Color3B kCaptionColour{225, 240, 255};
@@ -33,22 +26,16 @@ std::string PlayTimeRow::labelOf(int minutes) {
 std::shared_ptr<PlayTimeRow> PlayTimeRow::addTo(engine::Node& popup, engine::Vec2 pillAt) {
   auto row = engine::makeNode<PlayTimeRow>();
   if (!row) return nullptr;
-  const DesignFactors f = designFactors();
-  auto pill = engine::Scale9Sprite::create(kPillPicture, kPillInsets);
-  pill->setPreferredSize(kPillSize);
-  pill->setColor(kPillColour);
-  pill->setName("PlayTimePill");
-  row->pill_ = pill;
-  row->pill_->setPosition(pillAt.x * f.fx, pillAt.y * f.fy);
-  row->pill_->setScale(f.fx, f.fy);
+  row->pill_ = makeParentsButton("PlayTimePill", pillAt);
+  if (!row->pill_) return nullptr;
   row->addChild(row->pill_);
-  row->caption_ = engine::Label::create("Play time", kFont, kCaptionSize);
+  row->caption_ = engine::Label::create("Play time", kParentsButtonFont, kCaptionSize);
   row->caption_->setColor(kCaptionColour);
-  row->caption_->setPosition(kPillSize.width / 2.0f, kCaptionY);
+  row->caption_->setPosition(kParentsButtonSize.width / 2.0f, kCaptionY);
   row->pill_->addChild(row->caption_);
-  row->value_ = engine::Label::create("", kFont, kValueSize);
+  row->value_ = engine::Label::create("", kParentsButtonFont, kValueSize);
   row->value_->setColor(engine::Color3B{255, 255, 255});
-  row->value_->setPosition(kPillSize.width / 2.0f, kValueY);
+  row->value_->setPosition(kParentsButtonSize.width / 2.0f, kValueY);
   row->pill_->addChild(row->value_);
   row->unlocked_ = GrownUpGate::guardsSettings();
   row->show();
