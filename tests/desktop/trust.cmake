@@ -49,8 +49,13 @@ set_tests_properties(desktop_install_deps_asks_dpkg_first PROPERTIES TIMEOUT 60)
 add_executable(test_desktop_window_shot ${CMAKE_CURRENT_LIST_DIR}/window_shot_test.cpp)
 target_link_libraries(test_desktop_window_shot PRIVATE test_support PkgConfig::SDL2)
 set_target_warnings(test_desktop_window_shot)
+# Under AddressSanitizer the video drivers' own allocations left at exit
+# (mesa, librsvg, dbus: libraries SDL loads and unloads itself, whose frames
+# no suppression can name) are not the game's: leak checks stay with the
+# headless tests, which draw through the same renderer.
 gtest_discover_tests(test_desktop_window_shot WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+                     PROPERTIES ENVIRONMENT
+                     "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
                      DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 # --fullscreen without a window manager covers the screen for real.
