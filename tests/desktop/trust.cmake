@@ -52,10 +52,10 @@ set_target_warnings(test_desktop_window_shot)
 # Under AddressSanitizer the video drivers' own allocations left at exit
 # (mesa, librsvg, dbus: libraries SDL loads and unloads itself, whose frames
 # no suppression can name) are not the game's: leak checks stay with the
-# headless tests, which draw through the same renderer.
+# headless tests, which draw through the same renderer. (The discovered
+# tests take one ENVIRONMENT entry only; the tests open no sound.)
 gtest_discover_tests(test_desktop_window_shot WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                     PROPERTIES ENVIRONMENT
-                     "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
+                     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
                      DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 # --fullscreen without a window manager covers the screen for real.
