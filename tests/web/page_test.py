@@ -210,10 +210,23 @@ def check_back(driver, url):
             ("Backspace", lambda: ActionChains(driver).send_keys(Keys.BACKSPACE).perform()),
             ("the browser's back", driver.back),
             ("the browser's back again", driver.back)]
+    # A second Back from one press could only come from a second history
+    # step of the page's own (each step's handlers run in one task, so one
+    # key or one popstate gives all its Backs at once): count the page's.
+    driver.execute_script(
+        "window.zeffoloHistorySteps = 0;"
+        " ['back', 'forward', 'go'].forEach(function (name) {"
+        "   var step = history[name].bind(history);"
+        "   history[name] = function () { ++window.zeffoloHistorySteps;"
+        "     return step.apply(null, arguments); }; });")
     for name, do in ways:
         before = len(events(driver, "back"))
         do()
-        time.sleep(0.2)  # a second Back would come in this time
+        wait_for(driver, "return Module.zeffoloPage.events.filter(function (t) {"
+                         " return JSON.parse(t).kind === 'back'; }).length > %d" % before,
+                 "the Back of %s" % name, seconds=10)
+        if driver.execute_script("return window.zeffoloHistorySteps"):
+            fail("%s made the page step its history itself" % name)
         if not still_same_page(driver, mark):
             fail("%s left the page" % name)
         # The entry that takes the next back is in front again.
