@@ -20,6 +20,9 @@ struct SDL_Window;
 struct SDL_Vertex;
 
 namespace engine {
+namespace detail {
+struct RectCopy;
+}
 
 class SdlRenderer final : public Renderer {
  public:
@@ -71,6 +74,7 @@ class SdlRenderer final : public Renderer {
  private:
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize);
   SDL_Texture* textureFor(const Texture& texture);
+  void drawCopy(SDL_Texture* texture, const detail::RectCopy& copy, BlendMode blend);
   void applyClip();
   void updateOutputSize();
   void clearIfPending() const;
