@@ -522,10 +522,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
   ++drawCalls_;
   if (isSoftware()) {
     detail::RectCopy copy;
-    if (sdlTexture != nullptr &&
-        detail::asRectCopy(out, vertexCount, indices, indexCount, texture->width(),
-                           texture->height(), copy) &&
-        copy.quarter == 0) {
+    if (sdlTexture != nullptr && detail::asRectCopy(out, vertexCount, indices, indexCount,
+                                                    texture->width(), texture->height(), copy)) {
       drawCopy(sdlTexture, copy, blend);
       return;
     }

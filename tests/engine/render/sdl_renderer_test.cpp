@@ -408,11 +408,11 @@ TEST(SdlRenderer, AnUprightPictureKeepsItsOutlineRowForRow) {
   }
 }
 
-// Upright or mirrored, a picture at its own size lands
+// Upright, mirrored or turned by quarters, a picture at its own size lands
 // texel for texel: every pixel is the texel under its centre. The picture is
 // large (it once was drawn cut into pieces) and odd by even, so its middle
 // falls between pixels one way.
-TEST(SdlRenderer, AnUprightPictureLandsTexelForTexel) {
+TEST(SdlRenderer, APictureTurnedByQuartersLandsTexelForTexel) {
   const int w = 301, h = 200;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4u);
   for (int y = 0; y < h; ++y) {
@@ -429,7 +429,8 @@ TEST(SdlRenderer, AnUprightPictureLandsTexelForTexel) {
     int quarter;  // counter-clockwise in design space (y up)
     bool mirror;  // left to right, before the turn
   };
-  for (const Case c : {Case{0, false}, Case{0, true}}) {
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{3, false},
+                       Case{0, true}, Case{1, true}}) {
     const int out = 420;
     auto r = SdlRenderer::createSoftware(out, out, Size(out, out));
     ASSERT_NE(r, nullptr);
@@ -474,4 +475,45 @@ TEST(SdlRenderer, AnUprightPictureLandsTexelForTexel) {
     EXPECT_EQ(wrong, 0) << "quarter " << c.quarter << (c.mirror ? " mirrored" : "") << ": first "
                         << firstWrong;
   }
+}
+
+// A turned picture is smoothed as the window's renderer smooths it: a hard
+// edge inside it, turned off the pixel grid, passes through in-between
+// shades instead of a staircase of pure ones (the spinning music button).
+TEST(SdlRenderer, ATurnedPictureIsSmoothed) {
+  const int w = 160, h = 160;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4u);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &rgba[static_cast<std::size_t>(y * w + x) * 4u];
+      const std::uint8_t v = x < w / 2 ? 255 : 0;
+      p[0] = p[1] = p[2] = v;
+      p[3] = 255;
+    }
+  }
+  const Texture picture(w, h, std::move(rgba), "half");
+  auto r = SdlRenderer::createSoftware(300, 300, Size(300, 300));
+  ASSERT_NE(r, nullptr);
+  r->beginFrame(Color4B{0, 0, 255, 255});
+  const float rad = 30.0f * 3.14159265f / 180.0f;
+  AffineTransform world{std::cos(rad), std::sin(rad), -std::sin(rad), std::cos(rad), 0, 0};
+  const Vec2 middle = world.apply(Vec2(w / 2.0f, h / 2.0f));
+  world.tx = 150 - middle.x;
+  world.ty = 150 - middle.y;
+  r->drawQuad(&picture, world, picture.size(), Rect(0, 0, 1, 1), kWhite, BlendMode::Alpha);
+  const Image shot = r->readPixels();
+  // Along the inner edge, well inside the picture: the pixels within 40 of
+  // the middle that are grey, neither white nor black.
+  int between = 0, inside = 0;
+  for (int y = 110; y < 190; ++y) {
+    for (int x = 110; x < 190; ++x) {
+      const Color4B c = shot.pixel(x, y);
+      if (c.b != c.r) continue;  // the blue around it
+      ++inside;
+      if (c.r > 40 && c.r < 215) ++between;
+    }
+  }
+  EXPECT_GT(inside, 6000);
+  // The edge crosses the 80 x 80 square, about 90 pixels long.
+  EXPECT_GT(between, 60);
 }
