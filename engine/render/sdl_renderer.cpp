@@ -606,6 +606,11 @@ void SdlRenderer::drawCopy(SDL_Texture* texture, const detail::RectCopy& copy, B
   SDL_SetTextureAlphaMod(texture, 255);
 }
 
+float SdlRenderer::pixelScale() const {
+  if (designSize_.width <= 0.0f || designSize_.height <= 0.0f) return 1.0f;
+  return std::max(area_.size.width / designSize_.width, area_.size.height / designSize_.height);
+}
+
 void SdlRenderer::pushClip(const Rect& designRect) {
   clips_.push_back(clips_.empty() ? designRect : clips_.back().intersection(designRect));
   applyClip();

@@ -68,6 +68,9 @@ class SdlRenderer final : public Renderer {
 
   void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
                      const int* indices, int indexCount, BlendMode blend) override;
+  // The design area's pixels per design unit, as of the last beginFrame:
+  // the larger of the two ways when stretched unevenly.
+  float pixelScale() const override;
   void pushClip(const Rect& designRect) override;
   void popClip() override;
 
