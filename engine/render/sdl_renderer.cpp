@@ -297,6 +297,16 @@ bool asRectCopy(const SDL_Vertex* v, int count, const int* indices, int indexCou
   return true;
 }
 
+// SDL stretches and turns a copy as a whole, in pictures of its full size,
+// even where most of it lies outside the output: a picture zoomed far past
+// the screen is left to the triangles, which draw only what shows.
+bool fitsACopy(const RectCopy& copy, int outW, int outH) {
+  const double w = copy.quarter >= 0 ? copy.right - copy.left : copy.width;
+  const double h = copy.quarter >= 0 ? copy.bottom - copy.top : copy.height;
+  const double limit = 4.0 * std::max(outW, 1) * std::max(outH, 1);
+  return w <= 16384.0 && h <= 16384.0 && w * h <= limit;
+}
+
 }  // namespace detail
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize)
@@ -522,8 +532,10 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
   ++drawCalls_;
   if (isSoftware()) {
     detail::RectCopy copy;
-    if (sdlTexture != nullptr && detail::asRectCopy(out, vertexCount, indices, indexCount,
-                                                    texture->width(), texture->height(), copy)) {
+    if (sdlTexture != nullptr &&
+        detail::asRectCopy(out, vertexCount, indices, indexCount, texture->width(),
+                           texture->height(), copy) &&
+        detail::fitsACopy(copy, outW_, outH_)) {
       drawCopy(sdlTexture, copy, blend);
       return;
     }
