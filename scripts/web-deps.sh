@@ -25,6 +25,18 @@ jobs="${JOBS:-3}"
 
 libraries=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf tinyxml2 nlohmann-json3)
 
+# The pkg-config files the game's build asks for (cmake/Dependencies.cmake),
+# each with the library that installs it: a prefix that lacks one (made
+# before the game read pictures through libpng itself, or cut short) has
+# that library built again.
+pc_of=(sdl2:libsdl2 SDL2_image:libsdl2-image libpng16:libpng1.6 SDL2_ttf:libsdl2-ttf zlib:zlib)
+for entry in "${pc_of[@]}"; do
+  if [ ! -f "$prefix/lib/pkgconfig/${entry%%:*}.pc" ] && [ -f "$stamps/${entry#*:}" ]; then
+    echo "web-deps: ${entry%%:*}.pc is missing; building ${entry#*:} again"
+    rm -f "$stamps/${entry#*:}"
+  fi
+done
+
 all_done=1
 for lib in "${libraries[@]}"; do
   [ -f "$stamps/$lib" ] || all_done=0
@@ -210,4 +222,8 @@ if step nlohmann-json3; then
   done_with nlohmann-json3
 fi
 
+for entry in "${pc_of[@]}"; do
+  [ -f "$prefix/lib/pkgconfig/${entry%%:*}.pc" ] ||
+    { echo "web-deps: ${entry#*:} installed no ${entry%%:*}.pc ($prefix/lib/pkgconfig)" >&2; exit 1; }
+done
 echo "web-deps: built in $(($(date +%s) - start)) s with $jobs jobs ($prefix)"

@@ -39,6 +39,10 @@ class Renderer {
   void drawQuad(const Texture* texture, const AffineTransform& world, Size size, Rect uvRect,
                 Color4B color, BlendMode blend);
 
+  // Output pixels per design unit, for what is drawn sharper on more pixels
+  // (text); 1 for a back end that does not say.
+  virtual float pixelScale() const { return 1.0f; }
+
   // Scissor rectangles in design space; nested clips intersect.
   virtual void pushClip(const Rect& designRect) = 0;
   virtual void popClip() = 0;

@@ -175,6 +175,138 @@ bool hasQuarterTurnedMapping(const std::vector<SDL_Vertex>& triangles) {
   return false;
 }
 
+// One picture drawn as a rectangle: the two triangles of a quad in one
+// colour, whose picture runs along the rectangle's sides. SDL's software
+// renderer copies such a rectangle pixel for pixel (or stretches it,
+// smoothly), where its triangle filler maps texels in fixed point that
+// drifts across a large picture and, once the picture is cut into pieces,
+// leaves a one-pixel step in every edge at each cut.
+struct RectCopy {
+  SDL_Rect src;  // texels
+  // Upright or turned by quarters (quarter = 0..3 clockwise, after the
+  // flip): where the rectangle lies in the output, in pixels.
+  int quarter = 0;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  // Turned by any other angle: its middle, its size before the turn and the
+  // turn, clockwise on screen (quarter is -1).
+  SDL_FPoint middle{0, 0};
+  float width = 0, height = 0;
+  double degrees = 0;
+  int flip = SDL_FLIP_NONE;
+  SDL_Color color{255, 255, 255, 255};
+};
+
+bool asRectCopy(const SDL_Vertex* v, int count, const int* indices, int indexCount, int texW,
+                int texH, RectCopy& copy) {
+  if (count != 4 || indices == nullptr || indexCount != 6 || texW <= 0 || texH <= 0) return false;
+  for (int i = 0; i < 6; ++i)
+    if (indices[i] < 0 || indices[i] >= 4) return false;
+  // The two corners both triangles use are the diagonal; a is one of them,
+  // b and d the corners beside it, c the far one.
+  int uses[4] = {0, 0, 0, 0};
+  for (int t = 0; t < 2; ++t) {
+    const int* tri = indices + 3 * t;
+    if (tri[0] == tri[1] || tri[1] == tri[2] || tri[2] == tri[0]) return false;
+    for (int k = 0; k < 3; ++k) uses[tri[k]] |= 1 << t;
+  }
+  int shared[2], single[2], ns = 0, nn = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (uses[i] == 3) {
+      if (ns == 2) return false;
+      shared[ns++] = i;
+    } else if (uses[i] != 0) {
+      if (nn == 2) return false;
+      single[nn++] = i;
+    }
+  }
+  if (ns != 2 || nn != 2) return false;
+  const SDL_Vertex &a = v[shared[0]], &c = v[shared[1]], &b = v[single[0]], &d = v[single[1]];
+  auto sameColour = [](const SDL_Color& x, const SDL_Color& y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+  };
+  if (!sameColour(a.color, b.color) || !sameColour(a.color, c.color) ||
+      !sameColour(a.color, d.color))
+    return false;
+  const float reach = std::abs(b.position.x - a.position.x) +
+                      std::abs(b.position.y - a.position.y) +
+                      std::abs(d.position.x - a.position.x) + std::abs(d.position.y - a.position.y);
+  const float hair = 1e-4f * std::max(reach, 1.0f);
+  // A parallelogram in the output and in the picture...
+  if (std::abs(b.position.x + d.position.x - a.position.x - c.position.x) > hair ||
+      std::abs(b.position.y + d.position.y - a.position.y - c.position.y) > hair ||
+      std::abs(b.tex_coord.x + d.tex_coord.x - a.tex_coord.x - c.tex_coord.x) > 1e-6f ||
+      std::abs(b.tex_coord.y + d.tex_coord.y - a.tex_coord.y - c.tex_coord.y) > 1e-6f)
+    return false;
+  // ...whose picture runs along its sides: going from a to one neighbour
+  // only u changes, to the other only v.
+  const SDL_Vertex* alongU = &b;
+  const SDL_Vertex* alongV = &d;
+  if (b.tex_coord.x == a.tex_coord.x) std::swap(alongU, alongV);
+  if (alongU->tex_coord.y != a.tex_coord.y || alongV->tex_coord.x != a.tex_coord.x ||
+      alongU->tex_coord.x == a.tex_coord.x || alongV->tex_coord.y == a.tex_coord.y)
+    return false;
+  // Whole texels only, or a copy would not show what the triangles do.
+  auto whole = [](float t, int& out) {
+    out = static_cast<int>(std::lround(t));
+    return std::abs(t - static_cast<float>(out)) < 1e-3f;
+  };
+  int sx0, sx1, sy0, sy1;
+  if (!whole(std::min(a.tex_coord.x, alongU->tex_coord.x) * static_cast<float>(texW), sx0) ||
+      !whole(std::max(a.tex_coord.x, alongU->tex_coord.x) * static_cast<float>(texW), sx1) ||
+      !whole(std::min(a.tex_coord.y, alongV->tex_coord.y) * static_cast<float>(texH), sy0) ||
+      !whole(std::max(a.tex_coord.y, alongV->tex_coord.y) * static_cast<float>(texH), sy1))
+    return false;
+  if (sx0 < 0 || sy0 < 0 || sx1 > texW || sy1 > texH || sx1 <= sx0 || sy1 <= sy0) return false;
+  // The picture's own axes on screen: U towards larger u, V towards larger v.
+  float Ux = alongU->position.x - a.position.x, Uy = alongU->position.y - a.position.y;
+  float Vx = alongV->position.x - a.position.x, Vy = alongV->position.y - a.position.y;
+  if (alongU->tex_coord.x < a.tex_coord.x) Ux = -Ux, Uy = -Uy;
+  if (alongV->tex_coord.y < a.tex_coord.y) Vx = -Vx, Vy = -Vy;
+  const float w = std::hypot(Ux, Uy), h = std::hypot(Vx, Vy);
+  if (!(w > 0.0f) || !(h > 0.0f)) return false;
+  if (std::abs(Ux * Vx + Uy * Vy) > 1e-4f * w * h) return false;  // sheared
+  copy.src = SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  copy.color = a.color;
+  // SDL flips first, then turns: a mirror image is the picture flipped
+  // upside down and turned.
+  copy.flip = Ux * Vy - Uy * Vx < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  const float tiny = 1e-4f * w;
+  if (std::abs(Uy) <= tiny || std::abs(Ux) <= tiny) {
+    if (std::abs(Uy) <= tiny) {
+      copy.quarter = Ux > 0 ? 0 : 2;
+    } else {
+      copy.quarter = Uy > 0 ? 1 : 3;
+    }
+    if (copy.quarter == 2 && copy.flip == SDL_FLIP_VERTICAL) {
+      copy.quarter = 0;  // the same as a mirror left to right
+      copy.flip = SDL_FLIP_HORIZONTAL;
+    }
+    copy.left = std::min({a.position.x, b.position.x, c.position.x, d.position.x});
+    copy.right = std::max({a.position.x, b.position.x, c.position.x, d.position.x});
+    copy.top = std::min({a.position.y, b.position.y, c.position.y, d.position.y});
+    copy.bottom = std::max({a.position.y, b.position.y, c.position.y, d.position.y});
+    return true;
+  }
+  copy.quarter = -1;
+  copy.middle =
+      SDL_FPoint{(a.position.x + c.position.x) * 0.5f, (a.position.y + c.position.y) * 0.5f};
+  copy.width = w;
+  copy.height = h;
+  copy.degrees = std::atan2(static_cast<double>(Uy), static_cast<double>(Ux)) *
+                 (180.0 / 3.14159265358979323846);
+  return true;
+}
+
+// SDL stretches and turns a copy as a whole, in pictures of its full size,
+// even where most of it lies outside the output: a picture zoomed far past
+// the screen is left to the triangles, which draw only what shows.
+bool fitsACopy(const RectCopy& copy, int outW, int outH) {
+  const double w = copy.quarter >= 0 ? copy.right - copy.left : copy.width;
+  const double h = copy.quarter >= 0 ? copy.bottom - copy.top : copy.height;
+  const double limit = 4.0 * std::max(outW, 1) * std::max(outH, 1);
+  return w <= 16384.0 && h <= 16384.0 && w * h <= limit;
+}
+
 }  // namespace detail
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize)
@@ -392,6 +524,14 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
   if (sdlTexture == nullptr) SDL_SetRenderDrawBlendMode(renderer_, detail::toSdl(blend));
   ++drawCalls_;
   if (isSoftware()) {
+    detail::RectCopy copy;
+    if (sdlTexture != nullptr &&
+        detail::asRectCopy(out, vertexCount, indices, indexCount, texture->width(),
+                           texture->height(), copy) &&
+        detail::fitsACopy(copy, outW_, outH_)) {
+      drawCopy(sdlTexture, copy, blend);
+      return;
+    }
     // Eight halvings take a 4096-pixel triangle below the limit.
     constexpr int kMaxDepth = 8;
     split_.clear();
@@ -420,6 +560,60 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     return;
   }
   SDL_RenderGeometry(renderer_, sdlTexture, out, vertexCount, indices, indices ? indexCount : 0);
+}
+
+void SdlRenderer::drawCopy(SDL_Texture* texture, const detail::RectCopy& copy, BlendMode blend) {
+  SDL_SetTextureColorMod(texture, copy.color.r, copy.color.g, copy.color.b);
+  SDL_SetTextureAlphaMod(texture, copy.color.a);
+  if (copy.quarter >= 0) {
+    // Whole pixels, rounded at each edge (SDL would truncate the corner and
+    // the size apart), so that pictures laid side by side still meet.
+    const int x0 = static_cast<int>(std::lround(copy.left));
+    const int y0 = static_cast<int>(std::lround(copy.top));
+    const int x1 = static_cast<int>(std::lround(copy.right));
+    const int y1 = static_cast<int>(std::lround(copy.bottom));
+    const bool across = copy.quarter % 2 == 1;
+    const int w = across ? y1 - y0 : x1 - x0;  // the picture's own width and height
+    const int h = across ? x1 - x0 : y1 - y0;
+    if (w > 0 && h > 0 && copy.quarter == 0 && copy.flip == SDL_FLIP_NONE) {
+      const SDL_Rect dst{x0, y0, w, h};
+      SDL_RenderCopy(renderer_, texture, &copy.src, &dst);
+    } else if (w > 0 && h > 0) {
+      // SDL turns about `centre` and puts the turned picture's corner where
+      // its pixel centres fall, rounded down: with a centre on whole pixels
+      // they fall on half pixels, so the corner is exact, and known here.
+      const int cx = w / 2, cy = h / 2;
+      int cornerX = 0, cornerY = 0;
+      if (copy.quarter == 1) cornerX = cx + cy - h, cornerY = cy - cx;
+      if (copy.quarter == 2) cornerX = 2 * cx - w, cornerY = 2 * cy - h;
+      if (copy.quarter == 3) cornerX = cx - cy, cornerY = cx + cy - w;
+      const SDL_Rect dst{x0 - cornerX, y0 - cornerY, w, h};
+      const SDL_Point centre{cx, cy};
+      SDL_RenderCopyEx(renderer_, texture, &copy.src, &dst, 90.0 * copy.quarter, &centre,
+                       static_cast<SDL_RendererFlip>(copy.flip));
+    }
+  } else {
+    // Turned: the corners the turn leaves around the picture are blended
+    // away, even for an opaque picture that would otherwise be copied over.
+    SDL_SetTextureBlendMode(texture, detail::toSdl(blend));
+    const int w = static_cast<int>(std::lround(copy.width));
+    const int h = static_cast<int>(std::lround(copy.height));
+    if (w > 0 && h > 0) {
+      const SDL_Rect dst{
+          static_cast<int>(std::lround(copy.middle.x - static_cast<float>(w) * 0.5f)),
+          static_cast<int>(std::lround(copy.middle.y - static_cast<float>(h) * 0.5f)), w, h};
+      SDL_RenderCopyEx(renderer_, texture, &copy.src, &dst, copy.degrees, nullptr,
+                       static_cast<SDL_RendererFlip>(copy.flip));
+    }
+  }
+  // The copy took the colour along; triangles carry their own.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+}
+
+float SdlRenderer::pixelScale() const {
+  if (designSize_.width <= 0.0f || designSize_.height <= 0.0f) return 1.0f;
+  return std::max(area_.size.width / designSize_.width, area_.size.height / designSize_.height);
 }
 
 void SdlRenderer::pushClip(const Rect& designRect) {

@@ -20,6 +20,9 @@ struct SDL_Window;
 struct SDL_Vertex;
 
 namespace engine {
+namespace detail {
+struct RectCopy;
+}
 
 class SdlRenderer final : public Renderer {
  public:
@@ -62,12 +65,16 @@ class SdlRenderer final : public Renderer {
 
   void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
                      const int* indices, int indexCount, BlendMode blend) override;
+  // The design area's pixels per design unit, as of the last beginFrame:
+  // the larger of the two ways when stretched unevenly.
+  float pixelScale() const override;
   void pushClip(const Rect& designRect) override;
   void popClip() override;
 
  private:
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize);
   SDL_Texture* textureFor(const Texture& texture);
+  void drawCopy(SDL_Texture* texture, const detail::RectCopy& copy, BlendMode blend);
   void applyClip();
   void updateOutputSize();
   void clearIfPending() const;

@@ -109,7 +109,7 @@ Pixels renderLines(const std::string& text, const TextStyle& style) {
 // drawn once however many labels show it at a time (a rim of copies, the
 // same caption on many buttons), and drawing it again while one is held
 // costs a look-up, not a render. The texture is never changed once drawn.
-using DrawnKey = std::tuple<const void*, std::string, float, float, int, int>;
+using DrawnKey = std::tuple<const void*, std::string, float, float, int, int, float>;
 
 struct Drawn {
   std::weak_ptr<Texture> texture;
@@ -134,7 +134,20 @@ void forgetGoneTexts() {
 
 DrawnText drawAnew(const std::string& text, const TextStyle& style);
 
+float& currentTextPixelScale() {
+  static float scale = 1.0f;
+  return scale;
+}
+
 }  // namespace
+
+float textPixelScale() {
+  return currentTextPixelScale();
+}
+
+void setTextPixelScale(float scale) {
+  currentTextPixelScale() = scale > 0.0f ? scale : 1.0f;
+}
 
 DrawnText drawText(const std::string& text, const TextStyle& style) {
   const void* font = detail::ttfFont(style.fontName, style.pixelSize);
@@ -144,7 +157,8 @@ DrawnText drawText(const std::string& text, const TextStyle& style) {
                style.box.width,
                style.box.height,
                static_cast<int>(style.hAlign),
-               static_cast<int>(style.vAlign)};
+               static_cast<int>(style.vAlign),
+               style.pixelScale};
   auto& drawn = drawnTexts();
   if (auto found = drawn.find(key); found != drawn.end()) {
     if (TexturePtr held = found->second.texture.lock())
@@ -160,17 +174,12 @@ DrawnText drawText(const std::string& text, const TextStyle& style) {
 
 namespace {
 
-DrawnText drawAnew(const std::string& text, const TextStyle& style) {
-  const Pixels lines = renderLines(text, style);
+// `lines` placed in a boxW x boxH picture by the style's alignments, white
+// where there is no text; what overhangs the box is cut.
+std::vector<std::uint8_t> placeInBox(const Pixels& lines, int boxW, int boxH,
+                                     const TextStyle& style) {
   const int textW = lines.width;
   const int textH = lines.height;
-  const int boxW = style.box.width > 0.0f ? static_cast<int>(std::ceil(style.box.width)) : textW;
-  const int boxH = style.box.height > 0.0f ? static_cast<int>(std::ceil(style.box.height)) : textH;
-  DrawnText out;
-  out.width = std::max(boxW, 0);
-  out.height = std::max(boxH, 0);
-  if (boxW <= 0 || boxH <= 0) return out;
-
   std::vector<std::uint8_t> box(
       static_cast<std::size_t>(boxW) * static_cast<std::size_t>(boxH) * 4u, 0);
   for (std::size_t i = 0; i < box.size(); i += 4) {
@@ -197,7 +206,43 @@ DrawnText drawAnew(const std::string& text, const TextStyle& style) {
                   4);
     }
   }
-  out.texture = std::make_shared<Texture>(boxW, boxH, std::move(box), "label:" + text);
+  return box;
+}
+
+DrawnText drawAnew(const std::string& text, const TextStyle& style) {
+  const float scale = style.pixelScale > 0.0f ? style.pixelScale : 1.0f;
+  const bool scaled = scale != 1.0f;
+  // The size the text takes is the one it has at scale 1, whatever the
+  // pixels: a fixed box needs no drawing to know it, a growing one is
+  // measured by drawing the text at 1.
+  TextStyle plain = style;
+  plain.pixelScale = 1.0f;
+  const bool fixedBox = style.box.width > 0.0f && style.box.height > 0.0f;
+  const Pixels atOne = scaled && fixedBox ? Pixels{} : renderLines(text, plain);
+  const int boxW =
+      style.box.width > 0.0f ? static_cast<int>(std::ceil(style.box.width)) : atOne.width;
+  const int boxH =
+      style.box.height > 0.0f ? static_cast<int>(std::ceil(style.box.height)) : atOne.height;
+  DrawnText out;
+  out.width = std::max(boxW, 0);
+  out.height = std::max(boxH, 0);
+  if (boxW <= 0 || boxH <= 0) return out;
+  if (!scaled) {
+    out.texture = std::make_shared<Texture>(boxW, boxH, placeInBox(atOne, boxW, boxH, plain),
+                                            "label:" + text);
+    return out;
+  }
+  // The same text in larger letters, wrapped at the larger width, in the
+  // box grown by the scale.
+  TextStyle large = style;
+  large.pixelSize =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(style.pixelSize) * scale)));
+  large.box = Size(style.box.width * scale, style.box.height * scale);
+  const Pixels lines = renderLines(text, large);
+  const int pixelsW = std::max(1, static_cast<int>(std::lround(static_cast<float>(boxW) * scale)));
+  const int pixelsH = std::max(1, static_cast<int>(std::lround(static_cast<float>(boxH) * scale)));
+  out.texture = std::make_shared<Texture>(
+      pixelsW, pixelsH, placeInBox(lines, pixelsW, pixelsH, large), "label:" + text);
   return out;
 }
 

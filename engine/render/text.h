@@ -22,16 +22,29 @@ struct TextStyle {
   Size box;
   TextHAlignment hAlign = TextHAlignment::Center;
   TextVAlignment vAlign = TextVAlignment::Top;
+  // Output pixels per unit of the sizes above. Above 1 the letters are drawn
+  // that much larger, for an output that shows the design size on more
+  // pixels (a tablet's device pixels), while the size the text takes stays
+  // what it is at 1: layouts do not move, only the picture gets sharper.
+  float pixelScale = 1.0f;
 };
 
 struct DrawnText {
   TexturePtr texture;  // null when the picture would be empty
-  int width = 0;       // pixels, never negative
+  // The size the text takes at a pixelScale of 1, never negative; the
+  // picture is this times pixelScale, rounded.
+  int width = 0;
   int height = 0;
 };
 
 // A font that cannot be opened is logged once and draws nothing, as does an
 // empty text; a set box is still drawn (clear).
 DrawnText drawText(const std::string& text, const TextStyle& style);
+
+// The pixelScale labels draw their text at: that of the output they were
+// last drawn on (1 before any), so that a label made between frames is
+// drawn for it from the start.
+float textPixelScale();
+void setTextPixelScale(float scale);
 
 }  // namespace engine

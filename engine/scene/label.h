@@ -1,6 +1,9 @@
 // A line (or a box) of TrueType text, drawn by engine/render (drawText). The
 // text is drawn white and tinted by the node's colour; the content size follows the text, or is the
 // given dimensions when they are set (the text then wraps at their width).
+// The letters are drawn at the pixel scale of the output that shows them
+// (twice as many pixels each way on a tablet's device pixels), the content
+// size staying the same.
 #pragma once
 
 #include <memory>
@@ -37,6 +40,10 @@ class Label : public Sprite {
   // (0, 0) for none; a zero height lets the box grow with the wrapped text.
   Size dimensions() const { return dimensions_; }
 
+  // The picture over the content size, drawn again first when the output's
+  // pixel scale is not the one it was drawn for.
+  void draw(Renderer& renderer, const AffineTransform& world) override;
+
  private:
   void render();
 
@@ -46,6 +53,7 @@ class Label : public Sprite {
   Size dimensions_;
   TextHAlignment hAlign_ = TextHAlignment::Center;
   TextVAlignment vAlign_ = TextVAlignment::Top;
+  float drawnScale_ = 1.0f;  // the pixel scale of the picture held
 };
 
 using LabelPtr = std::shared_ptr<Label>;

@@ -1,14 +1,18 @@
 // TrueType labels: the content size follows the text, the font names map to
-// the shipped files, dimensions wrap, and the text is tinted by the colour.
+// the shipped files, dimensions wrap, the text is tinted by the colour and
+// drawn with as many pixels as the output shows it on.
 #include "engine/scene/label.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "engine/base/files.h"
 #include "engine/render/fonts.h"
+#include "engine/render/text.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -22,7 +26,10 @@ class LabelTest : public ::testing::Test {
     saved_ = Files::shared().searchPaths();
     Files::shared().setSearchPaths({std::string(ZEFFOLO_SOURCE_DIR) + "/assets/game/fonts"});
   }
-  void TearDown() override { Files::shared().setSearchPaths(saved_); }
+  void TearDown() override {
+    Files::shared().setSearchPaths(saved_);
+    setTextPixelScale(1.0f);  // as a test drawing on more pixels left it
+  }
   std::vector<std::string> saved_;
 };
 
@@ -199,4 +206,55 @@ TEST_F(LabelTest, RightToLeftTextStartsAtTheRight) {
   EXPECT_GT(overlap(w, b, 0), 0.9);
   EXPECT_GT(overlap(w, a, w.size() - a.size()), 0.9);
   EXPECT_LT(overlap(w, a, 0), 0.9);
+}
+
+// On an output of twice the design size each way (a tablet's device pixels)
+// a label's picture has twice its pixels each way, sharp instead of
+// stretched, while it takes the same room: nothing around it moves. A label
+// made after such a frame is drawn for it from the start.
+TEST_F(LabelTest, OnTwiceThePixelsTextIsDrawnWithTwiceThePixels) {
+  struct Case {
+    const char* text;
+    const char* font;
+    float size;
+    Size box;
+    TextHAlignment hAlign;
+  };
+  const Case cases[] = {
+      {"Play time", "Arial Rounded MT Bold", 33, Size(), TextHAlignment::Center},
+      {"Very Large", "Arial Rounded MT Bold", 25, Size(80, 0), TextHAlignment::Center},
+      {"Hi", "Arial", 20, Size(120, 60), TextHAlignment::Left},
+  };
+  auto twice = SdlRenderer::createSoftware(2048, 1536, Size(1024, 768));
+  ASSERT_NE(twice, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    setTextPixelScale(1.0f);
+    auto label = Label::create(c.text, c.font, c.size, c.box, c.hAlign);
+    ASSERT_TRUE(label && label->texture());
+    const Size layout = label->contentSize();
+    const auto inkAtOne = inkByColumn(*label);
+    EXPECT_EQ(inkAtOne.size(), static_cast<std::size_t>(layout.width));
+
+    label->setPosition(512, 384);
+    twice->beginFrame(kBlack);
+    label->visit(*twice, AffineTransform::identity());
+    twice->endFrame();
+    ASSERT_TRUE(label->texture());
+    EXPECT_EQ(label->contentSize(), layout);
+    EXPECT_EQ(label->texture()->width(), static_cast<int>(std::lround(layout.width * 2)));
+    EXPECT_EQ(label->texture()->height(), static_cast<int>(std::lround(layout.height * 2)));
+    // Drawn in letters twice as large, not the small picture blown up: the
+    // ink covers about four times the texels.
+    const auto ink = inkByColumn(*label);
+    const double ratio = static_cast<double>(std::accumulate(ink.begin(), ink.end(), 0L)) /
+                         static_cast<double>(std::accumulate(inkAtOne.begin(), inkAtOne.end(), 0L));
+    EXPECT_GT(ratio, 3.5);
+    EXPECT_LT(ratio, 4.5);
+
+    auto later = Label::create(c.text, c.font, c.size, c.box, c.hAlign);
+    ASSERT_TRUE(later && later->texture());
+    EXPECT_EQ(later->texture(), label->texture());
+    EXPECT_EQ(later->contentSize(), layout);
+  }
 }

@@ -1,10 +1,12 @@
 // The back end on its own: design space stretched over any pixel size with
 // y up, nested scissor clips, untextured triangles, draws that reach no
-// pixel left out, a clear left out only under an opaque picture over all.
+// pixel left out, a clear left out only under an opaque picture over all,
+// pictures copied texel for texel.
 #include "engine/render/sdl_renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -323,4 +325,195 @@ TEST(SdlRenderer, AQuarterTurnDrawsLikeItsNeighbours) {
       EXPECT_GT(high.r, high.b) << quarter;
     }
   }
+}
+
+namespace {
+
+// An outline: transparent above, one dark row on top, green below. The top
+// row of column x is top(x).
+Texture outlinedPicture(int w, int h, int (*top)(int)) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4u, 0);
+  for (int x = 0; x < w; ++x) {
+    for (int y = top(x); y < h; ++y) {
+      std::uint8_t* p = &rgba[static_cast<std::size_t>(y * w + x) * 4u];
+      const bool outline = y == top(x);
+      p[0] = outline ? 40 : 120;
+      p[1] = outline ? 90 : 220;
+      p[2] = outline ? 40 : 100;
+      p[3] = 255;
+    }
+  }
+  return Texture(w, h, std::move(rgba), "outlined");
+}
+
+// A hill rising and falling over the width; a box's flat top border.
+int hillTop(int x) {
+  return 20 + static_cast<int>(std::lround(14.0 * std::sin(x / 37.0)));
+}
+int boxTop(int) {
+  return 12;
+}
+
+// The first row from the top of column x whose pixel is the outline's dark
+// green, or -1.
+int outlineRow(const Image& image, int x) {
+  for (int y = 0; y < image.height; ++y) {
+    const Color4B c = image.pixel(x, y);
+    if (c.a == 255 && c.g > 60 && c.g < 120 && c.r < 80) return y;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// A big upright picture keeps its outline where the picture has it, column
+// for column, drawn as it is (the hills) or stretched wide (a box's border
+// grown to fit): the software renderer once cut large pictures into pieces
+// that each mapped their texels a little differently, which left one-pixel
+// steps along the outline.
+TEST(SdlRenderer, AnUprightPictureKeepsItsOutlineRowForRow) {
+  const int w = 512, h = 96;
+  struct Case {
+    const char* name;
+    int (*top)(int);
+    float scaleX;
+    float left, bottom;  // design point of the picture's bottom left corner
+  };
+  for (const Case c :
+       {Case{"hill", hillTop, 1.0f, 64.0f, 40.0f}, Case{"hill", hillTop, 1.0f, 7.0f, 3.0f},
+        Case{"box", boxTop, 1.0f, 30.0f, 20.0f}, Case{"box", boxTop, 3.0f, 0.0f, 10.0f},
+        Case{"box", boxTop, 1.7f, 5.0f, 10.0f}}) {
+    const Texture picture = outlinedPicture(w, h, c.top);
+    const int outW = static_cast<int>(c.left + static_cast<float>(w) * c.scaleX) + 16;
+    const int outH = 160;
+    auto r = SdlRenderer::createSoftware(outW, outH,
+                                         Size(static_cast<float>(outW), static_cast<float>(outH)));
+    ASSERT_NE(r, nullptr);
+    r->beginFrame(Color4B{160, 210, 250, 255});
+    const AffineTransform place{c.scaleX, 0, 0, 1, c.left, c.bottom};
+    r->drawQuad(&picture, place, picture.size(), Rect(0, 0, 1, 1), kWhite, BlendMode::Alpha);
+    const Image shot = r->readPixels();
+    const int topRow = outH - static_cast<int>(c.bottom) - h;  // the picture's top row on screen
+    int wrong = 0, first = -1;
+    for (int x = 0; x < static_cast<int>(static_cast<float>(w) * c.scaleX); ++x) {
+      const int want = c.top(static_cast<int>(static_cast<float>(x) / c.scaleX)) + topRow;
+      const int got = outlineRow(shot, static_cast<int>(c.left) + x);
+      if (got != want) {
+        ++wrong;
+        if (first < 0) first = x;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.name << " at scale " << c.scaleX << " from " << c.left << ","
+                        << c.bottom << ": first wrong column " << first;
+  }
+}
+
+// Upright, mirrored or turned by quarters, a picture at its own size lands
+// texel for texel: every pixel is the texel under its centre. The picture is
+// large (it once was drawn cut into pieces) and odd by even, so its middle
+// falls between pixels one way.
+TEST(SdlRenderer, APictureTurnedByQuartersLandsTexelForTexel) {
+  const int w = 301, h = 200;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4u);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &rgba[static_cast<std::size_t>(y * w + x) * 4u];
+      p[0] = static_cast<std::uint8_t>(x);
+      p[1] = static_cast<std::uint8_t>(y);
+      p[2] = static_cast<std::uint8_t>((x / 256) * 100 + 50);
+      p[3] = 255;
+    }
+  }
+  const Texture picture(w, h, std::move(rgba), "numbered");
+  struct Case {
+    int quarter;  // counter-clockwise in design space (y up)
+    bool mirror;  // left to right, before the turn
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{3, false},
+                       Case{0, true}, Case{1, true}}) {
+    const int out = 420;
+    auto r = SdlRenderer::createSoftware(out, out, Size(out, out));
+    ASSERT_NE(r, nullptr);
+    r->beginFrame(kBlack);
+    const float cs[4] = {1, 0, -1, 0}, sn[4] = {0, 1, 0, -1};
+    const float m = c.mirror ? -1.0f : 1.0f;
+    // Turned about the origin, then moved so that its lowest left corner
+    // sits on (60, 61).
+    AffineTransform world{
+        cs[c.quarter] * m, sn[c.quarter] * m, -sn[c.quarter], cs[c.quarter], 0, 0};
+    float minX = 1e9f, minY = 1e9f;
+    for (const Vec2 p : {Vec2(0, 0), Vec2(w, 0), Vec2(0, h), Vec2(w, h)}) {
+      minX = std::min(minX, world.apply(p).x);
+      minY = std::min(minY, world.apply(p).y);
+    }
+    world.tx = 60.0f - minX;
+    world.ty = 61.0f - minY;
+    r->drawQuad(&picture, world, picture.size(), Rect(0, 0, 1, 1), kWhite, BlendMode::Alpha);
+    const Image shot = r->readPixels();
+    const AffineTransform back = world.inverse();
+    int wrong = 0, covered = 0;
+    std::string firstWrong;
+    for (int py = 0; py < out; ++py) {
+      for (int px = 0; px < out; ++px) {
+        // The pixel's centre in design space (y up), then in the picture.
+        const Vec2 local =
+            back.apply(Vec2(static_cast<float>(px) + 0.5f, static_cast<float>(out - py) - 0.5f));
+        if (local.x <= 0 || local.y <= 0 || local.x >= w || local.y >= h) continue;
+        ++covered;
+        const int tx = static_cast<int>(local.x), ty = h - 1 - static_cast<int>(local.y);
+        const std::uint8_t* texel = &picture.pixels()[static_cast<std::size_t>(ty * w + tx) * 4u];
+        const Color4B want{texel[0], texel[1], texel[2], 255};
+        const Color4B got = shot.pixel(px, py);
+        if (!near(got, want, 0)) {
+          if (wrong++ == 0)
+            firstWrong = std::to_string(px) + "," + std::to_string(py) + " " + show(got) + " for " +
+                         show(want);
+        }
+      }
+    }
+    EXPECT_EQ(covered, w * h) << c.quarter;
+    EXPECT_EQ(wrong, 0) << "quarter " << c.quarter << (c.mirror ? " mirrored" : "") << ": first "
+                        << firstWrong;
+  }
+}
+
+// A turned picture is smoothed as the window's renderer smooths it: a hard
+// edge inside it, turned off the pixel grid, passes through in-between
+// shades instead of a staircase of pure ones (the spinning music button).
+TEST(SdlRenderer, ATurnedPictureIsSmoothed) {
+  const int w = 160, h = 160;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4u);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &rgba[static_cast<std::size_t>(y * w + x) * 4u];
+      const std::uint8_t v = x < w / 2 ? 255 : 0;
+      p[0] = p[1] = p[2] = v;
+      p[3] = 255;
+    }
+  }
+  const Texture picture(w, h, std::move(rgba), "half");
+  auto r = SdlRenderer::createSoftware(300, 300, Size(300, 300));
+  ASSERT_NE(r, nullptr);
+  r->beginFrame(Color4B{0, 0, 255, 255});
+  const float rad = 30.0f * 3.14159265f / 180.0f;
+  AffineTransform world{std::cos(rad), std::sin(rad), -std::sin(rad), std::cos(rad), 0, 0};
+  const Vec2 middle = world.apply(Vec2(w / 2.0f, h / 2.0f));
+  world.tx = 150 - middle.x;
+  world.ty = 150 - middle.y;
+  r->drawQuad(&picture, world, picture.size(), Rect(0, 0, 1, 1), kWhite, BlendMode::Alpha);
+  const Image shot = r->readPixels();
+  // Along the inner edge, well inside the picture: the pixels within 40 of
+  // the middle that are grey, neither white nor black.
+  int between = 0, inside = 0;
+  for (int y = 110; y < 190; ++y) {
+    for (int x = 110; x < 190; ++x) {
+      const Color4B c = shot.pixel(x, y);
+      if (c.b != c.r) continue;  // the blue around it
+      ++inside;
+      if (c.r > 40 && c.r < 215) ++between;
+    }
+  }
+  EXPECT_GT(inside, 6000);
+  // The edge crosses the 80 x 80 square, about 90 pixels long.
+  EXPECT_GT(between, 60);
 }
