@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build/ci}
 game=$build/desktop/zeffolo
-for f in "$game" "$build/tests/test_game_sequence" "$build/tests/test_game_play" "$build/tests/test_game_menus"; do
+for f in "$game" "$build/tests/test_game_sequence" "$build/tests/test_game_play" "$build/tests/test_game_menus" \
+         "$build/tests/test_game_rest"; do
   [ -x "$f" ] || { echo "No $f: build it first (cmake --preset ci && cmake --build --preset ci)." >&2; exit 2; }
 done
 command -v convert >/dev/null || { echo "convert (imagemagick) is needed: bash scripts/install-deps.sh --generator" >&2; exit 2; }
@@ -19,6 +20,7 @@ command -v convert >/dev/null || { echo "convert (imagemagick) is needed: bash s
 "$build/tests/test_game_sequence" --gtest_filter='SequenceLook.*' >/dev/null
 "$build/tests/test_game_play" --gtest_filter='PlayLook.*' >/dev/null
 "$build/tests/test_game_menus" --gtest_filter='MenusLook.*' >/dev/null
+"$build/tests/test_game_rest" --gtest_filter='*Look*' >/dev/null
 
 out=out/look
 rm -rf "$out"
@@ -48,5 +50,10 @@ for name in gate_shown gate_short_press gate_press_frame gate_half; do
 done
 for name in settings_open settings_switches_on settings_very_slow settings_then_high_contrast; do
   half "$out/settings_switches/shots/$name.png" "$name.png"
+done
+# The day's play time ending, and the night screen after it.
+for name in wind_down_0s wind_down_1s wind_down_2s wind_down_3s wind_down_4s wind_down_6s \
+            rest_night rest_twinkle rest_gate rest_grown_ups rest_high_contrast; do
+  half "$build/shots/rest/$name.png" "$name.png"
 done
 echo "Pictures written to docs/look/."
