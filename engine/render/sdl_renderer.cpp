@@ -520,8 +520,14 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
       clearIfPending();
     }
   }
-  // After the clear, which sets its own.
-  if (sdlTexture == nullptr) SDL_SetRenderDrawBlendMode(renderer_, detail::toSdl(blend));
+  // After the clear, which sets its own. Solid colour needs no blending,
+  // which a software rasterizer draws much faster (whole tiles at a time).
+  if (sdlTexture == nullptr) {
+    const bool opaque = blend == BlendMode::Alpha &&
+                        std::all_of(vertices, vertices + vertexCount,
+                                    [](const Vertex& v) { return v.color.a == 255; });
+    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : detail::toSdl(blend));
+  }
   ++drawCalls_;
   if (isSoftware()) {
     detail::RectCopy copy;

@@ -1,5 +1,6 @@
 #include "engine/scene/transition_scene.h"
 
+#include "engine/render/renderer.h"
 #include "engine/scene/director.h"
 
 namespace engine {
@@ -49,8 +50,11 @@ void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentWor
   const AffineTransform world = parentWorld * nodeToParentTransform();
   Scene* first = incomingDrawnFirst() ? incoming_.get() : outgoing_.get();
   Scene* second = incomingDrawnFirst() ? outgoing_.get() : incoming_.get();
+  const std::optional<Rect> shown = scenesShownIn(world);
+  if (shown) renderer.pushClip(*shown);
   if (first) first->visit(renderer, world);
   if (second) second->visit(renderer, world);
+  if (shown) renderer.popClip();
   Scene::visit(renderer, parentWorld);
 }
 

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "engine/base/geometry.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -46,6 +48,14 @@ class TransitionScene : public Scene {
   virtual void startTransition();
   // Drawing order: outgoing, incoming, then the transition's own children.
   virtual bool incomingDrawnFirst() const { return false; }
+  // The part of the screen (in design space) where the scenes can show
+  // through the transition's own children; both scenes are drawn clipped to
+  // it, so that what a cover hides costs no drawing. None: the whole screen.
+  // `world`: the transition's own transform, the one its children are drawn in.
+  virtual std::optional<Rect> scenesShownIn(const AffineTransform& world) {
+    (void)world;
+    return std::nullopt;
+  }
 
  private:
   float duration_;

@@ -35,26 +35,29 @@ class RoundFadeMask : public engine::Node {
 
     const engine::Color4B clear{0, 0, 0, 0};
     const engine::Color4B black{0, 0, 0, opacity()};
-    vertices_.clear();
-    indices_.clear();
-    for (int i = 0; i <= segments; ++i) {
-      const float a =
-          2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
-      const engine::Vec2 dir(std::cos(a), std::sin(a));
-      vertices_.push_back({world.apply(dir * inner), {}, clear});
-      vertices_.push_back({world.apply(dir * edge), {}, black});
-      vertices_.push_back({world.apply(dir * outer), {}, black});
-    }
-    for (int i = 0; i < segments; ++i) {
-      const int k = 3 * i, n = 3 * (i + 1);
-      for (int ring = 0; ring < 2; ++ring) {
-        const int a = k + ring, b = k + ring + 1, c = n + ring + 1, d = n + ring;
-        indices_.insert(indices_.end(), {a, b, c, a, c, d});
+    // Two rings, drawn apart: the soft edge (clear to black) blends, while
+    // the black beyond it is solid colour, which needs no blending and so
+    // hides the scenes at the price of writing its pixels once.
+    const float radii[2][2] = {{inner, edge}, {edge, outer}};
+    const engine::Color4B colours[2][2] = {{clear, black}, {black, black}};
+    for (int ring = 0; ring < 2; ++ring) {
+      vertices_.clear();
+      indices_.clear();
+      for (int i = 0; i <= segments; ++i) {
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
+                        static_cast<float>(segments);
+        const engine::Vec2 dir(std::cos(a), std::sin(a));
+        vertices_.push_back({world.apply(dir * radii[ring][0]), {}, colours[ring][0]});
+        vertices_.push_back({world.apply(dir * radii[ring][1]), {}, colours[ring][1]});
       }
+      for (int i = 0; i < segments; ++i) {
+        const int k = 2 * i, n = 2 * (i + 1);
+        indices_.insert(indices_.end(), {k, k + 1, n + 1, k, n + 1, n});
+      }
+      renderer.drawTriangles(nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                             indices_.data(), static_cast<int>(indices_.size()),
+                             engine::BlendMode::Alpha);
     }
-    renderer.drawTriangles(nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()),
-                           engine::BlendMode::Alpha);
   }
 
  private:
@@ -81,6 +84,27 @@ bool RoundFadeTransition::init() {
   addChild(mask);
   mask_ = mask;
   return true;
+}
+
+std::optional<engine::Rect> RoundFadeTransition::scenesShownIn(
+    const engine::AffineTransform& world) {
+  // A see-through cover hides nothing.
+  if (!mask_ || !mask_->isVisible() || mask_->opacity() < 255) return std::nullopt;
+  const engine::AffineTransform maskWorld = world * mask_->nodeToParentTransform();
+  const float scale =
+      std::max(1e-3f, std::sqrt(std::abs(maskWorld.a * maskWorld.d - maskWorld.b * maskWorld.c)));
+  // The opening and its soft edge, and a unit more for the rasterizer's rounding.
+  const float r = RoundFadeMask::kHoleRadius + (RoundFadeMask::kEdgePixels + 1.0f) / scale;
+  float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+  const engine::Vec2 corners[4] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
+  for (int i = 0; i < 4; ++i) {
+    const engine::Vec2 p = maskWorld.apply(corners[i]);
+    minX = i == 0 ? p.x : std::min(minX, p.x);
+    minY = i == 0 ? p.y : std::min(minY, p.y);
+    maxX = i == 0 ? p.x : std::max(maxX, p.x);
+    maxY = i == 0 ? p.y : std::max(maxY, p.y);
+  }
+  return engine::Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 void RoundFadeTransition::startTransition() {

@@ -22,6 +22,8 @@ class RoundFadeTransition : public engine::TransitionScene {
 
  protected:
   void startTransition() override;
+  // The square round the opening: outside it the cover is solid black.
+  std::optional<engine::Rect> scenesShownIn(const engine::AffineTransform& world) override;
 
  private:
   engine::NodePtr mask_;
