@@ -76,12 +76,16 @@ def main():
     args = parser.parse_args()
     out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
-    # The microphone hears "three" at half its level, between silences; the
-    # browser loops the file.
+    # The microphone hears "three" at half its level, between silences. The
+    # browser starts the file when the page opens the microphone and loops
+    # it; listening starts a count-in (1.5 s) after that, or later when
+    # frames are slow. The word comes 2.5 s in, so it falls whole inside the
+    # 2.5 s of listening, with its quiet after it, for any start up to a
+    # second late; the long silence after it keeps the next loop's word out.
     heard = os.path.join(out, "three.wav")
     subprocess.run(["ffmpeg", "-hide_banner", "-v", "error", "-y", "-i",
                     os.path.join(args.assets, "game", "sounds", "numberSnd3.mp3"),
-                    "-af", "adelay=1000,apad=pad_dur=1.5,volume=0.5", "-ac", "1", "-ar", "48000",
+                    "-af", "adelay=2500,apad=pad_dur=6,volume=0.5", "-ac", "1", "-ar", "48000",
                     heard], check=True)
 
     server = serve(os.path.abspath(args.page))
