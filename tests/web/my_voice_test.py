@@ -46,6 +46,15 @@ def hold(driver, point, seconds):
         .pause(seconds).release().perform()
 
 
+def seconds_of_sound(path):
+    # From the first to the last sample over -40 dBFS.
+    trimmed = path + ".sound.wav"
+    subprocess.run(["sox", path, trimmed, "silence", "1", "0.001", "1%", "reverse",
+                    "silence", "1", "0.001", "1%", "reverse"], check=True)
+    return float(subprocess.run(["soxi", "-D", trimmed], check=True, capture_output=True,
+                                text=True).stdout)
+
+
 def files(driver):
     return driver.execute_script(
         "try { return FS.readdir('/data/my-voice'); } catch (e) { return []; }")
@@ -122,6 +131,16 @@ def main():
         wait_for(driver, "try { FS.stat('%s'); return true; } catch (e) { return false; }" % KEPT,
                  "the take to be kept", 20)
         driver.save_screenshot(os.path.join(out, "web_kept.png"))
+        # The whole word, none of it lost on the way: the take is at least as
+        # long as what the microphone said (the game trims only the quiet).
+        kept = bytes(driver.execute_script("return Array.from(FS.readFile('%s'))" % KEPT))
+        with open(os.path.join(out, "kept.wav"), "wb") as f:
+            f.write(kept)
+        said_for = seconds_of_sound(heard)
+        kept_for = seconds_of_sound(os.path.join(out, "kept.wav"))
+        print("web my voice: the word %.3f s, the take %.3f s" % (said_for, kept_for))
+        if kept_for < said_for - 0.02:
+            fail("the take (%.3f s) is shorter than the word said (%.3f s)" % (kept_for, said_for))
         driver.execute_async_script(
             "Module.zeffoloPage.whenSaved().then(arguments[arguments.length - 1])")
         print("web my voice: kept %s" % KEPT)
