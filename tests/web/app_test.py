@@ -372,10 +372,11 @@ def check_device_pixels(page, out):
 
 
 SEQUENCES_SCRIPT = os.path.join(HERE, "..", "..", "assets", "sequences.script")
-# The settings popup over free play, its Language button, the gate's button
-# and the list's second row ("af", Afrikaans, which has its own voices).
+# The settings popup over free play, its Language button (the middle of the
+# parents' row, as the page offers a microphone), the gate's button and the
+# list's second row ("af", Afrikaans, which has its own voices).
 LANGUAGE_PATH = [(7.0, (515, 132)), (12.5, (178, 420)), (16.0, (650, 343)), (21.5, (155, 714)),
-                 (23.0, (716, 274))]
+                 (23.0, (506, 274))]
 GATE_HOLD = (24.0, 27.6, (512, 384))
 AFRIKAANS_ROW = (29.0, (512, 530))
 
