@@ -3,8 +3,9 @@
 # desktop program, then drives the page in Debian's headless Chromium beside
 # the headless desktop host (tests/web/web_test.py), and as a tablet app
 # (tests/web/app_test.py: offline, music, failed downloads, taps, saves,
-# goodbye, device pixels, the language chosen by touch). Shots and records
-# go to build/web-test/.
+# goodbye, device pixels, the language chosen by touch), and a parent's own
+# voice through a fake microphone (tests/web/my_voice_test.py). Shots and
+# records go to build/web-test/.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,3 +29,5 @@ rm -rf "$root/build/web-test"
   --out "$root/build/web-test"
 /usr/bin/python3 "$root/tests/web/app_test.py" --page "$root/build/web/page" \
   --out "$root/build/web-test/app"
+/usr/bin/python3 "$root/tests/web/my_voice_test.py" --page "$root/build/web/page" \
+  --assets "$root/assets" --out "$root/build/web-test/my-voice"

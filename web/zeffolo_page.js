@@ -738,6 +738,11 @@
         volumes[which] = value;
         if (gains[which]) gains[which].gain.value = value;
       },
+      // The page's one sound context, which the taps let run: the
+      // microphone (web/microphone.js) listens on it too.
+      context: function () {
+        return audioContext();
+      },
       // The decode's promise, for whoever wants to know it is done (the
       // page's tests); the game itself never waits on it.
       preload: function (path) {

@@ -123,14 +123,16 @@ void VoiceRecorder::update(float dt) {
       state_ = State::Listening;
       microphone_->take();
       pending_.clear();
+      listenedFor_ = 0;
       microphone_->resume();
     }
   } else if (state_ == State::Listening) {
-    listen(samples);
+    listenedFor_ += static_cast<double>(dt);
+    listen(samples, listenedFor_ >= kLongest + kLateSamples);
   }
 }
 
-void VoiceRecorder::listen(const std::vector<float>& samples) {
+void VoiceRecorder::listen(const std::vector<float>& samples, bool timeUp) {
   const int rate = microphone_->rate();
   const std::size_t block = static_cast<std::size_t>(kBlockSeconds * rate);
   const std::size_t longest = static_cast<std::size_t>(kLongest * rate);
@@ -148,7 +150,7 @@ void VoiceRecorder::listen(const std::vector<float>& samples) {
   }
   const bool quietLongEnough =
       wordHeard_ && heard_.size() >= quietSince_ + static_cast<std::size_t>(kQuietAfterWord * rate);
-  if (!quietLongEnough && heard_.size() < longest) return;
+  if (!quietLongEnough && heard_.size() < longest && !timeUp) return;
 
   microphone_->close();
   listening_ = false;

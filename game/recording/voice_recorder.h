@@ -29,6 +29,10 @@ class VoiceRecorder {
   static constexpr float kCountInSeconds = 1.5f;  // "3", "2", "1", half a second each
   static constexpr double kQuietAfterWord = 0.6;  // s
   static constexpr double kLongest = 2.5;         // s
+  // Listening ends this long after the take's end at the latest, whatever
+  // the microphone has sent by then: one that stops sending (a page's
+  // suspended sound, a device taken away) must not keep the screen waiting.
+  static constexpr double kLateSamples = 1.0;  // s
 
   // `folder`: where takes are written (the parent's voice folder).
   VoiceRecorder(std::unique_ptr<engine::Microphone> microphone, std::string folder);
@@ -66,7 +70,7 @@ class VoiceRecorder {
   std::function<void(const std::string& stem, int generation, const std::string& path)> onKept;
 
  private:
-  void listen(const std::vector<float>& samples);
+  void listen(const std::vector<float>& samples, bool timeUp);
   void startWorker(std::function<void()> job);
   bool workerBusy() const;
   void finishWorker();
@@ -86,6 +90,7 @@ class VoiceRecorder {
   double quietRms_ = 0;
   bool wordHeard_ = false;
   std::size_t quietSince_ = 0;
+  double listenedFor_ = 0;  // s of frames since listening started
 
   // The worker's job and its result, handed over under the mutex.
   std::thread worker_;

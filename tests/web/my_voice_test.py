@@ -46,6 +46,15 @@ def hold(driver, point, seconds):
         .pause(seconds).release().perform()
 
 
+def seconds_of_sound(path):
+    # From the first to the last sample over -40 dBFS.
+    trimmed = path + ".sound.wav"
+    subprocess.run(["sox", path, trimmed, "silence", "1", "0.001", "1%", "reverse",
+                    "silence", "1", "0.001", "1%", "reverse"], check=True)
+    return float(subprocess.run(["soxi", "-D", trimmed], check=True, capture_output=True,
+                                text=True).stdout)
+
+
 def files(driver):
     return driver.execute_script(
         "try { return FS.readdir('/data/my-voice'); } catch (e) { return []; }")
@@ -76,12 +85,16 @@ def main():
     args = parser.parse_args()
     out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
-    # The microphone hears "three" at half its level, between silences; the
-    # browser loops the file.
+    # The microphone hears "three" at half its level, between silences. The
+    # browser starts the file when the page opens the microphone and loops
+    # it; listening starts a count-in (1.5 s) after that, or later when
+    # frames are slow. The word comes 2.5 s in, so it falls whole inside the
+    # 2.5 s of listening, with its quiet after it, for any start up to a
+    # second late; the long silence after it keeps the next loop's word out.
     heard = os.path.join(out, "three.wav")
     subprocess.run(["ffmpeg", "-hide_banner", "-v", "error", "-y", "-i",
                     os.path.join(args.assets, "game", "sounds", "numberSnd3.mp3"),
-                    "-af", "adelay=1000,apad=pad_dur=1.5,volume=0.5", "-ac", "1", "-ar", "48000",
+                    "-af", "adelay=2500,apad=pad_dur=6,volume=0.5", "-ac", "1", "-ar", "48000",
                     heard], check=True)
 
     server = serve(os.path.abspath(args.page))
@@ -118,6 +131,16 @@ def main():
         wait_for(driver, "try { FS.stat('%s'); return true; } catch (e) { return false; }" % KEPT,
                  "the take to be kept", 20)
         driver.save_screenshot(os.path.join(out, "web_kept.png"))
+        # The whole word, none of it lost on the way: the take is at least as
+        # long as what the microphone said (the game trims only the quiet).
+        kept = bytes(driver.execute_script("return Array.from(FS.readFile('%s'))" % KEPT))
+        with open(os.path.join(out, "kept.wav"), "wb") as f:
+            f.write(kept)
+        said_for = seconds_of_sound(heard)
+        kept_for = seconds_of_sound(os.path.join(out, "kept.wav"))
+        print("web my voice: the word %.3f s, the take %.3f s" % (said_for, kept_for))
+        if kept_for < said_for - 0.02:
+            fail("the take (%.3f s) is shorter than the word said (%.3f s)" % (kept_for, said_for))
         driver.execute_async_script(
             "Module.zeffoloPage.whenSaved().then(arguments[arguments.length - 1])")
         print("web my voice: kept %s" % KEPT)

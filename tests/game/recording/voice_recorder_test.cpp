@@ -46,7 +46,7 @@ class HeardMicrophone : public engine::Microphone {
   void resume() override { flowing_ = true; }
   void close() override { flowing_ = false; }
   std::vector<float> take() override {
-    if (!flowing_) return {};
+    if (!flowing_ || taken >= sendsAtMost) return {};
     // A little more than a frame's worth each time, as a device's buffers come.
     std::vector<float> out(1024, 0.0f);
     for (float& x : out) x = at_ < sound_.size() ? sound_[at_++] : 0.0f;
@@ -56,6 +56,8 @@ class HeardMicrophone : public engine::Microphone {
   int rate() const override { return kRate; }
   int opens = 0;
   std::size_t taken = 0;
+  // Past this many samples it sends nothing more (a page's sound suspended).
+  std::size_t sendsAtMost = static_cast<std::size_t>(-1);
 
  private:
   std::vector<float> sound_;
@@ -250,6 +252,25 @@ TEST_F(Recorder, ATakeStopsAtTwoAndAHalfSeconds) {
   framesIn(*r, VoiceRecorder::State::CountIn);
   const int listened = framesIn(*r, VoiceRecorder::State::Listening);
   EXPECT_NEAR(listened * kFrame, VoiceRecorder::kLongest, 2 * kFrame);
+}
+
+TEST_F(Recorder, AMicrophoneThatStopsSendingEndsTheTakeWithASentence) {
+  for (const std::size_t sent : {std::size_t{0}, static_cast<std::size_t>(kRate / 2)}) {
+    SCOPED_TRACE(sent);
+    auto r = make({});
+    mic_->sendsAtMost = sent;
+    r->begin("numberSnd3");
+    framesIn(*r, VoiceRecorder::State::CountIn);
+    // As a page listens: frames take what has come, without waiting for more.
+    VoiceRecorder::setLockstep(false);
+    const int listened = framesIn(*r, VoiceRecorder::State::Listening);
+    VoiceRecorder::setLockstep(true);
+    EXPECT_NEAR(listened * kFrame, VoiceRecorder::kLongest + VoiceRecorder::kLateSamples,
+                2 * kFrame);
+    framesIn(*r, VoiceRecorder::State::Processing);
+    EXPECT_EQ(r->state(), VoiceRecorder::State::Refused);
+    EXPECT_NE(r->message().find("microphone is on"), std::string::npos) << r->message();
+  }
 }
 
 TEST(RecordableLetters, AreOfferedWhereTheLanguageWritesInLatinLetters) {
