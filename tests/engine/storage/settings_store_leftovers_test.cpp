@@ -18,6 +18,7 @@
 #include "engine/base/log.h"
 #include "engine/storage/detail/settings_file.h"
 #include "engine/storage/settings_store.h"
+#include "store_folder_fixture.h"
 
 namespace {
 
@@ -31,27 +32,8 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 
-class StoreLeftovers : public ::testing::Test {
+class StoreLeftovers : public StoreFolderTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("zeffolo-leftovers-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    previousSink_ = engine::setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
-  }
-  void TearDown() override {
-    engine::setLogSink(previousSink_);
-    engine::detail::setSettingsRenameForTesting({});
-    fs::remove_all(folder_);
-  }
-
-  fs::path file() const { return folder_ / SettingsStore::kFileName; }
-  bool logged(const std::string& part) const {
-    return std::any_of(logs_.begin(), logs_.end(),
-                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
-  }
   std::vector<fs::path> badCopies() const {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(folder_))
@@ -70,10 +52,6 @@ class StoreLeftovers : public ::testing::Test {
     store.setStringForKey("Speed", text);
     ASSERT_TRUE(store.flush());
   }
-
-  fs::path folder_;
-  engine::LogSink previousSink_;
-  std::vector<std::string> logs_;
 };
 
 TEST_F(StoreLeftovers, AValueThatStaysWrongIsCopiedOnceAndDistinctBadFilesAFewAtMost) {

@@ -18,6 +18,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/storage/detail/settings_file.h"
+#include "store_folder_fixture.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
@@ -33,28 +34,8 @@ void writeFile(const fs::path& p, const std::string& data) {
   out << data;
 }
 
-class SettingsStoreTest : public ::testing::Test {
+class SettingsStoreTest : public StoreFolderTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("zeffolo-store-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    previousSink_ = engine::setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
-  }
-  void TearDown() override {
-    engine::setLogSink(previousSink_);
-    engine::detail::setSettingsRenameForTesting({});
-    fs::remove_all(folder_);
-  }
-
-  fs::path file() const { return folder_ / SettingsStore::kFileName; }
-  bool logged(const std::string& part) const {
-    for (const auto& line : logs_)
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
   std::vector<std::string> folderEntries() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder_))
@@ -62,10 +43,6 @@ class SettingsStoreTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  fs::path folder_;
-  engine::LogSink previousSink_;
-  std::vector<std::string> logs_;
 };
 
 TEST_F(SettingsStoreTest, EveryTypeSurvivesARestart) {
