@@ -95,21 +95,8 @@ TEST(CutPicture, DamagedPicturesAreRefusedWithAReason) {
 
 namespace {
 
-class CutPictureInCache : public ::testing::Test {
+class CutPictureInCache : public PictureFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zeffolo_cut_picture_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    savedPaths_ = Files::shared().searchPaths();
-    Files::shared().setSearchPaths({dir_.string()});
-    TextureCache::shared().removeAll();
-    Director::shared().reset();
-  }
-  void TearDown() override {
-    TextureCache::shared().removeAll();
-    Files::shared().setSearchPaths(savedPaths_);
-    fs::remove_all(dir_);
-  }
   // A 40 x 30 picture cut after its header and a few bytes of its pixels.
   void writeCutPng(const std::string& name) {
     Image image{40, 30, std::vector<std::uint8_t>(40 * 30 * 4, 200)};
@@ -126,8 +113,6 @@ class CutPictureInCache : public ::testing::Test {
       return l.find("cannot decode picture \"" + name + "\"") != std::string::npos;
     }));
   }
-  fs::path dir_;
-  std::vector<std::string> savedPaths_;
 };
 
 }  // namespace

@@ -22,22 +22,11 @@ namespace {
 // Every picture here is 10 x 10: 400 bytes of pixels.
 constexpr std::size_t kPictureBytes = 10 * 10 * 4;
 
-class PictureBudget : public ::testing::Test {
+class PictureBudget : public PictureFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zeffolo_picture_budget_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    savedPaths_ = Files::shared().searchPaths();
-    Files::shared().setSearchPaths({dir_.string()});
-    TextureCache::shared().removeAll();
-    Director::shared().reset();
-  }
   void TearDown() override {
-    Director::shared().reset();
-    TextureCache::shared().removeAll();
     TextureCache::shared().setBudgetBytes(TextureCache::kDefaultBudgetBytes);
-    Files::shared().setSearchPaths(savedPaths_);
-    fs::remove_all(dir_);
+    PictureFolderTest::TearDown();
   }
   void writePictures(std::initializer_list<const char*> names) {
     for (const char* name : names) {
@@ -51,8 +40,6 @@ class PictureBudget : public ::testing::Test {
   bool cached(const char* name) { return TextureCache::shared().find(name) != nullptr; }
   std::uint64_t decodes() const { return TextureCache::shared().decodes(); }
 
-  fs::path dir_;
-  std::vector<std::string> savedPaths_;
 };
 
 }  // namespace

@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 #include "support/log_capture.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/scene/director.h"
 #include "engine/scene/node.h"
 
 namespace render_test {
@@ -61,5 +66,30 @@ constexpr engine::Color4B kRed{255, 0, 0, 255};
 constexpr engine::Color4B kGreen{0, 255, 0, 255};
 constexpr engine::Color4B kBlue{0, 0, 255, 255};
 constexpr engine::Color4B kWhite{255, 255, 255, 255};
+
+// Pictures in a fresh folder of the test's own, found by name as the game's
+// are, with the cache and the director empty before and after.
+class PictureFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("zeffolo_pictures_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());
+    std::filesystem::create_directories(dir_);
+    savedPaths_ = engine::Files::shared().searchPaths();
+    engine::Files::shared().setSearchPaths({dir_.string()});
+    engine::TextureCache::shared().removeAll();
+    engine::Director::shared().reset();
+  }
+  void TearDown() override {
+    engine::Director::shared().reset();
+    engine::TextureCache::shared().removeAll();
+    engine::Files::shared().setSearchPaths(savedPaths_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::filesystem::path dir_;
+  std::vector<std::string> savedPaths_;
+};
 
 }  // namespace render_test

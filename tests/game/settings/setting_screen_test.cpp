@@ -10,16 +10,7 @@
 namespace zeffolo::testing {
 namespace {
 
-class SettingScreenTest : public SettingsFixture {
- protected:
-  // The popup alone, grown, over nothing: quick to build again and again.
-  std::shared_ptr<SettingScreen> showPopup() {
-    director().replaceScene(SettingScreen::scene());
-    advanceFrames(1);
-    advance(0.4);
-    return screen();
-  }
-};
+class SettingScreenTest : public SettingsFixture {};
 
 TEST_F(SettingScreenTest, AReleasedThumbStoresTheStepUnderTheFingerAndLandsByItsRule) {
   enum class Control { Speed, Size, Contrast };

@@ -24,6 +24,14 @@ class SettingsFixture : public FreePlay {
     return screen();
   }
 
+  // The popup alone, grown, over nothing: quick to build again and again.
+  std::shared_ptr<SettingScreen> showPopup() {
+    director().replaceScene(SettingScreen::scene());
+    advanceFrames(1);
+    advance(0.4);
+    return screen();
+  }
+
   // A tap on the centre of any node's box, wherever its parent stands.
   void tapNode(engine::Node& node) {
     const engine::Rect box = node.boundingBox();

@@ -11,12 +11,6 @@ namespace {
 
 class Switches : public SettingsFixture {
  protected:
-  std::shared_ptr<SettingScreen> showPopup() {
-    director().replaceScene(SettingScreen::scene());
-    advanceFrames(1);
-    advance(0.4);
-    return screen();
-  }
   static std::string picture(engine::Sprite& s) { return s.texture() ? s.texture()->name() : ""; }
 };
 
