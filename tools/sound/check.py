@@ -78,10 +78,11 @@ def main(out_dir, source_dir):
     failures = []
     total = 0
     entries = voices.read_list(os.path.join(source_dir, "voices.txt"))
-    scores, heard, results = None, {}, None
+    heard, listened = {}, None
     if all(os.path.isfile(os.path.join(out_dir, n)) for n, _ in entries):
-        results = robustness(entries, out_dir)
-        scores, heard = results["clean"]
+        listened = [(label, robustness(entries, out_dir, setup=setup, whole=whole))
+                    for label, setup, whole in LISTENERS]
+        heard = listened[0][1]["clean"][1]
     with tempfile.TemporaryDirectory(prefix="zeffolo-check-") as work:
         raw = os.path.join(work, "d.f32")
         for name, channels, kind in expected:
@@ -133,12 +134,14 @@ def main(out_dir, source_dir):
             print("%-6s %-42s %6.2f s %6.1f LUFS peak %6.1f dBFS %s" % (
                 kind, name, seconds, lufs, audio.db(top), note))
     print("total %.2f MB in %d files" % (total / 1e6, len(expected)))
-    if results is not None:
-        print("recognition (numbers and letters in their SPOKEN voices, the rest %s), by a recogniser "
-              "setup no voice was chosen with:" % voices.ENGLISH)
-        for line in room_lines(results):
-            print(line)
-        failures += room_failures(results)
+    if listened is not None:
+        print("recognition (numbers and letters in their SPOKEN voices, the rest %s), by recogniser "
+              "setups no voice was chosen with:" % voices.ENGLISH)
+        for label, results in listened:
+            print("  %s:" % label)
+            for line in room_lines(results):
+                print("  " + line)
+            failures += ["%s (%s)" % (f, label) for f in room_failures(results)]
     failures += check_packs(out_dir)
     for f in failures:
         print("FAIL " + f)
@@ -190,13 +193,22 @@ def _grammar(phrases, work):
     return gram, dic
 
 
-# Two setups of the recogniser. Voices are chosen with the first; the figures
-# the check reports and holds to its goals come from the second, which no
-# choice was tuned on: its own noise removal, a heavier language weight, no
-# second pass, and room for a breath between the words.
+# Three setups of the recogniser. Voices are chosen with the first; the
+# figures the check reports and holds to its goals come from the other two,
+# which no choice was tuned on. The second listens as a stream, as the first
+# does, but with its own noise removal, a heavier language weight, no second
+# pass, and room for a breath between the words. The third hears each file
+# whole, as one utterance (pocketsphinx_batch): no voice detector decides
+# where the word is, and the cepstral mean is the file's own. Its front end
+# adds half a bit of dither (seeded, so a run repeats), as any real playback
+# has a noise floor: on digital silence its log energies run to minus
+# infinity.
 SELECT = ["-remove_noise", "no"]  # its noise removal ate the weak starts of single words
 REPORT = ["-remove_noise", "yes", "-lw", "10", "-wip", "0.2", "-fwdflat", "no", "-bestpath", "no",
           "-beam", "1e-60", "-pbeam", "1e-60", "-wbeam", "1e-40"]
+WHOLE_FILE = ["-dither", "yes", "-seed", "7"]
+# The setups the check reports: (name, arguments, whole file).
+LISTENERS = [("stream", REPORT, False), ("whole file", WHOLE_FILE, True)]
 
 # The rooms a voice is heard in: as shipped; under pink noise 15 dB below the
 # speech, with three seeds; through a small speaker (300-3400 Hz); played 5 %
@@ -267,19 +279,51 @@ def make_condition(wav, condition, work):
     os.replace(tmp, wav)
 
 
-def _hear(task):
-    path, gram, dic, wav, condition, setup = task
-    # A third of a second of silence around the word, as the recogniser expects.
+def _prepare(task):
+    """Writes the file as the recogniser hears it in the condition: 16 kHz
+    mono with a third of a second of silence around the word."""
+    path, wav, condition = task
     audio.run(["ffmpeg", "-hide_banner", "-v", "error", "-y", "-i", path, "-ac", "1", "-ar", "16000",
                "-af", "adelay=300,apad=pad_dur=0.3", wav])
     make_condition(wav, condition, os.path.dirname(wav))
+
+
+def _words(out):
+    return " ".join(out.split()).lower()
+
+
+def _hear(task):
+    """What the stream decoder hears in one file."""
+    path, gram, dic, wav, condition, setup = task
+    _prepare((path, wav, condition))
     out = audio.run(["pocketsphinx_continuous", "-infile", wav, "-hmm", os.path.join(MODEL, "en-us"),
                      "-jsgf", gram, "-dict", dic, "-logfn", os.devnull] + list(setup)).stdout
     os.remove(wav)
-    return " ".join(out.decode("utf-8", "replace").split()).lower()
+    return _words(out.decode("utf-8", "replace"))
 
 
-def recognise(entries, sound_dir, jobs=4, condition="clean", setup=SELECT):
+def _hear_whole(task):
+    """What the whole-file decoder hears in one file. One run a file: the
+    dither's random numbers run on from file to file within a run, so a file
+    is heard the same whoever shares its run."""
+    path, gram, dic, wav, condition, setup = task
+    _prepare((path, wav, condition))
+    folder, name = os.path.split(wav[:-len(".wav")])
+    ctl, hyp = wav + ".ctl", wav + ".hyp"
+    with open(ctl, "w") as f:
+        f.write(name + "\n")
+    audio.run(["pocketsphinx_batch", "-adcin", "yes", "-adchdr", "44", "-cepdir", folder, "-cepext", ".wav",
+               "-ctl", ctl, "-hyp", hyp, "-hmm", os.path.join(MODEL, "en-us"), "-jsgf", gram, "-dict", dic,
+               "-logfn", os.devnull] + list(setup))
+    with open(hyp, encoding="utf-8", errors="replace") as f:
+        # "words (name score)"; a file heard as nothing has no words.
+        words = f.read().rstrip("\n").rpartition(" (")[0]
+    for p in (wav, ctl, hyp):
+        os.remove(p)
+    return _words(words)
+
+
+def recognise(entries, sound_dir, jobs=4, condition="clean", setup=SELECT, whole=False):
     """Returns {group: (right, total)} and {file: (said, heard)}."""
     import multiprocessing
     with tempfile.TemporaryDirectory(prefix="zeffolo-hear-") as work:
@@ -288,7 +332,7 @@ def recognise(entries, sound_dir, jobs=4, condition="clean", setup=SELECT):
         tasks = [(os.path.join(sound_dir, n), gram, dic, os.path.join(work, "h%d.wav" % i), condition, setup)
                  for i, (n, _) in enumerate(said)]
         with multiprocessing.Pool(jobs) as pool:
-            heard = pool.map(_hear, tasks)
+            heard = pool.map(_hear_whole if whole else _hear, tasks)
     scores = {}
     for (name, s), h in zip(said, heard):
         right, total = scores.get(group_of(name), (0, 0))
@@ -296,9 +340,9 @@ def recognise(entries, sound_dir, jobs=4, condition="clean", setup=SELECT):
     return scores, {name: (s, h) for (name, s), h in zip(said, heard)}
 
 
-def robustness(entries, sound_dir, jobs=4, setup=REPORT):
+def robustness(entries, sound_dir, jobs=4, setup=REPORT, whole=False):
     """{condition: ({group: (right, total)}, {file: (said, heard)})} over every condition."""
-    return {c: recognise(entries, sound_dir, jobs, c, setup) for c in CONDITIONS}
+    return {c: recognise(entries, sound_dir, jobs, c, setup, whole) for c in CONDITIONS}
 
 
 # What each group must reach in each room (the worst of its conditions

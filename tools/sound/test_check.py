@@ -126,7 +126,7 @@ class Recognition(unittest.TestCase):
                 self.assertEqual(len(failures), 1)
                 self.assertIn(group, failures[0])
 
-    def test_the_recogniser_hears_a_right_word_and_not_a_wrong_one(self):
+    def test_each_listener_hears_a_right_word_and_not_a_wrong_one(self):
         entries = [("numberSnd7.mp3", "Seven."), ("numberSnd3.mp3", "Three."), ("GO.mp3", "Go!")]
         voice = voices.CANDIDATES[voices.ENGLISH][0]
         with tempfile.TemporaryDirectory() as work:
@@ -134,15 +134,17 @@ class Recognition(unittest.TestCase):
             # "Three" holds the word "go": the check must see the mismatch.
             voices.write(voices.speak("Go!", voice, work), os.path.join(work, "numberSnd3.mp3"), work, 96)
             voices.write(voices.speak("Go!", voice, work), os.path.join(work, "GO.mp3"), work, 96)
-            scores, heard = check.recognise(entries, work, jobs=1)
-        self.assertEqual(heard["numberSnd7.mp3"], ("seven", "seven"))
-        self.assertEqual(heard["numberSnd3.mp3"], ("three", "go"))
-        self.assertEqual(scores["numbers"], (1, 2))
-        self.assertTrue(check.goal_failures(scores))
-
+            for label, setup, whole in [("select", check.SELECT, False)] + check.LISTENERS:
+                with self.subTest(listener=label):
+                    scores, heard = check.recognise(entries, work, jobs=2, setup=setup, whole=whole)
+                    self.assertEqual(heard["numberSnd7.mp3"], ("seven", "seven"))
+                    self.assertEqual(heard["numberSnd3.mp3"], ("three", "go"))
+                    self.assertEqual(scores["numbers"], (1, 2))
+                    self.assertTrue(check.goal_failures(scores))
 
 if __name__ == "__main__":
-    missing = [t for t in ("flite", "ffmpeg", "lame", "sox", "pocketsphinx_continuous") if shutil.which(t) is None]
+    tools = ("flite", "ffmpeg", "lame", "sox", "pocketsphinx_continuous", "pocketsphinx_batch")
+    missing = [t for t in tools if shutil.which(t) is None]
     if missing or not os.path.isdir(check.MODEL):
         print("skipped: %s not installed (scripts/install-deps.sh --sound-checks)" % ", ".join(
             missing or ["pocketsphinx-en-us"]))
