@@ -101,9 +101,7 @@ add_executable(test_desktop_window_input ${CMAKE_CURRENT_LIST_DIR}/window_input_
                                          ${PROJECT_SOURCE_DIR}/desktop/script.cpp)
 target_link_libraries(test_desktop_window_input PRIVATE test_support PkgConfig::SDL2)
 set_target_warnings(test_desktop_window_input)
-gtest_discover_tests(test_desktop_window_input WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
-                     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+zeffolo_discover_tests(test_desktop_window_input)
 
 # The headless host's script reader.
 add_executable(test_desktop_script ${CMAKE_CURRENT_LIST_DIR}/script_test.cpp
