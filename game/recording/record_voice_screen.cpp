@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
+#include "engine/scene/scale9_sprite.h"
 #include "game/core/globals.h"
 #include "game/core/my_voice.h"
 
@@ -25,7 +26,24 @@ std::shared_ptr<engine::Sprite> solid(float w, float h, engine::Color4B colour, 
       engine::Texture::solid(static_cast<int>(w), static_cast<int>(h), colour, name));
 }
 
-bool hits(const std::shared_ptr<engine::Sprite>& s, engine::Vec2 p) {
+// Tiles and buttons are the game's own rounded box, tinted: its corners
+// shrink with the box, so a small tile stays a rounded square.
+constexpr const char* kBoxPicture = "RoundBox.png";
+constexpr engine::Rect kBoxInsets{44.0f, 44.0f, 492.0f, 4.0f};
+
+engine::NodePtr roundBox(float w, float h, engine::Color4B colour, const char* name) {
+  engine::NodePtr box = engine::Scale9Sprite::create(kBoxPicture, kBoxInsets);
+  if (box) {
+    box->setContentSize({w, h});
+    box->setColor({colour.r, colour.g, colour.b});
+  } else {
+    box = solid(w, h, colour, name);  // the plain box still takes its taps
+  }
+  box->setName(name);
+  return box;
+}
+
+bool hits(const engine::NodePtr& s, engine::Vec2 p) {
   return s && s->isVisible() && s->boundingBox().containsPoint(p);
 }
 
@@ -39,10 +57,10 @@ std::shared_ptr<RecordVoiceScreen> RecordVoiceScreen::create() {
   return engine::makeNode<RecordVoiceScreen>();
 }
 
-std::shared_ptr<engine::Sprite> RecordVoiceScreen::button(const std::string& text, float x, float y,
-                                                          float w, engine::Color4B colour,
-                                                          std::shared_ptr<engine::Label>* label) {
-  auto b = solid(w, 64, colour, "record_button");
+engine::NodePtr RecordVoiceScreen::button(const std::string& text, float x, float y, float w,
+                                          engine::Color4B colour,
+                                          std::shared_ptr<engine::Label>* label) {
+  auto b = roundBox(w, 64, colour, "record_button");
   b->setPosition(x, y);
   addChild(b, 2);
   auto l = engine::Label::create(text, kFont, 28.0f);
@@ -88,7 +106,7 @@ bool RecordVoiceScreen::init() {
   auto addTile = [&](const std::string& stem, const std::string& text, float x, float y, float w) {
     Tile t;
     t.stem = stem;
-    t.box = solid(w, 58, kTileNotYet, "record_tile");
+    t.box = roundBox(w, 58, kTileNotYet, "record_tile");
     t.box->setPosition(x, y);
     addChild(t.box, 1);
     t.label = engine::Label::create(text, kFont, 30.0f);
@@ -150,7 +168,7 @@ std::string RecordVoiceScreen::spoken(const std::string& stem) const {
   return stem;
 }
 
-engine::Sprite* RecordVoiceScreen::tileFor(const std::string& stem) const {
+engine::Node* RecordVoiceScreen::tileFor(const std::string& stem) const {
   for (const auto& t : tiles_) {
     if (t.stem == stem) return t.box.get();
   }

@@ -31,23 +31,22 @@ class RecordVoiceScreen : public engine::Layer {
   // For tests and screenshots.
   struct Tile {
     std::string stem;
-    std::shared_ptr<engine::Sprite> box;
+    engine::NodePtr box;
     std::shared_ptr<engine::Label> label;
   };
   const std::vector<Tile>& tiles() const { return tiles_; }
-  engine::Sprite* tileFor(const std::string& stem) const;
-  engine::Sprite* keepButton() const { return keep_.get(); }
-  engine::Sprite* againButton() const { return again_.get(); }
-  engine::Sprite* switchButton() const { return switch_.get(); }
-  engine::Sprite* deleteButton() const { return delete_.get(); }
-  engine::Sprite* doneButton() const { return done_.get(); }
+  engine::Node* tileFor(const std::string& stem) const;
+  engine::Node* keepButton() const { return keep_.get(); }
+  engine::Node* againButton() const { return again_.get(); }
+  engine::Node* switchButton() const { return switch_.get(); }
+  engine::Node* deleteButton() const { return delete_.get(); }
+  engine::Node* doneButton() const { return done_.get(); }
   engine::Label* status() const { return status_.get(); }
   VoiceRecorder& recorder() { return *recorder_; }
 
  private:
-  std::shared_ptr<engine::Sprite> button(const std::string& text, float x, float y, float w,
-                                         engine::Color4B colour,
-                                         std::shared_ptr<engine::Label>* label);
+  engine::NodePtr button(const std::string& text, float x, float y, float w,
+                         engine::Color4B colour, std::shared_ptr<engine::Label>* label);
   void tapTile(const Tile& tile);
   void refreshTiles();
   void showState();
@@ -59,13 +58,13 @@ class RecordVoiceScreen : public engine::Layer {
   std::shared_ptr<engine::Label> status_;
   std::shared_ptr<engine::Sprite> meterBack_;
   std::shared_ptr<engine::Sprite> meter_;
-  std::shared_ptr<engine::Sprite> keep_;
-  std::shared_ptr<engine::Sprite> again_;
-  std::shared_ptr<engine::Sprite> switch_;
+  engine::NodePtr keep_;
+  engine::NodePtr again_;
+  engine::NodePtr switch_;
   std::shared_ptr<engine::Label> switchLabel_;
-  std::shared_ptr<engine::Sprite> delete_;
+  engine::NodePtr delete_;
   std::shared_ptr<engine::Label> deleteLabel_;
-  std::shared_ptr<engine::Sprite> done_;
+  engine::NodePtr done_;
   bool askingToDelete_ = false;
   std::string note_;  // a line that stays until the next tap ("Kept.", "Deleted.")
   VoiceRecorder::State shown_ = VoiceRecorder::State::Idle;
