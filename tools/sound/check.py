@@ -279,10 +279,9 @@ def make_condition(wav, condition, work):
     os.replace(tmp, wav)
 
 
-def _prepare(task):
+def _prepare(path, wav, condition):
     """Writes the file as the recogniser hears it in the condition: 16 kHz
     mono with a third of a second of silence around the word."""
-    path, wav, condition = task
     audio.run(["ffmpeg", "-hide_banner", "-v", "error", "-y", "-i", path, "-ac", "1", "-ar", "16000",
                "-af", "adelay=300,apad=pad_dur=0.3", wav])
     make_condition(wav, condition, os.path.dirname(wav))
@@ -295,7 +294,7 @@ def _words(out):
 def _hear(task):
     """What the stream decoder hears in one file."""
     path, gram, dic, wav, condition, setup = task
-    _prepare((path, wav, condition))
+    _prepare(path, wav, condition)
     out = audio.run(["pocketsphinx_continuous", "-infile", wav, "-hmm", os.path.join(MODEL, "en-us"),
                      "-jsgf", gram, "-dict", dic, "-logfn", os.devnull] + list(setup)).stdout
     os.remove(wav)
@@ -307,7 +306,7 @@ def _hear_whole(task):
     dither's random numbers run on from file to file within a run, so a file
     is heard the same whoever shares its run."""
     path, gram, dic, wav, condition, setup = task
-    _prepare((path, wav, condition))
+    _prepare(path, wav, condition)
     folder, name = os.path.split(wav[:-len(".wav")])
     ctl, hyp = wav + ".ctl", wav + ".hyp"
     with open(ctl, "w") as f:
