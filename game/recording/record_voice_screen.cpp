@@ -147,8 +147,8 @@ bool RecordVoiceScreen::init() {
 
   keep_ = button("Keep", 400, 170, 200, {140, 214, 130, 255}, nullptr);
   again_ = button("Again", 624, 170, 200, {255, 210, 90, 255}, nullptr);
-  switch_ = button("", 290, 70, 380, {255, 255, 255, 255}, &switchLabel_);
-  delete_ = button("Delete my recordings", 734, 70, 380, {255, 190, 180, 255}, &deleteLabel_);
+  switch_ = button("", 290, 70, 400, {255, 255, 255, 255}, &switchLabel_);
+  delete_ = button("Delete my recordings", 734, 70, 400, {255, 190, 180, 255}, &deleteLabel_);
 
   refreshTiles();
   showState();
