@@ -154,13 +154,8 @@ TEST_P(GateGestures, OnTheTitleScreen) {
 }
 
 TEST_P(GateGestures, OnTheSharedPicture) {
-  enter(false);
-  auto p = panel();
-  ASSERT_NE(p, nullptr);
-  tapItem(*p->toggleButton());
-  advance(2.1);
-  ASSERT_TRUE(p->isOpen());
-  tapItem(*p->item(SettingPanel::kShare));
+  ASSERT_NO_FATAL_FAILURE(enterWithOpenPanel());
+  tapItem(*panel()->item(SettingPanel::kShare));
   advanceFrames(1);
   ASSERT_NE(GrownUpGate::current(), nullptr);
   play(GetParam());

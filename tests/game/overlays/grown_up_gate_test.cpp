@@ -236,18 +236,10 @@ INSTANTIATE_TEST_SUITE_P(Hosts, AChildsMinute,
 class GateOnThePanel : public testing::SettingsFixture {
  protected:
   void startFreePlay() { enter(false); }
-  void openPanel() {
-    auto p = panel();
-    ASSERT_NE(p, nullptr);
-    tapItem(*p->toggleButton());
-    advance(2.1);
-    ASSERT_TRUE(p->isOpen());
-  }
 };
 
 TEST_F(GateOnThePanel, ShareWaitsForTheGate) {
-  startFreePlay();
-  openPanel();
+  ASSERT_NO_FATAL_FAILURE(enterWithOpenPanel());
   tapItem(*panel()->item(SettingPanel::kShare));
   advanceFrames(1);
   ASSERT_NE(GrownUpGate::current(), nullptr);

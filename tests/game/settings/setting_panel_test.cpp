@@ -22,16 +22,6 @@ namespace fs = std::filesystem;
 
 class SettingPanelTest : public SettingsFixture {
  protected:
-  // Free play without its hint, the panel opened and its row taking taps.
-  void enterWithOpenPanel() {
-    enter(false);
-    auto p = panel();
-    ASSERT_NE(p, nullptr);
-    tapItem(*p->toggleButton());
-    advance(2.1);
-    ASSERT_TRUE(p->isOpen());
-  }
-
   std::size_t javaCalls(const std::string& method) const {
     std::size_t n = 0;
     for (const auto& e : eventsOf("java")) n += e.details.value("method", "") == method;

@@ -24,6 +24,21 @@ class SettingsFixture : public FreePlay {
     return screen();
   }
 
+  // The panel opened by its toggle and left to finish sliding out.
+  void openPanel() {
+    auto p = panel();
+    ASSERT_NE(p, nullptr);
+    tapItem(*p->toggleButton());
+    advance(2.1);
+    ASSERT_TRUE(p->isOpen());
+  }
+
+  // Free play without its hint, the panel opened and its row taking taps.
+  void enterWithOpenPanel() {
+    enter(false);
+    openPanel();
+  }
+
   // The popup alone, grown, over nothing: quick to build again and again.
   std::shared_ptr<SettingScreen> showPopup() {
     director().replaceScene(SettingScreen::scene());
